@@ -1,0 +1,37 @@
+# Helpers shared by every target of the suite: warnings, sanitizers and tests.
+
+set(SUITE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
+if(SUITE_WERROR)
+  list(APPEND SUITE_WARNINGS -Werror)
+endif()
+
+if(SUITE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# suite_warnings(target): the suite's warning set on one target.
+function(suite_warnings target)
+  target_compile_options(${target} PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:${SUITE_WARNINGS}>
+    $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra>)
+endfunction()
+
+# suite_test(name SOURCES... LIBS...): a GoogleTest executable registered with ctest.
+# Tests run headless and at instant speed unless they say otherwise.
+function(suite_test name)
+  if(NOT SUITE_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    SUITE_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  suite_warnings(${name})
+  gtest_discover_tests(${name}
+    PROPERTIES ENVIRONMENT "VPC_DISPLAY=headless;VPC_SPEED=instant" TIMEOUT 120
+    DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,103 @@
+// Address space, port bus and interrupt dispatch of the emulated PC.
+#include "pc/cpu.h"
+
+#include <cstring>
+
+namespace pc {
+
+AddressSpace::AddressSpace() : bytes_(size, 0) {}
+
+MemoryWindow* AddressSpace::window_at(uint32_t linear, uint32_t& offset) {
+    for (const auto& m : maps_)
+        if (linear >= m.start && linear - m.start < m.length) {
+            offset = linear - m.start;
+            return m.window;
+        }
+    return nullptr;
+}
+
+uint8_t AddressSpace::read8(uint32_t linear) {
+    linear &= 0xFFFFF;
+    uint32_t offset = 0;
+    if (auto* w = maps_.empty() ? nullptr : window_at(linear, offset)) return w->read(offset);
+    return bytes_[linear];
+}
+
+void AddressSpace::write8(uint32_t linear, uint8_t value) {
+    linear &= 0xFFFFF;
+    uint32_t offset = 0;
+    if (auto* w = maps_.empty() ? nullptr : window_at(linear, offset)) return w->write(offset, value);
+    bytes_[linear] = value;
+}
+
+uint16_t AddressSpace::read16(uint32_t linear) {
+    return uint16_t(read8(linear) | (read8(linear + 1) << 8));
+}
+
+void AddressSpace::write16(uint32_t linear, uint16_t value) {
+    write8(linear, uint8_t(value));
+    write8(linear + 1, uint8_t(value >> 8));
+}
+
+void AddressSpace::map(uint32_t start, uint32_t length, MemoryWindow* window) {
+    std::erase_if(maps_, [&](const Mapping& m) { return m.start == start; });
+    if (window) maps_.push_back({start, length, window});
+}
+
+Cpu::Cpu() : ports_(0x10000) {}
+
+FarPtr Cpu::add_routine(Routine routine) {
+    routines_.push_back(std::move(routine));
+    // Offsets from 0x100 up, one a routine: far enough apart to tell apart.
+    return FarPtr{uint16_t(0x100 + routines_.size() - 1), rom_segment};
+}
+
+void Cpu::call(FarPtr where, Registers& regs) {
+    if (where.segment != rom_segment || where.offset < 0x100) return;
+    size_t index = where.offset - 0x100u;
+    if (index >= routines_.size()) return;
+    // Copy: the routine may add routines of its own while it runs.
+    Routine routine = routines_[index];
+    routine(regs);
+}
+
+FarPtr Cpu::vector(uint8_t n) {
+    uint32_t at = uint32_t(n) * 4;
+    return FarPtr{memory_.read16(at), memory_.read16(at + 2)};
+}
+
+void Cpu::set_vector(uint8_t n, FarPtr where) {
+    uint32_t at = uint32_t(n) * 4;
+    memory_.write16(at, where.offset);
+    memory_.write16(at + 2, where.segment);
+}
+
+void Cpu::interrupt(uint8_t n, Registers& regs) { call(vector(n), regs); }
+
+void Cpu::map_port(uint16_t port, PortRead read, PortWrite write) {
+    ports_[port] = Port{std::move(read), std::move(write)};
+}
+
+void Cpu::unmap_port(uint16_t port) { ports_[port] = Port{}; }
+
+uint8_t Cpu::in(uint16_t port) {
+    auto& p = ports_[port];
+    return p.read ? p.read() : 0xFF;
+}
+
+void Cpu::out(uint16_t port, uint8_t value) {
+    auto& p = ports_[port];
+    if (p.write) p.write(value);
+}
+
+void Cpu::cli() {
+    interrupts_ = false;
+    if (on_flag_) on_flag_(false);
+}
+
+void Cpu::sti() {
+    interrupts_ = true;
+    if (on_flag_) on_flag_(true);
+}
+
+} // namespace pc

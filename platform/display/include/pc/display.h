@@ -1,0 +1,87 @@
+// The display: one picture whose mode decides its size and colours, shown by a
+// backend (an SDL2 window, or memory only when headless).
+//
+// Graphics-library modes draw straight into picture(); modes drawn from device
+// memory (the VGA's text and 320x200 modes) install a renderer that fills the
+// picture from that memory just before it is shown or written to a PNG.
+#pragma once
+
+#include "pc/picture.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace pc {
+
+// What a backend reports of the host: keys, pointer, close requests.
+class HostInput {
+public:
+    virtual ~HostInput() = default;
+    // A typed character already in code page 437 (1..255).
+    virtual void host_char(uint8_t cp437) = 0;
+    // A key with no character: the PC scan code (Up 72, F1 59, ...), or Enter,
+    // Esc, Backspace and Tab as their character codes 13, 27, 8, 9.
+    virtual void host_key(uint8_t code, bool extended) = 0;
+    // The host pointer moved over the picture; x, y in picture pixels.
+    virtual void host_pointer(int x, int y) = 0;
+    // The user asked to close the window.
+    virtual void host_close() = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Opens (or resizes) the output for a picture of this size. False when no
+    // output can be had (no display for a window).
+    virtual bool open(const std::string& title, int width, int height) = 0;
+    virtual void close() = 0;
+    virtual void show(const Picture& picture) = 0;
+    // Delivers pending host events; waits at most wait_ms for the first one.
+    virtual void pump(HostInput& input, int wait_ms) = 0;
+    virtual bool is_window() const = 0;
+};
+
+std::unique_ptr<Backend> make_headless_backend();
+// An SDL2 window: resizable, 4:3, integer-scaled when it fits, Alt+Enter for
+// full screen, host pointer hidden over the picture.
+std::unique_ptr<Backend> make_window_backend();
+
+class Display {
+public:
+    Display(std::unique_ptr<Backend> backend, std::string title);
+
+    // Switches to a mode: a cleared picture of that size with `colours`
+    // palette entries (the caller sets the palette). The first mode opens the
+    // output. False when the output cannot be opened; the mode is then unset.
+    bool set_mode(const std::string& name, int width, int height, int colours);
+    // Back to no picture at all (the program's text goes to the terminal again).
+    void clear_mode();
+    bool has_mode() const { return !mode_.empty(); }
+    const std::string& mode() const { return mode_; }
+
+    Picture& picture() { return picture_; }
+    // The picture as it would be shown now (runs the renderer).
+    const Picture& rendered();
+    void set_renderer(std::function<void(Picture&)> renderer);
+
+    // Shows the picture when a host refresh is due (about 60 Hz); headless
+    // does nothing. force shows it at once.
+    void refresh(bool force = false);
+    // Writes the picture as shown now to an indexed PNG.
+    bool snapshot(const std::string& path);
+
+    Backend& backend() { return *backend_; }
+
+private:
+    std::unique_ptr<Backend> backend_;
+    std::string title_;
+    std::string mode_;
+    Picture picture_;
+    std::function<void(Picture&)> renderer_;
+    int64_t last_show_ms_ = -1000;
+    bool open_ = false;
+};
+
+} // namespace pc

@@ -1,0 +1,189 @@
+// The emulated PC of this process. A Machine owns the clock, the display, the
+// keyboard (a key script or the host), the host pointer and the trace; the
+// free functions in pc/ that the programs call are a thin facade over the one
+// machine the process runs on, Machine::current().
+//
+// Start reading at Machine::current() and Machine::service().
+#pragma once
+
+#include "pc/clock.h"
+#include "pc/cpu.h"
+#include "pc/display.h"
+#include "pc/keyscript.h"
+#include "pc/settings.h"
+#include "pc/speaker.h"
+
+#include <cstdint>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace pc {
+
+// The observable events of VPC_TRACE, one line each.
+class Trace {
+public:
+    explicit Trace(const std::string& path);
+    void line(const std::string& text);
+    bool enabled() const { return out_.is_open(); }
+
+private:
+    std::ofstream out_;
+};
+
+class Machine;
+
+// The keyboard buffer, fed by the key script or by the host. Codes are bytes
+// as a PC's keyboard buffer gives them: an extended key is 0 then its scan code.
+class Keyboard {
+public:
+    explicit Keyboard(Machine& machine);
+
+    // Takes a parsed script; without one the host types.
+    void set_script(std::vector<ScriptItem> items);
+    bool scripted() const { return scripted_; }
+    bool script_used_up() const { return scripted_ && script_.empty(); }
+
+    // Poll: runs the actions at the head of the script, then answers whether a
+    // key is waiting. A poll that finds none moves an instant clock on by 1 ms.
+    bool poll();
+    // Blocking read of one byte.
+    uint8_t read();
+    // Host input (window events, a child's console box).
+    void push(uint8_t code);
+    void push_extended(uint8_t scan);
+    // Takes the next whole key without waiting, if there is one (0 + scan come
+    // together). Used by the console box to hand keys to a child.
+    bool take(std::vector<uint8_t>& key);
+
+private:
+    bool run_head_actions(bool blocking);
+    void script_used_up_now();
+
+    Machine& machine_;
+    std::deque<uint8_t> buffer_;
+    std::deque<ScriptItem> script_;
+    bool scripted_ = false;
+    bool waiting_ = false;     // a {wait} item is at the head
+    uint64_t wait_until_us_ = 0;
+};
+
+// Base of the devices a machine owns.
+class Device {
+public:
+    virtual ~Device() = default;
+};
+
+class Machine : private HostInput {
+public:
+    explicit Machine(Settings settings);
+    ~Machine() override;
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    // The process's machine, built from the environment on first use. A bad
+    // setting (unknown key-script item, ...) ends the program with status 2.
+    static Machine& current();
+
+    const Settings& settings() const { return settings_; }
+    Clock& clock() { return clock_; }
+    Display& display() { return *display_; }
+    Keyboard& keyboard() { return keyboard_; }
+    Trace& trace() { return trace_; }
+    Speaker& speaker() { return speaker_; }
+    // Memory, ports and interrupt vectors, for the devices of real-mode programs.
+    Cpu& cpu() { return cpu_; }
+
+    // Devices that attach themselves on first use (VGA, mouse, timer, XMS):
+    //   auto& vga = machine.device<Vga>([&] { return std::make_unique<Vga>(machine); });
+    template <class T, class Make>
+    T& device(Make make) {
+        for (auto& d : devices_)
+            if (auto* t = dynamic_cast<T*>(d.get())) return *t;
+        devices_.push_back(make());
+        return static_cast<T&>(*devices_.back());
+    }
+
+    // Name of the running program (window title) and the folder it lives in.
+    const std::string& program_name() const { return program_name_; }
+    const std::string& program_dir() const { return program_dir_; }
+
+    // True once the program has a screen (a graphics or VGA mode was set):
+    // its keys then come from the script or the window, not standard input.
+    bool has_screen() const { return has_screen_; }
+    void set_has_screen() { has_screen_ = true; }
+
+    // Host pointer position in picture pixels (window or {mouse:X,Y}).
+    int pointer_x() const { return pointer_x_; }
+    int pointer_y() const { return pointer_y_; }
+    void set_pointer(int x, int y) { pointer_x_ = x; pointer_y_ = y; }
+
+    // Keeps the machine alive while the program computes or waits: pumps host
+    // events (waiting at most wait_ms for one), runs due timed events and shows
+    // the picture when a refresh is due.
+    void service(int wait_ms = 0);
+
+    // Writes a snapshot NAME.png into VPC_SHOTS.
+    bool snapshot(const std::string& name);
+
+    // Ends the program: traces "exit STATUS", closes the output, exits.
+    [[noreturn]] void end(int status);
+    // What closing the window does; by default the program ends with status 0.
+    void set_close_handler(std::function<void()> handler) { close_handler_ = std::move(handler); }
+
+    // Hooks run at end() before the process exits (sound off, terminal reset).
+    void at_end(std::function<void()> fn) { end_hooks_.push_back(std::move(fn)); }
+
+private:
+    void host_char(uint8_t cp437) override;
+    void host_key(uint8_t code, bool extended) override;
+    void host_pointer(int x, int y) override;
+    void host_close() override;
+
+    Settings settings_;
+    Clock clock_;
+    Trace trace_;
+    Speaker speaker_;
+    Cpu cpu_;
+    std::unique_ptr<Display> display_;
+    Keyboard keyboard_;
+    std::string program_name_, program_dir_;
+    bool has_screen_ = false;
+    int pointer_x_ = 0, pointer_y_ = 0;
+    bool closing_ = false;
+    std::function<void()> close_handler_;
+    std::vector<std::function<void()>> end_hooks_;
+    std::vector<std::unique_ptr<Device>> devices_;
+};
+
+// ---- Facade: the run-time library's clock, speaker and exit. ----
+
+// Waits ms milliseconds of program time (traced as "delay MS").
+void delay(unsigned ms);
+// Starts a square-wave tone of hz Hz (traced as "sound HZ"); nosound stops it.
+void sound(unsigned hz);
+void nosound();
+// Seconds since the epoch: the host's, or VPC_CLOCK's start moved on with the
+// program clock.
+std::time_t time(std::time_t* out = nullptr);
+// "Wed Jan 02 02:03:55 1980\n" in English, for a local time.
+char* ctime(const std::time_t* t);
+// Ends the program with a status (traced).
+[[noreturn]] void exit(int status);
+// Takes over what closing the window does.
+void on_close(std::function<void()> handler);
+
+// ---- Facade: real-mode services of the machine's CPU. ----
+void int86(int n, Registers& regs);
+uint8_t inportb(uint16_t port);
+void outportb(uint16_t port, uint8_t value);
+void disable(); // cli
+void enable();  // sti
+FarPtr getvect(int n);
+void setvect(int n, FarPtr routine);
+uint8_t peekb(uint16_t segment, uint16_t offset);
+void pokeb(uint16_t segment, uint16_t offset, uint8_t value);
+
+} // namespace pc
