@@ -1,0 +1,63 @@
+// The display: mode, picture and the backend that shows it.
+#include "pc/display.h"
+
+#include <chrono>
+
+namespace pc {
+namespace {
+
+int64_t steady_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+constexpr int64_t refresh_ms = 16; // about the host display's rate
+
+} // namespace
+
+Display::Display(std::unique_ptr<Backend> backend, std::string title)
+    : backend_(std::move(backend)), title_(std::move(title)) {}
+
+bool Display::set_mode(const std::string& name, int width, int height, int colours) {
+    if (!backend_->open(title_, width, height)) {
+        open_ = false;
+        mode_.clear();
+        return false;
+    }
+    open_ = true;
+    mode_ = name;
+    picture_ = Picture(width, height, colours);
+    renderer_ = nullptr;
+    refresh(true);
+    return true;
+}
+
+void Display::clear_mode() {
+    mode_.clear();
+    renderer_ = nullptr;
+    if (open_) backend_->close();
+    open_ = false;
+}
+
+const Picture& Display::rendered() {
+    if (renderer_) renderer_(picture_);
+    return picture_;
+}
+
+void Display::set_renderer(std::function<void(Picture&)> renderer) { renderer_ = std::move(renderer); }
+
+void Display::refresh(bool force) {
+    if (!open_ || !backend_->is_window()) return;
+    int64_t now = steady_ms();
+    if (!force && now - last_show_ms_ < refresh_ms) return;
+    last_show_ms_ = now;
+    backend_->show(rendered());
+}
+
+bool Display::snapshot(const std::string& path) {
+    if (mode_.empty()) return false;
+    return rendered().write_png(path);
+}
+
+} // namespace pc

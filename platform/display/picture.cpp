@@ -1,0 +1,82 @@
+// Pictures and their indexed PNG form.
+#include "pc/picture.h"
+
+#include <cstdio>
+#include <memory>
+#include <png.h>
+
+namespace pc {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+} // namespace
+
+Picture::Picture(int width, int height, int colours)
+    : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, 0),
+      palette_(static_cast<size_t>(colours)) {}
+
+bool Picture::write_png(const std::string& path) const {
+    if (width_ <= 0 || height_ <= 0 || palette_.empty()) return false;
+    File file(std::fopen(path.c_str(), "wb"));
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file.get());
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> plte;
+    for (const Rgb& c : palette_) plte.push_back(png_color{c.r, c.g, c.b});
+    png_set_PLTE(png, info, plte.data(), static_cast<int>(plte.size()));
+    png_write_info(png, info);
+    for (int y = 0; y < height_; ++y) png_write_row(png, const_cast<png_bytep>(row(y)));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fflush(file.get()) == 0;
+}
+
+std::optional<Picture> Picture::read_png(const std::string& path) {
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file) return std::nullopt;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return std::nullopt;
+    }
+    Picture picture;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return std::nullopt;
+    }
+    png_init_io(png, file.get());
+    png_read_info(png, info);
+    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) != 8) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return std::nullopt;
+    }
+    png_colorp plte = nullptr;
+    int colours = 0;
+    png_get_PLTE(png, info, &plte, &colours);
+    picture = Picture(static_cast<int>(png_get_image_width(png, info)),
+                      static_cast<int>(png_get_image_height(png, info)), colours);
+    for (int i = 0; i < colours; ++i) picture.palette_[static_cast<size_t>(i)] = Rgb{plte[i].red, plte[i].green, plte[i].blue};
+    for (int y = 0; y < picture.height_; ++y) png_read_row(png, picture.row(y), nullptr);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return picture;
+}
+
+} // namespace pc

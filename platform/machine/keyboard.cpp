@@ -1,0 +1,119 @@
+// The keyboard buffer and the key script that feeds it.
+#include "pc/machine.h"
+
+namespace pc {
+
+Keyboard::Keyboard(Machine& machine) : machine_(machine) {}
+
+void Keyboard::set_script(std::vector<ScriptItem> items) {
+    script_.assign(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    scripted_ = true;
+}
+
+void Keyboard::push(uint8_t code) {
+    // While a script types, the host keyboard stays out of the way.
+    if (scripted_ && !script_.empty()) return;
+    buffer_.push_back(code);
+}
+
+void Keyboard::push_extended(uint8_t scan) {
+    if (scripted_ && !script_.empty()) return;
+    buffer_.push_back(0);
+    buffer_.push_back(scan);
+}
+
+// Runs the actions at the head of the script and moves a key that reaches the
+// head into the buffer. Returns false while a {wait} holds the script back.
+bool Keyboard::run_head_actions(bool blocking) {
+    while (!script_.empty()) {
+        ScriptItem& head = script_.front();
+        switch (head.kind) {
+        case ScriptItem::Kind::key:
+            if (!buffer_.empty()) return true; // one key at a time, in order
+            buffer_.insert(buffer_.end(), head.bytes.begin(), head.bytes.end());
+            script_.pop_front();
+            return true;
+        case ScriptItem::Kind::shot:
+            machine_.snapshot(head.name);
+            script_.pop_front();
+            break;
+        case ScriptItem::Kind::mouse:
+            machine_.set_pointer(head.x, head.y);
+            script_.pop_front();
+            break;
+        case ScriptItem::Kind::wait: {
+            Clock& clock = machine_.clock();
+            if (!waiting_) {
+                waiting_ = true;
+                wait_until_us_ = clock.now_us() + static_cast<uint64_t>(head.wait_ms) * 1000;
+            }
+            if (clock.now_us() < wait_until_us_) {
+                if (!blocking) return false;
+                // A blocking read moves the clock straight to the end of the wait.
+                while (clock.now_us() < wait_until_us_) {
+                    machine_.service();
+                    uint64_t step = clock.speed() == Speed::instant ? wait_until_us_ : clock.now_us() + 10000;
+                    clock.advance_to_us(std::min(step, wait_until_us_));
+                }
+            }
+            waiting_ = false;
+            script_.pop_front();
+            break;
+        }
+        }
+    }
+    return true;
+}
+
+void Keyboard::script_used_up_now() {
+    // Headless, nobody else can type: the run is over.
+    if (machine_.settings().headless) {
+        machine_.snapshot("exit");
+        machine_.end(3);
+    }
+}
+
+bool Keyboard::poll() {
+    machine_.service();
+    if (scripted_ && buffer_.empty()) {
+        run_head_actions(false);
+        if (buffer_.empty() && script_.empty()) script_used_up_now();
+    } else if (!scripted_ && buffer_.empty() && machine_.settings().headless) {
+        script_used_up_now();
+    }
+    if (!buffer_.empty()) return true;
+    if (machine_.clock().speed() == Speed::instant) machine_.clock().advance_us(1000);
+    return false;
+}
+
+uint8_t Keyboard::read() {
+    for (;;) {
+        if (scripted_ && buffer_.empty()) run_head_actions(true);
+        if (!buffer_.empty()) {
+            uint8_t code = buffer_.front();
+            buffer_.pop_front();
+            return code;
+        }
+        if (machine_.settings().headless) script_used_up_now();
+        machine_.service(10);
+        if (machine_.clock().speed() == Speed::instant) machine_.clock().advance_us(1000);
+    }
+}
+
+bool Keyboard::take(std::vector<uint8_t>& key) {
+    if (!poll()) return false;
+    key.clear();
+    uint8_t first = buffer_.front();
+    buffer_.pop_front();
+    key.push_back(first);
+    if (first == 0) {
+        if (buffer_.empty() && scripted_) run_head_actions(true);
+        if (!buffer_.empty()) {
+            key.push_back(buffer_.front());
+            buffer_.pop_front();
+        }
+    }
+    return true;
+}
+
+} // namespace pc

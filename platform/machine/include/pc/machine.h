@@ -168,7 +168,7 @@ void nosound();
 // Seconds since the epoch: the host's, or VPC_CLOCK's start moved on with the
 // program clock.
 std::time_t time(std::time_t* out = nullptr);
-// "Wed Jan 02 02:03:55 1980\n" in English, for a local time.
+// "Wed Jan  2 02:03:55 1980\n": English day and month, as the C library writes it.
 char* ctime(const std::time_t* t);
 // Ends the program with a status (traced).
 [[noreturn]] void exit(int status);
