@@ -82,7 +82,10 @@ bool Keyboard::poll() {
         script_used_up_now();
     }
     if (!buffer_.empty()) return true;
-    if (machine_.clock().speed() == Speed::instant) machine_.clock().advance_us(1000);
+    // An empty poll costs a millisecond of program time: an instant clock moves
+    // on (so waits end even in a busy loop), a real one sleeps (so a polling
+    // program does not spin the host's processor).
+    machine_.clock().advance_us(1000);
     return false;
 }
 

@@ -47,7 +47,7 @@ public:
     bool script_used_up() const { return scripted_ && script_.empty(); }
 
     // Poll: runs the actions at the head of the script, then answers whether a
-    // key is waiting. A poll that finds none moves an instant clock on by 1 ms.
+    // key is waiting. A poll that finds none moves the clock on by 1 ms.
     bool poll();
     // Blocking read of one byte.
     uint8_t read();
