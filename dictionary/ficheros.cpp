@@ -1,0 +1,210 @@
+// Loading and saving the dictionary files. See ficheros.h.
+//
+// The loading bar: up to 30 blue blocks 11 pixels apart from x = 136, paced by
+// the count of the last save so that it fills in about 28 steps of 250 ms.
+#include "ficheros.h"
+
+#include "widgets.h"
+#include "pc/conio.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace diccionario {
+
+using namespace pc;
+
+namespace {
+
+constexpr char CABECERA[] = "Fichero del diccionario\n"; // and its terminator: 25 bytes
+constexpr long TAM_CABECERA = 25;
+constexpr size_t TAM_REGISTRO = TAM_PALABRA + TAM_DEFINICION;
+constexpr int BLOQUE_Y = 267, PRIMER_BLOQUE_X = 136, PASO_BLOQUE = 11, FIN_BARRA = 464;
+constexpr int16_t MAX_CUENTA = 32767;
+
+// Working variables of the load.
+int16_t con = 0;     // the count of the last save
+int16_t numero = 0;  // records per bar step, or blocks per record
+int16_t cuantos = 0; // blocks per bar step
+int16_t conaux = 0;  // records left until the next bar step
+int x_bloque = PRIMER_BLOQUE_X;
+
+// Set when the dictionary file is there but could not be read whole: saving
+// over it would lose what was not read.
+bool fichero_protegido = false;
+
+void bloques(int n) {
+    for (; n > 0 && x_bloque + 8 < FIN_BARRA; --n) {
+        icon11(static_cast<int16_t>(x_bloque), BLOQUE_Y);
+        x_bloque += PASO_BLOQUE;
+    }
+}
+
+void leer_cuenta() {
+    con = 0;
+    std::FILE* f = pc::fopen(RUTA_CUENTA, "rb");
+    if (!f) return;
+    unsigned char b[2];
+    if (std::fread(b, 1, 2, f) == 2) con = static_cast<int16_t>(b[0] | b[1] << 8);
+    std::fclose(f);
+    if (con < 0) con = 0;
+}
+
+// Reads the next whole record into fichero; false at the end of the file.
+bool leer_registro(std::FILE* f) {
+    unsigned char r[TAM_REGISTRO];
+    limpiar(&fichero);
+    if (std::fread(r, 1, TAM_REGISTRO, f) != TAM_REGISTRO) return false;
+    copiar_campo(fichero.palabra, reinterpret_cast<const char*>(r), TAM_PALABRA);
+    copiar_campo(fichero.definicion, reinterpret_cast<const char*>(r) + TAM_PALABRA, TAM_DEFINICION);
+    return true;
+}
+
+bool escribir_registro(std::FILE* f, const def* e) {
+    limpiar(&fichero);
+    copiar_campo(fichero.palabra, e->palabra, TAM_PALABRA);
+    copiar_campo(fichero.definicion, e->definicion, TAM_DEFINICION);
+    return std::fwrite(fichero.palabra, 1, TAM_PALABRA, f) == TAM_PALABRA &&
+           std::fwrite(fichero.definicion, 1, TAM_DEFINICION, f) == TAM_DEFINICION;
+}
+
+// Replaces the file at a DOS path with what `escribir` writes, never leaving
+// it half written: a temporary file in the same folder, flushed to disk, then
+// renamed over it. False (the old file untouched) when any step fails.
+template <class F>
+bool reemplazar(const char* ruta_dos, F&& escribir) {
+    std::string destino = host_path(ruta_dos);
+    if (destino.empty()) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(destino).parent_path(), ec);
+
+    std::string temporal_ruta = destino + ".XXXXXX";
+    int fd = mkstemp(temporal_ruta.data());
+    if (fd < 0) return false;
+    // The new file gets the permissions the old one had, or the usual ones.
+    struct stat antes {};
+    mode_t permisos;
+    if (stat(destino.c_str(), &antes) == 0) {
+        permisos = antes.st_mode & 07777;
+    } else {
+        mode_t mascara = umask(0);
+        umask(mascara);
+        permisos = 0666 & ~mascara;
+    }
+    fchmod(fd, permisos);
+
+    std::FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        close(fd);
+        unlink(temporal_ruta.c_str());
+        return false;
+    }
+    bool ok = escribir(f);
+    ok = std::fflush(f) == 0 && ok;
+    ok = fsync(fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    ok = ok && std::rename(temporal_ruta.c_str(), destino.c_str()) == 0;
+    if (!ok) {
+        unlink(temporal_ruta.c_str());
+        return false;
+    }
+    int carpeta = open(std::filesystem::path(destino).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (carpeta >= 0) {
+        fsync(carpeta);
+        close(carpeta);
+    }
+    return true;
+}
+
+} // namespace
+
+void cargar_lexaro(letra1* dic) {
+    fichero_protegido = false;
+    x_bloque = PRIMER_BLOQUE_X;
+    std::FILE* f = pc::fopen(RUTA_DICCIONARIO, "rb");
+    if (!f) {
+        fichero_protegido = pc::exists(RUTA_DICCIONARIO);
+    } else {
+        std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
+        leer_cuenta();
+        std::fseek(f, TAM_CABECERA, SEEK_SET);
+        bool hay = leer_registro(f);
+
+        // With no count to go by the bar shows half at once and the rest at the end.
+        bool por_pasos = con > 1;
+        if (!por_pasos) {
+            bloques(14);
+            delay(500);
+        } else if ((numero = static_cast<int16_t>(28 / con)) == 0) {
+            numero = static_cast<int16_t>(con / 28);
+            conaux = numero;
+            cuantos = 1;
+        } else {
+            conaux = 1;
+            cuantos = numero;
+        }
+
+        while (hay) {
+            def* e = nueva_entrada("No hay memoria suficiente.");
+            limpiar_nodo(&e);
+            copiar_campo(e->palabra, fichero.palabra, TAM_PALABRA);
+            copiar_campo(e->definicion, fichero.definicion, TAM_DEFINICION);
+            e->sig = nullptr;
+            insertar_def(dic, e);
+
+            hay = leer_registro(f);
+
+            if (por_pasos && --conaux == 0) {
+                bloques(cuantos);
+                delay(250);
+                conaux = 28 / con != 0 ? 1 : numero;
+            }
+        }
+        bloques(30); // whatever is left of the bar
+        if (std::ferror(f)) fichero_protegido = true;
+        std::fclose(f);
+    }
+    delay(500);
+}
+
+void guardar_arbol(letra1* dic) {
+    long escritos = 0;
+    auto escribir = [&](std::FILE* f) {
+        bool ok = std::fwrite(CABECERA, 1, TAM_CABECERA, f) == TAM_CABECERA;
+        recorrer(dic, [&](def* e) {
+            ok = escribir_registro(f, e) && ok;
+            ++escritos;
+            return ok;
+        });
+        for (def* e = apartadas(); e && ok; e = e->sig) {
+            ok = escribir_registro(f, e);
+            ++escritos;
+        }
+        return ok;
+    };
+    if (fichero_protegido || !reemplazar(RUTA_DICCIONARIO, escribir)) {
+        pc::printf("No se puede guardar el diccionario.");
+        getch();
+        escritos = 0;
+    }
+
+    // The count only paces the next loading bar: when it cannot be written the
+    // next start just fills the bar differently.
+    con = static_cast<int16_t>(std::min<long>(escritos, MAX_CUENTA));
+    reemplazar(RUTA_CUENTA, [](std::FILE* f) {
+        unsigned char b[2] = {static_cast<unsigned char>(con & 0xFF),
+                              static_cast<unsigned char>((con >> 8) & 0xFF)};
+        return std::fwrite(b, 1, 2, f) == 2;
+    });
+}
+
+} // namespace diccionario

@@ -1,0 +1,27 @@
+// The dictionary on disk: k:\files\lexaro.bsd holds every entry, and
+// k:\files\lexaro.cfg the number of entries written by the last save, which
+// paces the loading bar of the next start.
+//
+// lexaro.bsd: the 23 characters "Fichero del diccionario", the bytes 0A 00,
+// then 120-byte records back to back: the word (20 bytes) and the definition
+// (100 bytes), each zero-terminated and zero-filled. lexaro.cfg: a 16-bit
+// signed count, low byte first.
+#pragma once
+
+#include "almacen.h"
+
+namespace diccionario {
+
+constexpr const char* RUTA_DICCIONARIO = "k:\\files\\lexaro.bsd";
+constexpr const char* RUTA_CUENTA = "k:\\files\\lexaro.cfg";
+
+// Reads the dictionary file into the store while it fills the loading bar
+// (the frame is drawn by the loading window). Without a readable file the
+// dictionary starts empty.
+void cargar_lexaro(letra1* dic);
+// Writes the store back in index order, then the entries kept aside, and the
+// count file. The previous dictionary is replaced only once the new one is
+// wholly on disk; on failure it stays as it was and the user is told.
+void guardar_arbol(letra1* dic);
+
+} // namespace diccionario

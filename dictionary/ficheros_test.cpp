@@ -1,0 +1,245 @@
+// The dictionary files: loading fixtures built byte by byte (no file, a short
+// last record, fields without a terminator, words without a bucket, counts out
+// of range), saving (the 385-byte file of three words, a failed save that
+// keeps the old file) and the loading bar's blocks and pauses.
+#include "ficheros.h"
+
+#include "prueba.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
+
+using namespace diccionario;
+using namespace prueba;
+
+namespace {
+
+std::vector<letra1*> almacenes; // kept reachable: the program never frees a store
+
+class Ficheros : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { preparar_maquina(); }
+    void SetUp() override {
+        vaciar_archivos();
+        pc::setfillstyle(pc::SOLID_FILL, 7);
+        pc::bar(0, 0, pc::getmaxx(), pc::getmaxy());
+    }
+
+    static letra1* cargar() {
+        letra1* dic = almacenes.emplace_back(inicializar());
+        cargar_lexaro(dic);
+        return dic;
+    }
+    static Entradas contenido(letra1* dic) {
+        Entradas v;
+        recorrer(dic, [&](def* e) {
+            v.emplace_back(e->palabra, e->definicion);
+            return true;
+        });
+        return v;
+    }
+    static void anadir(letra1* dic, const char* palabra, const char* definicion) {
+        def* e = nueva_entrada("sin memoria");
+        std::strcpy(e->palabra, palabra);
+        std::strcpy(e->definicion, definicion);
+        insertar_def(dic, e);
+    }
+};
+
+TEST_F(Ficheros, NoFileStartsEmptyAndSavesAnEmptyDictionary) {
+    letra1* dic = cargar();
+    EXPECT_TRUE(contenido(dic).empty());
+    guardar_arbol(dic);
+    EXPECT_EQ(leer(bsd()), cabecera());
+    EXPECT_EQ(leer(cfg()), cuenta(0));
+}
+
+TEST_F(Ficheros, ThreeWordsSaveAs385BytesInIndexOrder) {
+    letra1* dic = almacenes.emplace_back(inicializar());
+    anadir(dic, "zorro", "Animal de cola larga.");
+    anadir(dic, "abaco", "Marco con bolas para contar.");
+    anadir(dic, "casa", "Edificio para vivir.");
+    guardar_arbol(dic);
+
+    Bytes esperado = archivo({{"abaco", "Marco con bolas para contar."},
+                                  {"casa", "Edificio para vivir."},
+                                  {"zorro", "Animal de cola larga."}});
+    ASSERT_EQ(esperado.size(), 385u);
+    EXPECT_EQ(leer(bsd()), esperado);
+    EXPECT_EQ(leer(cfg()), cuenta(3));
+    // Nothing else is left in the folder (the temporary files are gone).
+    EXPECT_EQ(std::distance(fs::directory_iterator(archivos()), fs::directory_iterator()), 2);
+}
+
+TEST_F(Ficheros, LoadKeepsWholeRecordsOnly) {
+    Entradas tres = {{"abaco", "a"}, {"casa", "b"}, {"zorro", "c"}};
+    Bytes f = archivo(tres);
+    f.insert(f.end(), 50, 'q'); // a last record cut short is not stored
+    escribir(bsd(), f);
+    escribir(cfg(), cuenta(3));
+    EXPECT_EQ(contenido(cargar()), tres);
+
+    Bytes corto = cabecera();
+    corto.resize(20);
+    escribir(bsd(), corto);
+    EXPECT_TRUE(contenido(cargar()).empty());
+}
+
+TEST_F(Ficheros, RoundTripWritesTheSameBytesButSwapsEqualWords) {
+    Entradas entradas = {{"abaco", "uno"}, {"casa", "dos"}, {"casa", "tres"}, {"zorro", "cuatro"}};
+    escribir(bsd(), archivo(entradas));
+    escribir(cfg(), cuenta(4));
+    guardar_arbol(cargar());
+    EXPECT_EQ(leer(bsd()), archivo({{"abaco", "uno"}, {"casa", "tres"}, {"casa", "dos"}, {"zorro", "cuatro"}}));
+
+    Entradas sin_repetir = {{"abaco", "uno"}, {"casa", "dos"}, {"zorro", "tres"}};
+    escribir(bsd(), archivo(sin_repetir));
+    guardar_arbol(cargar());
+    EXPECT_EQ(leer(bsd()), archivo(sin_repetir));
+}
+
+TEST_F(Ficheros, FieldsWithoutTerminatorAreCutAndOddWordsKeptAside) {
+    Bytes f = cabecera();
+    Bytes largo(120, 'x'); // a word of 20 letters and a definition of 100 bytes
+    f.insert(f.end(), largo.begin(), largo.end());
+    for (const auto& r : {registro("ab", "dos letras"), registro("casa", "normal"), registro("Zeta", "mayúscula"),
+                          registro("", "sin palabra")})
+        f.insert(f.end(), r.begin(), r.end());
+    escribir(bsd(), f);
+
+    letra1* dic = cargar();
+    EXPECT_EQ(contenido(dic), (Entradas{{"casa", "normal"}, {std::string(19, 'x'), std::string(99, 'x')}}));
+
+    // Saved back: the indexed records in index order, then the others as they came.
+    guardar_arbol(dic);
+    EXPECT_EQ(leer(bsd()), archivo({{"casa", "normal"},
+                                        {std::string(19, 'x'), std::string(99, 'x')},
+                                        {"ab", "dos letras"},
+                                        {"Zeta", "mayúscula"},
+                                        {"", "sin palabra"}}));
+    EXPECT_EQ(leer(cfg()), cuenta(5));
+}
+
+TEST_F(Ficheros, CountIsClampedToSixteenBits) {
+    letra1* dic = almacenes.emplace_back(inicializar());
+    for (int i = 0; i < 32768 + 5; ++i) {
+        std::string p = "pal"; // then four letters counting up: the words come sorted
+        for (int peso = 26 * 26 * 26; peso > 0; peso /= 26) p += static_cast<char>('a' + i / peso % 26);
+        anadir(dic, p.c_str(), "");
+    }
+    guardar_arbol(dic);
+    EXPECT_EQ(leer(bsd()).size(), 25u + 120u * (32768 + 5));
+    EXPECT_EQ(leer(cfg()), cuenta(32767));
+}
+
+TEST_F(Ficheros, FailedSaveKeepsThePreviousDictionary) {
+    Bytes antes = archivo({{"abaco", "uno"}, {"casa", "dos"}, {"zorro", "tres"}});
+    escribir(bsd(), antes);
+    escribir(cfg(), cuenta(3));
+    letra1* dic = cargar();
+    anadir(dic, "perro", "cuatro");
+
+    // Files may not grow past 300 bytes: the new dictionary cannot be written.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit viejo{};
+    getrlimit(RLIMIT_FSIZE, &viejo);
+    rlimit limite = viejo;
+    limite.rlim_cur = 300;
+    setrlimit(RLIMIT_FSIZE, &limite);
+    teclas("x");
+    guardar_arbol(dic);
+    setrlimit(RLIMIT_FSIZE, &viejo);
+
+    EXPECT_TRUE(pc::Machine::current().keyboard().script_used_up()); // the key wait of the message
+    EXPECT_EQ(leer(bsd()), antes);
+    EXPECT_EQ(leer(cfg()), cuenta(0));
+    EXPECT_EQ(std::distance(fs::directory_iterator(archivos()), fs::directory_iterator()), 2);
+}
+
+TEST_F(Ficheros, UnreadableDictionaryIsNeverSavedOver) {
+    fs::create_directory(bsd()); // there, but no file to read
+    letra1* dic = cargar();
+    EXPECT_TRUE(contenido(dic).empty());
+    teclas("x");
+    guardar_arbol(dic);
+    EXPECT_TRUE(fs::is_directory(bsd()));
+    EXPECT_EQ(leer(cfg()), cuenta(0));
+}
+
+// The loading bar, watched through program time: every millisecond of the
+// pauses the blue blocks on the bar are counted. A step is (blocks shown,
+// length of the pause in ms); equal neighbours merge.
+struct Paso {
+    int bloques, ms;
+    friend bool operator==(const Paso&, const Paso&) = default;
+};
+std::ostream& operator<<(std::ostream& o, const Paso& p) { return o << "(" << p.bloques << ", " << p.ms << ")"; }
+
+std::vector<Paso> pasos_de_carga() {
+    std::vector<Paso> pasos;
+    auto& reloj = pc::Machine::current().clock();
+    auto id = reloj.every_us(1000, [&] {
+        int n = 0;
+        while (n < 40 && pantalla().at(136 + 11 * n + 4, 270) == 1) ++n;
+        if (!pasos.empty() && pasos.back().bloques == n)
+            ++pasos.back().ms;
+        else
+            pasos.push_back({n, 1});
+    });
+    letra1* dic = almacenes.emplace_back(inicializar());
+    cargar_lexaro(dic);
+    reloj.cancel(id);
+    return pasos;
+}
+
+// The plan of the bar, written out: `por_paso` blocks at each of `pasos`
+// pauses of 250 ms, at most 30 blocks, the rest at the end before 500 ms.
+std::vector<Paso> plan(int por_paso, int pasos, bool mitad_al_empezar) {
+    std::vector<Paso> v;
+    auto poner = [&](int bloques, int ms) {
+        if (!v.empty() && v.back().bloques == bloques)
+            v.back().ms += ms;
+        else
+            v.push_back({bloques, ms});
+    };
+    int bloques = 0;
+    if (mitad_al_empezar) poner(bloques = 14, 500);
+    for (int i = 0; i < pasos; ++i) poner(bloques = std::min(30, bloques + por_paso), 250);
+    poner(30, 500);
+    return v;
+}
+
+TEST_F(Ficheros, LoadingBarBlocksAndPauses) {
+    struct Caso {
+        int16_t cuenta;
+        int registros;
+        std::vector<Paso> esperado;
+    } casos[] = {
+        {0, 3, plan(0, 0, true)},     // no count: half at once, the rest at the end
+        {1, 1, plan(0, 0, true)},
+        {5, 5, plan(5, 5, false)},    // 5 blocks after each record, the last 5 at the end
+        {100, 100, plan(1, 33, false)}, // a block every third record: full after the 90th
+        {3, 10, plan(9, 10, false)},  // 9 blocks a record: full after the fourth
+        {-7, 2, plan(0, 0, true)},    // a negative count is taken as none
+    };
+    for (const auto& c : casos) {
+        Entradas e;
+        for (int i = 0; i < c.registros; ++i) e.emplace_back("pal" + std::string(1, char('a' + i % 26)) + std::to_string(i), "");
+        escribir(bsd(), archivo(e));
+        escribir(cfg(), cuenta(c.cuenta));
+        pc::setfillstyle(pc::SOLID_FILL, 7);
+        pc::bar(0, 0, pc::getmaxx(), pc::getmaxy());
+        EXPECT_EQ(pasos_de_carga(), c.esperado) << "count " << c.cuenta << ", " << c.registros << " records";
+    }
+    // No dictionary file: an empty bar for 500 ms.
+    vaciar_archivos();
+    pc::setfillstyle(pc::SOLID_FILL, 7);
+    pc::bar(0, 0, pc::getmaxx(), pc::getmaxy());
+    EXPECT_EQ(pasos_de_carga(), (std::vector<Paso>{{0, 500}}));
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+// lexaro end to end: the program run headless through key scripts on a drive
+// K of its own. A whole session (search, list search, add a word typed in
+// capitals, refuse it again and a two-letter word, change a definition,
+// Salir) is checked on the saved files byte for byte and on snapshots: the
+// menu marker, the status line, the warning line and the list highlight.
+#include "prueba.h"
+#include "pc/cp437.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <sys/wait.h>
+
+using namespace prueba;
+using pc::operator""_cp;
+
+namespace {
+
+const fs::path programa = fs::path(SUITE_BIN_DIR) / "lexaro";
+
+int correr(const std::string& script) {
+    fs::remove_all(carpeta() / "shots");
+    fs::create_directories(carpeta() / "shots");
+    std::ofstream(carpeta() / "keys") << script;
+    std::string orden = "VPC_DISPLAY=headless VPC_SPEED=instant VPC_DRIVE_K='" + (carpeta() / "k").string() +
+                        "' VPC_SHOTS='" + (carpeta() / "shots").string() + "' VPC_TRACE='" + traza().string() +
+                        "' VPC_KEYS='@" + (carpeta() / "keys").string() + "' '" + programa.string() + "' > '" +
+                        (carpeta() / "salida").string() + "' 2>&1";
+    int estado = std::system(orden.c_str());
+    return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+}
+
+pc::Picture foto(const std::string& nombre) {
+    auto p = pc::Picture::read_png((carpeta() / "shots" / (nombre + ".png")).string());
+    EXPECT_TRUE(p) << nombre;
+    return p ? *p : pc::Picture(640, 480, 256);
+}
+
+int pixeles(const pc::Picture& p, int x1, int y1, int x2, int y2, uint8_t color) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) n += p.at(x, y) == color;
+    return n;
+}
+
+// The item whose button carries the marker (its top edge black, not grey).
+int marcado(const pc::Picture& p) {
+    int item = 0;
+    for (int i = 1; i <= 5; ++i) {
+        int y = 150 + 45 * (i - 1);
+        if (p.at(305, y) != 7) {
+            EXPECT_EQ(item, 0) << "two items marked";
+            item = i;
+        }
+    }
+    return item;
+}
+
+// The ink of the status line, in one colour.
+int estado(const pc::Picture& p, uint8_t color) { return pixeles(p, 30, 458, 630, 474, color); }
+
+class Lexaro : public ::testing::Test {
+protected:
+    void SetUp() override { vaciar_archivos(); }
+};
+
+TEST_F(Lexaro, WholeSession) {
+    escribir(bsd(), archivo({{"abaco", "Marco con bolas para contar."},
+                             {"casa", "Edificio para habitar."},
+                             {"casco", "Pieza que cubre la cabeza."},
+                             {"caso", "Suceso."},
+                             {"perro", "Mamífero doméstico."_cp},
+                             {"zorro", "Animal de cola larga."}}));
+    escribir(cfg(), cuenta(6));
+
+    int fin = correr(
+        "{shot:inicio}{left}{shot:izquierda}{up}{shot:arriba}{down}"
+        // Search menu: a word, then the list from "cas", back to the main menu.
+        "{enter}{enter}Casa{enter}{shot:encontrada}x"
+        "{down}{enter}cas{down}{down}{shot:lista}{enter}{shot:definicion}x"
+        "{down}{down}{enter}"
+        // A new word in capitals; the same again and a two-letter word are refused.
+        "{down}{enter}GATO{enter}Animal doméstico.{enter}"
+        "{enter}gato{enter}{shot:repetida}x"
+        "{enter}ab{enter}x"
+        // A new definition for casa, then Salir.
+        "{down}{enter}casa{enter}{enter}Edificio.{enter}"
+        "{down}{down}{enter}");
+    EXPECT_EQ(fin, 0);
+
+    EXPECT_EQ(leer(bsd()), archivo({{"abaco", "Marco con bolas para contar."},
+                                    {"casa", "Edificio."},
+                                    {"casco", "Pieza que cubre la cabeza."},
+                                    {"caso", "Suceso."},
+                                    {"gato", "Animal doméstico."_cp},
+                                    {"perro", "Mamífero doméstico."_cp},
+                                    {"zorro", "Animal de cola larga."}}));
+    EXPECT_EQ(leer(cfg()), cuenta(7));
+
+    // The main menu: marker on item 1 and "Elige una opción del menú." until an
+    // arrow key shows the item's own line; Up from item 1 goes to item 5.
+    pc::Picture inicio = foto("inicio"), izquierda = foto("izquierda"), arriba = foto("arriba");
+    EXPECT_EQ(marcado(inicio), 1);
+    EXPECT_EQ(marcado(izquierda), 1);
+    EXPECT_EQ(marcado(arriba), 5);
+    EXPECT_GT(estado(inicio, 16), 0);
+    EXPECT_EQ(estado(inicio, 0), 0);
+    EXPECT_GT(estado(izquierda, 0), estado(inicio, 16)); // the longer line of item 1
+    EXPECT_NE(estado(arriba, 0), estado(izquierda, 0));
+
+    // A word found: its definition in the area, the key prompt on the status bar.
+    pc::Picture encontrada = foto("encontrada");
+    EXPECT_GT(pixeles(encontrada, 200, 245, 440, 256, 0), 0);
+    EXPECT_GT(estado(encontrada, 0), 0);
+
+    // The list from "cas" after two moves down: the bar under line 2 only, its
+    // word in colour 30, and the word in the word field.
+    pc::Picture lista = foto("lista");
+    for (int linea = 0; linea < 10; ++linea)
+        EXPECT_EQ(lista.at(398, 245 + 12 * linea + 5), linea == 2 ? 1 : 30) << "line " << linea;
+    EXPECT_GT(pixeles(lista, 200, 269, 300, 280, 30), 0);
+    EXPECT_GT(pixeles(lista, 200, 195, 300, 207, 0), 0);
+    EXPECT_GT(pixeles(foto("definicion"), 200, 245, 440, 256, 0), 0);
+
+    // The refusal: the warning sign and the red line.
+    pc::Picture repetida = foto("repetida");
+    EXPECT_GT(pixeles(repetida, 5, 455, 26, 476, 14), 0);
+    EXPECT_GT(estado(repetida, 4), 0);
+}
+
+TEST_F(Lexaro, NoDictionaryStartsEmptyAndSalirCreatesTheFiles) {
+    EXPECT_EQ(correr("{down}{down}{down}{down}{enter}"), 0);
+    EXPECT_EQ(leer(bsd()), cabecera());
+    EXPECT_EQ(leer(cfg()), cuenta(0));
+}
+
+TEST_F(Lexaro, EndingAnyOtherWayKeepsTheFiles) {
+    Bytes antes = archivo({{"casa", "Edificio."}});
+    escribir(bsd(), antes);
+    // The script runs out in the add-word screen: the program ends unsaved.
+    EXPECT_EQ(correr("{down}{enter}GATO{enter}"), 3);
+    EXPECT_EQ(leer(bsd()), antes);
+    EXPECT_FALSE(fs::exists(cfg()));
+}
+
+} // namespace

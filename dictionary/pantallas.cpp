@@ -1,0 +1,433 @@
+// The screens and menus of lexaro. See pantallas.h; the program starts at
+// principal, and the two menus are the tables MENU and MENU_BUSCAR.
+#include "pantallas.h"
+
+#include "campos.h"
+#include "ficheros.h"
+#include "sensible.h"
+#include "widgets.h"
+#include "pc/conio.h"
+#include "pc/cp437.h"
+#include "pc/graphics.h"
+#include "pc/machine.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace diccionario {
+
+using namespace pc;
+
+letra1* lexaro = nullptr;
+
+namespace {
+
+constexpr int TECLA_ENTER = 13, TECLA_ESC = 27, TECLA_ARRIBA = 72, TECLA_ABAJO = 80;
+constexpr int16_t NEGRO = 16; // black where 0 would pick a routine's default
+
+struct Opcion {
+    const char* boton;
+    const char* estado;
+};
+
+constexpr Opcion MENU[] = {
+    {"   Buscar una palabra", "Búsqueda de una palabra mediante varios métodos."_cp},
+    {"   Añadir una palabra"_cp, "Introducción de palabras nuevas para la base de datos del diccionario."_cp},
+    {" Modificar una palabra", "Modificación de la definición de una palabra de la base de datos del diccionario."_cp},
+    {"      Acerca de...", "Información de los creadores del programa."_cp},
+    {"         Salir", "Salir del programa."},
+};
+constexpr Opcion MENU_BUSCAR[] = {
+    {"     Buscar palabra", "Búsqueda de una palabra mediante la introducción de la misma y se muestra la definición."_cp},
+    {"Buscar palabra con lista", "Introducción de las tres primeras letras y elegir de la lista la palabra que se quiera."_cp},
+    {"      Acerca de...", "Información de los creadores del programa. Por si en el menú general no lo habéis visto."_cp},
+    {"         Volver", "Vuelve al menú general del programa."_cp},
+};
+constexpr int16_t ARRIBA_BOTON[] = {150, 195, 240, 285, 330}; // top of the buttons of items 1 to 5
+
+// The four credit lines of the about box: who and where to write.
+struct Credito {
+    const char* quien;
+    const char* correo;
+};
+constexpr Credito CREDITOS[] = {
+    {"Equipo Dalvent: programación"_cp, "programacion@example.org"},
+    {"Equipo Dalvent: pruebas", "pruebas@example.org"},
+    {"Equipo Dalvent: diseño"_cp, "diseno@example.org"},
+    {"Equipo Dalvent: gráficos"_cp, "graficos@example.org"},
+};
+constexpr int16_t ARRIBA_CREDITO[] = {170, 210, 280, 320};
+
+int16_t maxx() { return static_cast<int16_t>(getmaxx()); }
+int16_t maxy() { return static_cast<int16_t>(getmaxy()); }
+
+void texto(int x, int y, const char* t) { outtextxy(x, y, t); }
+
+// Any one key; an extended key is taken whole.
+void esperar_tecla() {
+    if (getch() == 0) getch();
+}
+
+void minusculas(char* palabra) {
+    for (; *palabra; ++palabra) *palabra = static_cast<char>(std::tolower(static_cast<unsigned char>(*palabra)));
+}
+
+// One key of a menu of n items: Up and Down move `actual` round the menu and
+// redraw it; every extended key shows the status line of the current item.
+// True when Enter runs the current item.
+bool tecla_menu(int16_t& actual, const Opcion* opciones, int16_t n, void (*dibujar)()) {
+    int k = getch();
+    if (k == TECLA_ENTER) return true;
+    if (k != 0) return false;
+    k = getch();
+    if (k == TECLA_ARRIBA || k == TECLA_ABAJO) {
+        if (k == TECLA_ARRIBA)
+            actual = static_cast<int16_t>(actual == 1 ? n : actual - 1);
+        else
+            actual = static_cast<int16_t>(actual == n ? 1 : actual + 1);
+        dibujar();
+        rectangulo(actual);
+    }
+    estado(opciones[actual - 1].estado);
+    return false;
+}
+
+void ver_menu(int16_t pos) {
+    base();
+    menu();
+    rectangulo(pos);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    texto(30, 460, "Elige una opción del menú."_cp);
+}
+
+void ver_menu_buscar(int16_t donde, const char* texto_estado) {
+    base();
+    menu_buscar();
+    rectangulo(donde);
+    setcolor(0);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    texto(30, 460, texto_estado);
+}
+
+void botones(const Opcion* opciones, int n) {
+    settextstyle(SMALL_FONT, HORIZ_DIR, 6);
+    for (int i = 0; i < n; ++i)
+        boton(180, ARRIBA_BOTON[i], 430, static_cast<int16_t>(ARRIBA_BOTON[i] + 25), 0, opciones[i].boton, NEGRO, 0);
+}
+
+void menu_de_busqueda(letra1* dic) {
+    int16_t donde = 1;
+    ver_menu_buscar(donde, "Elige una opción del menú de búsqueda."_cp);
+    for (;;) {
+        if (!tecla_menu(donde, MENU_BUSCAR, 4, menu_buscar)) continue;
+        switch (donde) {
+        case 1:
+            buscar_palabra(dic, 0);
+            esperar_tecla();
+            ver_menu_buscar(donde, "Elige una opción del menú de búsqueda."_cp);
+            break;
+        case 2:
+            busca_sen(dic);
+            ver_menu_buscar(donde, "Elige una opción del menú de búsqueda."_cp);
+            break;
+        case 3:
+            acerca_de();
+            ver_menu_buscar(donde, "Elige una opción del menú."_cp);
+            break;
+        default:
+            return;
+        }
+    }
+}
+
+void pantalla_carga() {
+    base();
+    settextstyle(SMALL_FONT, HORIZ_DIR, 5);
+    ventana(125, 200, 475, 300, "Cargando...", 0, 0);
+    boton(133, 265, 467, 275, 1, "", 0, 0);
+    setcolor(0);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 5);
+    texto(136, 235, "Cargando el diccionario, espere porfavor...");
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    setcolor(0);
+    texto(30, 460, "Cargando...");
+}
+
+// Saves and ends: "Salir" in the main menu, and closing the window once the
+// dictionary is loaded. A second request while saving only ends.
+[[noreturn]] void salir() {
+    static bool guardando = false;
+    if (!guardando) {
+        guardando = true;
+        guardar_arbol(lexaro);
+    }
+    closegraph();
+    pc::exit(0);
+}
+
+} // namespace
+
+// ---- Elements shared by the screens ----
+
+void base() {
+    setfillstyle(SOLID_FILL, 125);
+    bar(0, 0, getmaxx(), getmaxy());
+    boton(0, 0, maxx(), 50, 0, "", NEGRO, 124);
+    setcolor(0);
+    settextstyle(SCRIPT_FONT, HORIZ_DIR, 4);
+    texto(60, 0, "Diccionario Interactivo");
+    settextstyle(TRIPLEX_SCR_FONT, HORIZ_DIR, 5);
+    texto(400, 0, "MORVIK");
+    barra_estado();
+}
+
+void barra_estado() { boton(0, 450, maxx(), maxy(), 0, "", 0, 0); }
+
+void estado(const char* t) {
+    barra_estado();
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    setcolor(0);
+    texto(30, 460, t);
+}
+
+void pitido() {
+    sound(1000);
+    delay(50);
+    nosound();
+}
+
+void aviso(const char* t) {
+    pitido();
+    barra_estado();
+    icon10(5, 455);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    setcolor(4);
+    texto(30, 460, t);
+}
+
+void campo_palabra(int16_t fondo) { boton(190, 190, 420, 210, 1, "", 0, fondo); }
+void area_definicion(int16_t fondo) { boton(190, 240, 450, 370, 1, "", 0, fondo); }
+
+void ventana_entrada(const char* titulo, const char* etiqueta, int16_t fondo_palabra, int16_t fondo_definicion) {
+    settextstyle(SMALL_FONT, HORIZ_DIR, 5);
+    ventana(75, 125, 550, 390, titulo, 0, 0);
+    setcolor(0);
+    texto(100, 190, "Palabra:");
+    texto(100, 240, etiqueta);
+    campo_palabra(fondo_palabra);
+    area_definicion(fondo_definicion);
+}
+
+// ---- Menus ----
+
+void menu() { botones(MENU, 5); }
+void menu_buscar() { botones(MENU_BUSCAR, 4); }
+
+void rectangulo(int16_t pos) {
+    if (pos < 1 || pos > 5) return;
+    int y = ARRIBA_BOTON[pos - 1];
+    setcolor(NEGRO);
+    setlinestyle(DOTTED_LINE, 0, 2);
+    rectangle(185, y + 4, 425, y + 21);
+    setlinestyle(SOLID_LINE, 0, 2);
+    rectangle(180, y, 430, y + 25);
+    setlinestyle(SOLID_LINE, 0, 0);
+}
+
+// ---- Screens ----
+
+void acerca_de() {
+    base();
+    settextstyle(SMALL_FONT, HORIZ_DIR, 5);
+    ventana(125, 100, 525, 400, "Acerca de... ;-)", 0, 0);
+    setcolor(0);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    texto(30, 460, "Creadores del Diccionario Interactivo MORVIK.");
+
+    settextstyle(TRIPLEX_SCR_FONT, VERT_DIR, 6);
+    setcolor(26);
+    texto(430, 133, "DALVENT");
+
+    settextstyle(SMALL_FONT, HORIZ_DIR, 5);
+    setcolor(0);
+    texto(150, 140, "Programadores:");
+    texto(150, 250, "Diseñadores Gráficos:"_cp);
+    for (int regla_y : {158, 268}) {
+        setcolor(15);
+        line(140, regla_y, 500, regla_y);
+        setcolor(8);
+        line(140, regla_y - 1, 500, regla_y - 1);
+    }
+
+    for (int i = 0; i < 4; ++i) {
+        int16_t y = ARRIBA_CREDITO[i];
+        icon2(150, static_cast<int16_t>(y + 3));
+        setcolor(0);
+        settextstyle(SMALL_FONT, HORIZ_DIR, 5);
+        texto(170, y, CREDITOS[i].quien);
+        settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+        texto(180, y + 20, "E-mail:");
+        setcolor(1);
+        texto(230, y + 20, CREDITOS[i].correo);
+    }
+
+    setcolor(0);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 3);
+    texto(150, 370, "Las palabras se guardan al salir del programa.");
+    texto(150, 380, "Escriba a cualquiera de las direcciones de arriba.");
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    texto(435, 380, "Versión 1.0"_cp);
+    esperar_tecla();
+}
+
+void buscar_palabra(letra1* dic, int16_t op) {
+    limpiar(&fichero);
+    barra_estado();
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    setcolor(0);
+    if (op == 0) {
+        estado("Introduce la palabra a buscar (longitud máxima 20 letras)."_cp);
+        ventana_entrada("Buscar una palabra", "Definición:"_cp, 30, 28);
+    } else {
+        estado("Introduce la palabra a modificar (longitud máxima 20 letras)."_cp);
+        ventana_entrada("Modificar una palabra", "Definición:"_cp, 30, 28);
+    }
+    icon2(85, 193);
+    intro_letras(200, 195, fichero.palabra, TAM_PALABRA - 1, 0, SMALL_FONT, 4, 30);
+    minusculas(fichero.palabra);
+    icon8(85, 193);
+
+    if (buscar(dic, &fichero)) {
+        imprime_def(fichero.definicion);
+        barra_estado();
+        settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+        setcolor(0);
+        if (op == 0) texto(30, 460, "Para volver al menu de búsqueda pulse una tecla."_cp);
+    } else {
+        setcolor(0);
+        settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+        texto(200, 245, "La palabra introducida no está en la base"_cp);
+        texto(200, 257, "de datos del diccionario.");
+        estado("Para introducir la palabra, seleccione nueva palabra en el menú general."_cp);
+    }
+}
+
+void nueva_palabra(letra1* dic) {
+    def* entrada = nueva_entrada("No hay memoria suficiente. El programa debe terminar.");
+    limpiar_nodo(&entrada);
+    limpiar(&fichero);
+
+    base();
+    ventana_entrada("Nueva palabra", "Definición:"_cp, 30, 28);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    setcolor(0);
+    texto(30, 460, "Introduce la palabra (longitud máxima 20 letras)."_cp);
+    icon2(85, 193);
+    intro_letras(200, 195, fichero.palabra, TAM_PALABRA - 1, 0, SMALL_FONT, 4, 30);
+    minusculas(fichero.palabra);
+    campo_palabra(28);
+    setcolor(0);
+    texto(200, 195, fichero.palabra);
+
+    // A word of one or two letters has no place in the three-letter index.
+    const char* rechazo = nullptr;
+    if (std::strlen(fichero.palabra) < 3)
+        rechazo = "La palabra debe tener al menos tres letras.";
+    else if (buscar(dic, &fichero))
+        rechazo = "La palabra introducida ya existe. Pulse ENTER para volver al menú."_cp;
+    if (rechazo) {
+        aviso(rechazo);
+        delete entrada;
+        esperar_tecla();
+        return;
+    }
+
+    area_definicion(30);
+    icon8(85, 193);
+    estado("Introduce la definición de la palabra (longitud máxima 100 caracteres)."_cp);
+    icon2(85, 243);
+    introdef(200, 245, fichero.definicion, TAM_DEFINICION, 0, SMALL_FONT, 4, 30);
+    icon8(85, 243);
+
+    copiar_campo(entrada->palabra, fichero.palabra, TAM_PALABRA);
+    copiar_campo(entrada->definicion, fichero.definicion, TAM_DEFINICION);
+    entrada->sig = nullptr;
+    insertar_def(dic, entrada);
+}
+
+void modif_palabra(letra1* dic) {
+    buscar_palabra(dic, 1);
+    if (!buscar(dic, &fichero)) return;
+
+    estado("Pulse ENTER para modificar la definición o ESC para volver al menú."_cp);
+    for (;;) {
+        int k = getch();
+        if (k == 0)
+            getch();
+        else if (k == TECLA_ESC)
+            return;
+        else if (k == TECLA_ENTER)
+            break;
+    }
+    estado("Introduce la nueva definición de la palabra (longitud máxima 100 caracteres)."_cp);
+    campo_palabra(28);
+    area_definicion(30);
+    setcolor(0);
+    texto(200, 195, fichero.palabra);
+    std::memset(fichero.definicion, 0, TAM_DEFINICION);
+    icon2(85, 243);
+    introdef(200, 245, fichero.definicion, TAM_DEFINICION, 0, SMALL_FONT, 4, 30);
+    cambiar_def(dic, fichero.palabra, fichero.definicion);
+}
+
+int detectEGA() { return 2; }
+
+void checkerrors() {
+    int codigo = graphresult();
+    if (codigo == grOk) return;
+    pc::printf("Graphics error: %s\n", grapherrormsg(codigo));
+    pc::printf("Press any key to halt:");
+    getch();
+    pc::exit(1);
+}
+
+void principal() {
+    installuserdriver("SVGA256", detectEGA);
+    checkerrors();
+    int driver = DETECT, modo = 0;
+    initgraph(&driver, &modo, "c:\\tc\\bgi");
+    checkerrors();
+
+    pantalla_carga();
+    lexaro = inicializar();
+    cargar_lexaro(lexaro);
+    on_close(salir);
+
+    int16_t pos = 1;
+    ver_menu(pos);
+    for (;;) {
+        if (!tecla_menu(pos, MENU, 5, menu)) continue;
+        switch (pos) {
+        case 1:
+            menu_de_busqueda(lexaro);
+            ver_menu(pos);
+            break;
+        case 2:
+            nueva_palabra(lexaro);
+            ver_menu(pos);
+            break;
+        case 3:
+            modif_palabra(lexaro);
+            ver_menu(pos);
+            break;
+        case 4:
+            acerca_de();
+            ver_menu(pos);
+            break;
+        default:
+            salir();
+        }
+    }
+}
+
+} // namespace diccionario

@@ -1,0 +1,111 @@
+// Helpers shared by the dictionary's tests: a drive K of their own, graphics
+// mode in the 256-colour user mode, key scripts, the beeps of the trace, and
+// dictionary files built byte by byte.
+#pragma once
+
+#include "pc/graphics.h"
+#include "pc/keyscript.h"
+#include "pc/machine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+namespace prueba {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+inline const fs::path& carpeta() {
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("lexaro_test_" + std::to_string(::getpid()));
+        fs::create_directories(d / "k" / "files");
+        return d;
+    }();
+    return dir;
+}
+inline fs::path archivos() { return carpeta() / "k" / "files"; }
+inline fs::path bsd() { return archivos() / "lexaro.bsd"; }
+inline fs::path cfg() { return archivos() / "lexaro.cfg"; }
+inline fs::path traza() { return carpeta() / "trace"; }
+
+// The machine reads its settings once, on first use: set them, then start the
+// 640x480x256 mode the program uses.
+inline void preparar_maquina() {
+    ::setenv("VPC_DRIVE_K", (carpeta() / "k").c_str(), 1);
+    ::setenv("VPC_TRACE", traza().c_str(), 1);
+    pc::installuserdriver("SVGA256", [] { return 2; });
+    int driver = pc::DETECT, modo = 0;
+    pc::initgraph(&driver, &modo, "c:\\tc\\bgi");
+    ASSERT_EQ(pc::graphresult(), pc::grOk);
+}
+
+inline void vaciar_archivos() {
+    fs::remove_all(archivos());
+    fs::create_directories(archivos());
+}
+
+inline pc::Picture& pantalla() { return pc::Machine::current().display().picture(); }
+
+inline void teclas(const std::string& script) {
+    std::string error;
+    auto items = pc::parse_key_script(script, error);
+    ASSERT_TRUE(items) << error;
+    pc::Machine::current().keyboard().set_script(std::move(*items));
+}
+
+inline int pitidos() {
+    std::ifstream in(traza());
+    int n = 0;
+    for (std::string l; std::getline(in, l);) n += l == "sound 1000";
+    return n;
+}
+
+inline Bytes leer(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+inline void escribir(const fs::path& p, const Bytes& b) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// One 120-byte record: the word in 20 bytes and the definition in 100, each
+// zero-filled after its text (a text as long as its field has no terminator).
+inline Bytes registro(const std::string& palabra, const std::string& definicion) {
+    Bytes r(120, 0);
+    std::copy(palabra.begin(), palabra.begin() + static_cast<long>(std::min<size_t>(palabra.size(), 20)), r.begin());
+    std::copy(definicion.begin(), definicion.begin() + static_cast<long>(std::min<size_t>(definicion.size(), 100)),
+              r.begin() + 20);
+    return r;
+}
+inline Bytes cabecera() {
+    std::string h = "Fichero del diccionario";
+    Bytes b(h.begin(), h.end());
+    b.push_back(0x0A);
+    b.push_back(0x00);
+    return b;
+}
+using Entradas = std::vector<std::pair<std::string, std::string>>;
+inline Bytes archivo(const Entradas& entradas) {
+    Bytes b = cabecera();
+    for (const auto& [p, d] : entradas) {
+        Bytes r = registro(p, d);
+        b.insert(b.end(), r.begin(), r.end());
+    }
+    return b;
+}
+inline Bytes cuenta(int16_t n) {
+    return {static_cast<uint8_t>(n & 0xFF), static_cast<uint8_t>((n >> 8) & 0xFF)};
+}
+
+} // namespace prueba

@@ -1,0 +1,117 @@
+// The console of a program without a screen, run as a real process: on a pipe
+// and on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+};
+
+void drain(int fd, std::string& out) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
+}
+
+int wait_for(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The probe with `input` on a pipe as its standard input.
+Outcome run_on_pipe(const std::string& keys, const std::string& input) {
+    int in[2], out[2];
+    EXPECT_EQ(::pipe(in), 0);
+    EXPECT_EQ(::pipe(out), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::close(in[1]);
+        ::close(out[0]);
+        ::execl(CONSOLE_PROBE, CONSOLE_PROBE, keys.c_str(), nullptr);
+        _exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    EXPECT_EQ(::write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    ::close(in[1]);
+    Outcome run;
+    drain(out[0], run.out);
+    ::close(out[0]);
+    run.status = wait_for(pid);
+    return run;
+}
+
+// The probe on a pseudo-terminal, typing `input` once it runs.
+Outcome run_on_terminal(const std::string& keys, const std::string& input) {
+    int master = -1;
+    pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        ::unsetenv("VPC_CONSOLE_BOX");
+        ::execl(CONSOLE_PROBE, CONSOLE_PROBE, keys.c_str(), nullptr);
+        _exit(127);
+    }
+    Outcome run;
+    // Type only once the probe has put its terminal in raw mode (after its
+    // first output: the clear-screen sequence), so that no byte is cooked.
+    while (run.out.find("\x1b[H") == std::string::npos) {
+        char buffer[256];
+        ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        run.out.append(buffer, static_cast<size_t>(n));
+    }
+    for (int tries = 0; tries < 200; ++tries) {
+        termios t;
+        if (::tcgetattr(master, &t) == 0 && !(t.c_lflag & ICANON)) break;
+        ::usleep(10000);
+    }
+    EXPECT_EQ(::write(master, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(master, buffer, sizeof buffer)) > 0) run.out.append(buffer, static_cast<size_t>(n));
+    ::close(master);
+    run.status = wait_for(pid);
+    return run;
+}
+
+TEST(ConsoleOnPipe, ShowsUtf8ReadsOneByteAKeyAndEnterAtEndOfInput) {
+    // a, b, ñ in UTF-8, a line end (Enter), a raw code page 437 byte, then
+    // end of input: every further wait answers Enter. No clear-screen bytes.
+    Outcome run = run_on_pipe("7", "ab\xC3\xB1\n\xA4");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Año ñandú\n97 98 164 13 164 13 13 \n");
+}
+
+TEST(ConsoleOnTerminal, DecodesKeySequencesAndClearsTheScreen) {
+    struct {
+        std::string typed;
+        std::string codes;
+    } cases[] = {
+        {"\x1b[A\x1b[B\x1b[D\x1b[C", "0 72 0 80 0 75 0 77 "},
+        {"\x1bOP\x1b[21~\x1b[1;3P\x1b[21;3~", "0 59 0 68 0 104 0 113 "},
+        {"\xC3\xB1\xC3\xA1\xC3\x81\r\x7f", "164 160 65 13 8 "},   // ñ á Á Enter Backspace
+        {"\x1b[99~x\x1bx", "120 27 120 "},                        // unknown sequence dropped; Alt+x
+    };
+    for (const auto& c : cases) {
+        int keys = 0;
+        for (char ch : c.codes) keys += ch == ' ';
+        Outcome run = run_on_terminal(std::to_string(keys), c.typed);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.out.find("Año ñandú"), std::string::npos);
+        EXPECT_NE(run.out.find("\x1b[2J\x1b[H"), std::string::npos);
+        EXPECT_NE(run.out.find(c.codes), std::string::npos) << run.out;
+    }
+}
+
+} // namespace

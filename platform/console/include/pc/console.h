@@ -1,0 +1,39 @@
+// What the console offers the rest of the platform (the run-time library's
+// side is pc/conio.h): where text goes now and the key sequences a terminal
+// sends.
+//
+// The DOS command interpreter uses these to run a child program in a console
+// box over the picture: it turns the keys it hands on into terminal
+// sequences, and recognises the request a child of ours sends before it
+// waits for a key.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+// Where console text goes now: the host's terminal (no screen), the picture
+// of a graphics mode (drawn as a PC's BIOS would), or a registered text screen.
+enum class ConsoleRoute { terminal, picture, text_screen };
+ConsoleRoute console_route();
+
+// The bytes a terminal sends for a key: a code page 437 character as UTF-8
+// (Enter as CR, Backspace as DEL), or for an extended key (0 + scan code)
+// its escape sequence. Empty for a scan code no terminal key sends.
+std::string terminal_key_bytes(uint8_t code, bool extended);
+
+// The scan code of a terminal escape sequence, given without its ESC: "[A",
+// "OP", "[15~", "[1;3P" (Alt+F1 is 104). Nothing for a sequence we do not know.
+std::optional<uint8_t> scan_code_of_sequence(std::string_view sequence);
+
+// A program of ours running in a console box (the environment variable below
+// is "1" and its standard input is a terminal) sends this private sequence
+// before each blocking key read, so that the box can hand it the next key of
+// the parent's key script.
+inline constexpr const char* console_box_env = "VPC_CONSOLE_BOX";
+inline constexpr std::string_view console_box_key_request = "\x1b_vpc:key\x1b\\";
+
+} // namespace pc

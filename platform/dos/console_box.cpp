@@ -1,0 +1,390 @@
+// The console box: see console_box.h. Start reading at ConsoleBox::run().
+#include "console_box.h"
+
+#include "pc/console.h"
+#include "pc/cp437.h"
+#include "pc/fonts.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utility>
+
+namespace pc {
+namespace {
+
+constexpr int cell_px = 8;
+constexpr int box_columns = 78, box_rows = 25;
+constexpr uint8_t text_ink = 7, box_ground = 0, frame_ink = 15;
+constexpr int frame_gap_px = 4; // between the cells and the frame line
+// How long a child may go on after its parent has ended before it is stopped.
+constexpr int finish_timeout_ms = 10000;
+
+} // namespace
+
+// The box's text cells and the terminal parser that fills them: plain text
+// (UTF-8, shown in code page 437), CR, LF, BS, TAB, and the escape sequences
+// that console programs use: cursor moves, erasing the screen or a line. Any
+// other sequence is read and ignored. The private key request of a child of
+// ours is counted.
+class ConsoleBox::Screen {
+public:
+    Screen(int columns, int rows)
+        : columns_(columns), rows_(rows), cells_(static_cast<size_t>(columns * rows), ' ') {}
+
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    uint8_t at(int column, int row) const { return cells_[index(column, row)]; }
+
+    int take_key_requests() { return std::exchange(key_requests_, 0); }
+
+    void feed(std::string_view bytes) {
+        for (char ch : bytes) feed(static_cast<uint8_t>(ch));
+    }
+
+private:
+    enum class State { text, escape, csi, string, string_escape, charset };
+
+    size_t index(int column, int row) const { return static_cast<size_t>(row * columns_ + column); }
+
+    void feed(uint8_t b) {
+        switch (state_) {
+        case State::text: text(b); break;
+        case State::escape: escape(b); break;
+        case State::csi:
+            if (b >= 0x40 && b <= 0x7E) {
+                csi(static_cast<char>(b));
+                state_ = State::text;
+            } else {
+                params_ += static_cast<char>(b);
+            }
+            break;
+        case State::string:
+            if (b == 0x1B) state_ = State::string_escape;
+            else if (b == 0x07) end_string();
+            else params_ += static_cast<char>(b);
+            break;
+        case State::string_escape:
+            if (b == '\\') end_string();
+            else {
+                params_ += '\x1b';
+                params_ += static_cast<char>(b);
+                state_ = State::string;
+            }
+            break;
+        case State::charset: state_ = State::text; break;
+        }
+    }
+
+    void text(uint8_t b) {
+        if (!utf8_.empty() || b >= 0x80) {
+            utf8(b);
+            return;
+        }
+        switch (b) {
+        case 0x1B: state_ = State::escape; break;
+        case '\r': column_ = 0; wrap_ = false; break;
+        case '\n': case '\v': case '\f': line_feed(); break;
+        case '\b': column_ = std::max(0, column_ - 1); wrap_ = false; break;
+        case '\t': column_ = std::min(columns_ - 1, (column_ / 8 + 1) * 8); break;
+        default:
+            if (b >= 0x20 && b < 0x7F) put(b);
+        }
+    }
+
+    // Collects a UTF-8 character; one with no code page 437 form shows as '?'.
+    void utf8(uint8_t b) {
+        if (utf8_.empty() && (b < 0xC0 || b > 0xF4)) {
+            put('?');
+            return;
+        }
+        if (!utf8_.empty() && (b & 0xC0) != 0x80) {
+            utf8_.clear();
+            put('?');
+            text(b);
+            return;
+        }
+        utf8_ += static_cast<char>(b);
+        auto lead = static_cast<uint8_t>(utf8_[0]);
+        size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (utf8_.size() < length) return;
+        size_t i = 0;
+        auto code = unicode_to_cp437(decode_utf8(utf8_, i));
+        utf8_.clear();
+        put(code && *code >= 0x20 ? *code : '?');
+    }
+
+    void escape(uint8_t b) {
+        state_ = State::text;
+        params_.clear();
+        switch (b) {
+        case '[': state_ = State::csi; break;
+        case '_': case ']': case 'P': case '^': state_ = State::string; break;
+        case '(': case ')': case '*': case '+': state_ = State::charset; break;
+        case 'c': erase(0, cells_.size()); column_ = row_ = 0; break;
+        case 'D': line_feed(); break;
+        case 'E': column_ = 0; line_feed(); break;
+        case 'M': row_ = std::max(0, row_ - 1); break;
+        case '7': saved_column_ = column_; saved_row_ = row_; break;
+        case '8': column_ = saved_column_; row_ = saved_row_; break;
+        default: break;
+        }
+    }
+
+    void end_string() {
+        if ("\x1b_" + params_ + "\x1b\\" == console_box_key_request) ++key_requests_;
+        params_.clear();
+        state_ = State::text;
+    }
+
+    // The n-th numeric parameter of a CSI sequence, or `otherwise`.
+    int param(size_t n, int otherwise) const {
+        size_t start = 0;
+        for (size_t k = 0; k < n; ++k) {
+            start = params_.find(';', start);
+            if (start == std::string::npos) return otherwise;
+            ++start;
+        }
+        int value = 0;
+        bool any = false;
+        for (size_t i = start; i < params_.size() && params_[i] >= '0' && params_[i] <= '9'; ++i) {
+            value = std::min(value * 10 + (params_[i] - '0'), 9999);
+            any = true;
+        }
+        return any ? value : otherwise;
+    }
+
+    void csi(char final) {
+        if (!params_.empty() && (params_[0] == '?' || params_[0] == '>')) return; // modes
+        wrap_ = false;
+        const int n = std::max(1, param(0, 1));
+        switch (final) {
+        case 'H': case 'f': row_ = param(0, 1) - 1; column_ = param(1, 1) - 1; break;
+        case 'A': row_ -= n; break;
+        case 'B': row_ += n; break;
+        case 'C': column_ += n; break;
+        case 'D': column_ -= n; break;
+        case 'G': column_ = n - 1; break;
+        case 'd': row_ = n - 1; break;
+        case 'J':
+            switch (param(0, 0)) {
+            case 0: erase(index(column_, row_), cells_.size()); break;
+            case 1: erase(0, index(column_, row_) + 1); break;
+            default: erase(0, cells_.size());
+            }
+            break;
+        case 'K':
+            switch (param(0, 0)) {
+            case 0: erase(index(column_, row_), index(0, row_ + 1)); break;
+            case 1: erase(index(0, row_), index(column_, row_) + 1); break;
+            default: erase(index(0, row_), index(0, row_ + 1));
+            }
+            break;
+        default: break; // colours and the rest: not shown
+        }
+        column_ = std::clamp(column_, 0, columns_ - 1);
+        row_ = std::clamp(row_, 0, rows_ - 1);
+    }
+
+    void erase(size_t from, size_t to) {
+        std::fill(cells_.begin() + static_cast<std::ptrdiff_t>(from),
+                  cells_.begin() + static_cast<std::ptrdiff_t>(std::min(to, cells_.size())), ' ');
+    }
+
+    // A character at the cursor. Like a terminal, the line wraps only when
+    // the next character comes, so a full line followed by CR LF leaves no
+    // empty line.
+    void put(uint8_t c) {
+        if (wrap_) {
+            column_ = 0;
+            line_feed();
+        }
+        cells_[index(column_, row_)] = c;
+        if (column_ + 1 < columns_) ++column_;
+        else wrap_ = true;
+    }
+
+    void line_feed() {
+        wrap_ = false;
+        if (++row_ < rows_) return;
+        row_ = rows_ - 1;
+        std::move(cells_.begin() + columns_, cells_.end(), cells_.begin());
+        erase(index(0, rows_ - 1), cells_.size());
+    }
+
+    int columns_, rows_;
+    std::vector<uint8_t> cells_;
+    int column_ = 0, row_ = 0, saved_column_ = 0, saved_row_ = 0;
+    bool wrap_ = false;
+    State state_ = State::text;
+    std::string params_, utf8_;
+    int key_requests_ = 0;
+};
+
+ConsoleBox::ConsoleBox(Machine& machine, std::string title)
+    : machine_(machine), title_(std::move(title)), saved_(machine.display().picture()) {
+    const Picture& picture = machine.display().picture();
+    screen_ = std::make_unique<Screen>(std::clamp(picture.width() / cell_px - 2, 1, box_columns),
+                                       std::clamp(picture.height() / cell_px - 2, 1, box_rows));
+    redraw();
+}
+
+ConsoleBox::~ConsoleBox() {
+    machine_.display().picture() = saved_;
+    machine_.display().refresh(true);
+}
+
+void ConsoleBox::redraw() {
+    Picture& picture = machine_.display().picture();
+    const int width = screen_->columns() * cell_px, height = screen_->rows() * cell_px;
+    const int left = (picture.width() - width) / 2, top = (picture.height() - height) / 2;
+    // Ground, then a double frame line around the cells.
+    for (int y = top - frame_gap_px - 2; y < top + height + frame_gap_px + 2; ++y)
+        for (int x = left - frame_gap_px - 2; x < left + width + frame_gap_px + 2; ++x) {
+            if (!picture.contains(x, y)) continue;
+            bool frame = x < left - frame_gap_px || x >= left + width + frame_gap_px ||
+                         y < top - frame_gap_px || y >= top + height + frame_gap_px;
+            picture.set(x, y, frame ? frame_ink : box_ground);
+        }
+    for (int row = 0; row < screen_->rows(); ++row)
+        for (int column = 0; column < screen_->columns(); ++column)
+            draw_glyph_8x8(picture, left + column * cell_px, top + row * cell_px, screen_->at(column, row),
+                      text_ink, box_ground);
+    // The command's name in the top frame line.
+    std::string title = " " + title_ + " ";
+    title.resize(std::min(title.size(), static_cast<size_t>(screen_->columns())));
+    int x = left + (width - static_cast<int>(title.size()) * cell_px) / 2;
+    for (char c : title) {
+        draw_glyph_8x8(picture, x, top - frame_gap_px - 2 - cell_px / 2 + 1, static_cast<uint8_t>(c), frame_ink,
+                  box_ground);
+        x += cell_px;
+    }
+    machine_.display().refresh();
+}
+
+bool ConsoleBox::keys_may_come() const {
+    Keyboard& keyboard = machine_.keyboard();
+    if (!machine_.settings().headless) return true;
+    return keyboard.scripted() && !keyboard.script_used_up();
+}
+
+void ConsoleBox::show(std::string_view cp437, unsigned hold_ms) {
+    screen_->feed(cp437_to_utf8(cp437));
+    redraw();
+    Clock& clock = machine_.clock();
+    const uint64_t until = clock.now_us() + uint64_t{hold_ms} * 1000;
+    while (clock.now_us() < until) {
+        bool polled = keys_may_come();
+        if (polled && machine_.keyboard().poll()) break; // the poll runs {shot}s too
+        if (!polled || clock.speed() == Speed::real)
+            clock.advance_to_us(std::min(until, clock.now_us() + 10000));
+        machine_.service();
+    }
+}
+
+// Reads what the child has written so far and shows it. Once the child has
+// ended and its terminal hung up, there is simply nothing more to read.
+void ConsoleBox::pump_output(bool draw) {
+    char buffer[4096];
+    bool changed = false;
+    for (;;) {
+        pollfd p{master_, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
+        ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        screen_->feed(std::string_view(buffer, static_cast<size_t>(n)));
+        changed = true;
+    }
+    if (changed && draw) redraw();
+}
+
+// Ends the child's input: with the terminal back in line mode, the
+// end-of-file character makes its pending read return nothing.
+void ConsoleBox::send_end_of_input() {
+    termios t;
+    if (tcgetattr(master_, &t) != 0) return;
+    t.c_lflag |= ICANON;
+    tcsetattr(master_, TCSANOW, &t);
+    char eof = static_cast<char>(t.c_cc[VEOF]);
+    [[maybe_unused]] ssize_t n = ::write(master_, &eof, 1);
+}
+
+int ConsoleBox::run(const std::string& program, const std::vector<std::string>& args,
+                    const std::vector<std::string>& environment) {
+    std::vector<char*> argv, envp;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(screen_->columns());
+    size.ws_row = static_cast<unsigned short>(screen_->rows());
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        ::execve(program.c_str(), argv.data(), envp.data());
+        _exit(126);
+    }
+    master_ = master;
+    child_ = pid;
+
+    Keyboard& keyboard = machine_.keyboard();
+    int requests = 0;
+    int status = 0;
+    for (;;) {
+        pump_output(true);
+        requests += screen_->take_key_requests();
+        // Script keys wait for the child to ask; the window's keys go at once.
+        bool script_typing = keyboard.scripted() && !keyboard.script_used_up();
+        std::vector<uint8_t> key;
+        if ((requests > 0 || !script_typing) && keys_may_come() && keyboard.take(key)) {
+            std::string bytes = key[0] == 0 && key.size() > 1 ? terminal_key_bytes(key[1], true)
+                                                               : terminal_key_bytes(key[0], false);
+            [[maybe_unused]] ssize_t n = ::write(master_, bytes.data(), bytes.size());
+            requests = std::max(0, requests - 1);
+        } else if (requests > 0 && !keys_may_come()) {
+            send_end_of_input();
+            requests = 0;
+        }
+        if (::waitpid(pid, &status, WNOHANG) == pid) break;
+        machine_.service();
+        // A child waiting on a {wait} of the script: let program time run.
+        bool hurry = requests > 0 && machine_.clock().speed() == Speed::instant;
+        pollfd p{master_, POLLIN, 0};
+        ::poll(&p, 1, hurry ? 0 : 10);
+    }
+    pump_output(true);
+    ::close(master_);
+    master_ = -1;
+    child_ = -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+void ConsoleBox::finish_child() {
+    if (child_ < 0) return;
+    int status = 0;
+    for (int waited_ms = 0; waited_ms < finish_timeout_ms; waited_ms += 10) {
+        pump_output(false);
+        if (screen_->take_key_requests() > 0) send_end_of_input();
+        if (::waitpid(child_, &status, WNOHANG) == child_) {
+            child_ = -1;
+            return;
+        }
+        pollfd p{master_, POLLIN, 0};
+        ::poll(&p, 1, 10);
+    }
+    ::kill(child_, SIGTERM);
+    ::waitpid(child_, &status, 0);
+    child_ = -1;
+}
+
+} // namespace pc

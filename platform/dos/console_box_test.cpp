@@ -1,0 +1,102 @@
+// A child program of ours in the console box over a headless 640x480 picture:
+// its text drawn in the box, its clear-screen honoured, the parent's key
+// script handed to it key by key, then the end of its input, and the picture
+// put back afterwards.
+#include "pc/dos.h"
+#include "pc/fonts.h"
+#include "pc/machine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path scratch = fs::temp_directory_path() / ("dos_box_" + std::to_string(::getpid()));
+
+// The machine reads its settings once: its key script and snapshot folder.
+const bool configured = [] {
+    fs::create_directories(scratch);
+    ::setenv("VPC_SHOTS", scratch.c_str(), 1);
+    ::setenv("VPC_KEYS", "{shot:hola}a{shot:limpio}ñ{up}", 1);
+    return true;
+}();
+
+constexpr uint8_t ink = 7, ground = 0;
+
+// Whether `text` appears somewhere in the picture as 8x8 cells in ink on ground.
+bool shows(const pc::Picture& picture, std::string_view text) {
+    const uint8_t* font = pc::bitmap_font_8x8();
+    const int width = static_cast<int>(text.size()) * 8;
+    for (int y = 0; y + 8 <= picture.height(); ++y)
+        for (int x = 0; x + width <= picture.width(); ++x) {
+            bool all = true;
+            for (int i = 0; all && i < width * 8; ++i) {
+                int dx = i % width, dy = i / width;
+                auto code = static_cast<uint8_t>(text[static_cast<size_t>(dx / 8)]);
+                bool set = font[code * 8 + dy] & (0x80 >> (dx % 8));
+                all = picture.at(x + dx, y + dy) == (set ? ink : ground);
+            }
+            if (all) return true;
+        }
+    return false;
+}
+
+// A graphics mode with a pattern that the box must leave as it was.
+pc::Picture& graphics_mode() {
+    pc::Machine& machine = pc::Machine::current();
+    EXPECT_TRUE(machine.display().set_mode("640x480x16", 640, 480, 16));
+    machine.set_has_screen();
+    pc::Picture& picture = machine.display().picture();
+    picture.palette() = pc::standard_16_colours();
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) picture.set(x, y, static_cast<uint8_t>((x / 40 + y / 30) % 16));
+    return picture;
+}
+
+TEST(ConsoleBox, RunsAChildOverThePictureWithScriptKeysThenEndOfInput) {
+    ASSERT_TRUE(configured);
+    pc::Picture& picture = graphics_mode();
+    const pc::Picture before = picture;
+
+    const fs::path keys = scratch / "keys.txt";
+    std::string command = "dos_child box " + keys.string();
+    EXPECT_EQ(pc::system(command.c_str()), 7);
+
+    // ñ went as UTF-8 and came back as 164; Up as its escape sequence; the
+    // wait after the script ran out met the end of input: Enter.
+    std::ifstream in(keys);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "97 164 0 72 13 ");
+
+    auto hola = pc::Picture::read_png((scratch / "hola.png").string());
+    ASSERT_TRUE(hola);
+    EXPECT_TRUE(shows(*hola, "Hola \xA4" "and\xA3"));
+    EXPECT_TRUE(shows(*hola, "dos_child"));
+    auto limpio = pc::Picture::read_png((scratch / "limpio.png").string());
+    ASSERT_TRUE(limpio);
+    EXPECT_TRUE(shows(*limpio, "limpio"));
+    EXPECT_FALSE(shows(*limpio, "Hola"));
+    EXPECT_FALSE(shows(*limpio, "tecla"));
+
+    EXPECT_EQ(picture.pixels(), before.pixels());
+    fs::remove_all(scratch);
+}
+
+TEST(ConsoleBox, SaysWhenACommandIsNotFound) {
+    ASSERT_TRUE(configured);
+    pc::Picture& picture = graphics_mode();
+    const pc::Picture before = picture;
+    EXPECT_EQ(pc::system("no_such_program"), 127);
+    // The message stays up while the script's first snapshot is taken.
+    auto shot = pc::Picture::read_png((scratch / "hola.png").string());
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(shows(*shot, "no_such_program: no such command or program"));
+    EXPECT_EQ(picture.pixels(), before.pixels());
+    fs::remove_all(scratch);
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+// DOS paths on the host: the drive mapping and the file calls built on it.
+// Start reading at host_path().
+//
+// "k:\files\clientes.dat" becomes a path under the folder drive K maps to.
+// Each name is matched against the existing entries ignoring case; a name
+// that does not exist yet is taken in lower case, so new files are created
+// in lower case. A path that would leave its drive's folder ("..", an
+// absolute host path, a symbolic link pointing out) is refused as not found.
+#include "pc/dos.h"
+
+#include "pc/cp437.h"
+#include "pc/settings.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace pc {
+namespace {
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+// The entry of `dir` named `name` ignoring case: the exact name first, else
+// the first match in name order. Nothing when there is none.
+std::optional<std::string> find_entry(const fs::path& dir, const std::string& name) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(dir / name, ec))) return name;
+    std::optional<std::string> found;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string entry = it->path().filename().string();
+        if (same_ignoring_case(entry, name) && (!found || entry < *found)) found = entry;
+    }
+    return found;
+}
+
+// Whether `path`, with its symbolic links followed, stays inside `root`.
+bool stays_inside(const fs::path& root, const fs::path& path) {
+    std::error_code ec;
+    fs::path real_root = fs::weakly_canonical(root, ec);
+    if (ec) return false;
+    fs::path real = fs::weakly_canonical(path, ec);
+    if (ec) return false;
+    fs::path relative = real.lexically_relative(real_root);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+std::string refused() {
+    errno = ENOENT;
+    return {};
+}
+
+} // namespace
+
+std::string host_path(const std::string& dos_path) {
+    std::string_view rest = dos_path;
+    fs::path root;
+    if (rest.size() >= 2 && rest[1] == ':') {
+        std::string folder = drive_folder(rest[0]);
+        if (folder.empty()) return refused();
+        root = folder;
+        rest.remove_prefix(2);
+    } else {
+        // No drive: the host's current folder. A leading separator would name
+        // the host's own root.
+        if (rest.empty() || is_separator(rest[0])) return refused();
+        root = ".";
+    }
+    fs::path path = root;
+    while (!rest.empty()) {
+        size_t end = 0;
+        while (end < rest.size() && !is_separator(rest[end])) ++end;
+        std::string_view name = rest.substr(0, end);
+        rest.remove_prefix(end < rest.size() ? end + 1 : end);
+        if (name.empty() || name == ".") continue;
+        if (name == "..") return refused();
+        std::string host_name = cp437_to_utf8(name);
+        if (auto entry = find_entry(path, host_name)) {
+            path /= *entry;
+        } else {
+            for (char& c : host_name) c = lower(c);
+            path /= host_name;
+        }
+    }
+    if (!stays_inside(root, path)) return refused();
+    return path.string();
+}
+
+std::FILE* fopen(const char* dos_path, const char* mode) {
+    std::string host = host_path(dos_path);
+    if (host.empty()) return nullptr;
+    return std::fopen(host.c_str(), mode);
+}
+
+int remove(const char* dos_path) {
+    std::string host = host_path(dos_path);
+    if (host.empty()) return -1;
+    return ::unlink(host.c_str()); // files only, as DOS deletes
+}
+
+int rename(const char* from_dos_path, const char* to_dos_path) {
+    std::string from = host_path(from_dos_path), to = host_path(to_dos_path);
+    if (from.empty() || to.empty()) return -1;
+    // DOS never renames over an existing file.
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    // A file system without the no-replace flag: link, then drop the old name.
+    if (::link(from.c_str(), to.c_str()) != 0) return -1;
+    return ::unlink(from.c_str());
+}
+
+bool exists(const char* dos_path) {
+    std::string host = host_path(dos_path);
+    struct stat st;
+    return !host.empty() && ::stat(host.c_str(), &st) == 0;
+}
+
+} // namespace pc

@@ -1,0 +1,47 @@
+// Video memory to picture: the 320x200 window byte for byte with the DAC as
+// its palette, or the text cells drawn from the font plane as it stands.
+#include "pc/vga.h"
+
+#include <algorithm>
+
+namespace pc {
+namespace {
+
+// Cursor and blinking text alternate every 16 frames of the 70 Hz display.
+constexpr uint64_t blink_period_us = 16 * 1000000 / 70;
+
+} // namespace
+
+void Vga::render(Picture& picture, bool window) const {
+    if (mode_ == graphics_mode) {
+        if (picture.width() != 320 || picture.height() != 200) return;
+        std::copy_n(memory_.begin(), window_bytes, picture.pixels().begin());
+        auto& palette = picture.palette();
+        for (size_t i = 0; i < palette.size() && i < dac_.size(); ++i)
+            palette[i] = {dac_to_8bit(dac_[i][0]), dac_to_8bit(dac_[i][1]), dac_to_8bit(dac_[i][2])};
+        return;
+    }
+    if (mode_ != text_mode || picture.width() != columns * 8 || picture.height() != rows * 16) return;
+
+    // Snapshots show the steady picture: no cursor, blinking text lit.
+    bool blink_off = window && (machine_.clock().now_us() / blink_period_us) % 2 == 1;
+    picture.palette() = standard_16_colours();
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            uint8_t code = text_char(column, row);
+            uint8_t attr = text_attr(column, row);
+            // Attribute bit 7 blinks the character; the background has 8 colours.
+            uint8_t fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+            if ((attr & 0x80) && blink_off) fg = bg;
+            bool cursor_here = window && !blink_off && !cursor_hidden_ && column == cursor_column_ &&
+                               row == cursor_row_;
+            for (int line = 0; line < 16; ++line) {
+                uint8_t bits = glyph_row(code, line);
+                if (cursor_here && line >= cursor_start_ && line <= cursor_end_) bits = 0xFF;
+                uint8_t* out = picture.row(row * 16 + line) + column * 8;
+                for (int dot = 0; dot < 8; ++dot) out[dot] = (bits & (0x80 >> dot)) ? fg : bg;
+            }
+        }
+}
+
+} // namespace pc

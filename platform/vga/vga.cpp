@@ -1,0 +1,303 @@
+// The VGA adapter: video memory and the CPU window onto it, the sequencer and
+// graphics controller, the DAC, the input status register and int 10h.
+#include "pc/vga.h"
+
+#include "font.h"
+
+#include <algorithm>
+
+namespace pc {
+namespace {
+
+constexpr uint32_t memory_bytes = 4 * 0x10000;
+constexpr uint32_t aperture_start = 0xA0000, aperture_bytes = 0x20000;
+constexpr uint64_t frame_units = 1000000; // one frame in units of 1/70 us
+constexpr uint64_t hz = 70;
+
+// Sequencer registers.
+constexpr int seq_map_mask = 2, seq_memory_mode = 4;
+constexpr uint8_t chain4 = 0x08, odd_even_off = 0x04;
+// Graphics controller registers.
+constexpr int gc_read_map = 4, gc_misc = 6;
+
+// Register values the BIOS loads for each mode: sequencer 0-4, then the
+// graphics controller 0-8 (mode 5, miscellaneous 6 with its memory map).
+struct ModeRegisters {
+    uint8_t mode;
+    std::array<uint8_t, 5> seq;
+    std::array<uint8_t, 9> gc;
+};
+constexpr std::array<ModeRegisters, 2> mode_registers = {{
+    // Text: planes 0/1 odd/even at B8000h (32 KB), font in plane 2.
+    {Vga::text_mode, {0x03, 0x00, 0x03, 0x00, 0x02}, {0, 0, 0, 0, 0, 0x10, 0x0E, 0x00, 0xFF}},
+    // 320x200: chain-4, all planes at A0000h (64 KB).
+    {Vga::graphics_mode, {0x03, 0x01, 0x0F, 0x00, 0x0E}, {0, 0, 0, 0, 0, 0x40, 0x05, 0x0F, 0xFF}},
+}};
+
+const ModeRegisters* registers_of(uint8_t mode) {
+    for (const auto& m : mode_registers)
+        if (m.mode == mode) return &m;
+    return nullptr;
+}
+
+size_t at(int plane, uint32_t offset) { return size_t(offset & 0xFFFF) * 4 + size_t(plane); }
+
+} // namespace
+
+// ---- Retrace timing: frame n of the 70 Hz display starts at n/70 s. ----
+
+bool Vga::in_retrace(uint64_t t_us) { return (t_us * hz) % frame_units < retrace_us * hz; }
+
+uint64_t Vga::next_retrace_start(uint64_t t_us) {
+    uint64_t n = (t_us * hz) / frame_units + 1;
+    return (n * frame_units + hz - 1) / hz;
+}
+
+uint64_t Vga::retrace_end(uint64_t t_us) {
+    uint64_t n = (t_us * hz) / frame_units;
+    return (n * frame_units + retrace_us * hz + hz - 1) / hz;
+}
+
+// ---- The adapter. ----
+
+Vga::Vga(Machine& machine) : machine_(machine), memory_(memory_bytes, 0) {
+    load_registers(text_mode);
+    for (auto& entry : dac_) entry = {0, 0, 0};
+    load_font();
+    attach_ports();
+    machine_.cpu().memory().map(aperture_start, aperture_bytes, &aperture_);
+    machine_.cpu().set_handler(0x10, [this](Registers& regs) { bios_video(regs); });
+}
+
+Vga::~Vga() {
+    if (console_registered_) set_text_screen(nullptr);
+    Cpu& cpu = machine_.cpu();
+    cpu.memory().map(aperture_start, aperture_bytes, nullptr);
+    for (uint16_t port : {seq_index, seq_data, dac_read_index, dac_write_index, dac_data, gc_index, gc_data,
+                          input_status})
+        cpu.unmap_port(port);
+    if (machine_.display().has_mode()) machine_.display().set_renderer(nullptr);
+}
+
+void Vga::attach_ports() {
+    Cpu& cpu = machine_.cpu();
+    cpu.map_port(seq_index, [this] { return seq_selected_; }, [this](uint8_t v) { seq_selected_ = v; });
+    cpu.map_port(
+        seq_data, [this] { return seq_selected_ < seq_.size() ? seq_[seq_selected_] : uint8_t(0xFF); },
+        [this](uint8_t v) {
+            if (seq_selected_ < seq_.size()) seq_[seq_selected_] = v;
+        });
+    cpu.map_port(gc_index, [this] { return gc_selected_; }, [this](uint8_t v) { gc_selected_ = v; });
+    cpu.map_port(
+        gc_data, [this] { return gc_selected_ < gc_.size() ? gc_[gc_selected_] : uint8_t(0xFF); },
+        [this](uint8_t v) {
+            if (gc_selected_ < gc_.size()) gc_[gc_selected_] = v;
+        });
+
+    // DAC: an index, then red, green, blue in turn; the index moves on after blue.
+    cpu.map_port(dac_write_index, [this] { return dac_write_; },
+                 [this](uint8_t v) { dac_write_ = v, dac_write_part_ = 0; });
+    cpu.map_port(dac_read_index, nullptr, [this](uint8_t v) { dac_read_ = v, dac_read_part_ = 0; });
+    cpu.map_port(
+        dac_data,
+        [this] {
+            uint8_t v = dac_[dac_read_][size_t(dac_read_part_)];
+            if (++dac_read_part_ == 3) dac_read_part_ = 0, ++dac_read_;
+            return v;
+        },
+        [this](uint8_t v) {
+            dac_[dac_write_][size_t(dac_write_part_)] = v & 0x3F;
+            if (++dac_write_part_ == 3) dac_write_part_ = 0, ++dac_write_;
+        });
+
+    cpu.map_port(input_status, [this] { return read_status(); }, nullptr);
+}
+
+// Bit 3 is the vertical retrace (bit 0, display disabled, goes with it). A
+// program that reads the same value three times in a row is spinning on the
+// bit: the clock moves on to the next edge (jumping at instant speed,
+// sleeping in real time while the window is kept alive), so a retrace wait
+// costs no host time and never misses a short pulse.
+uint8_t Vga::read_status() {
+    Clock& clock = machine_.clock();
+    uint64_t now = clock.now_us();
+    bool retrace = in_retrace(now);
+    uint8_t value = retrace ? uint8_t(retrace_bit | 0x01) : uint8_t(0);
+    same_status_reads_ = value == last_status_ ? same_status_reads_ + 1 : 1;
+    if (same_status_reads_ >= 3) {
+        uint64_t edge = retrace ? retrace_end(now) : next_retrace_start(now);
+        // Sleeping towards the edge, the window is served every few ms.
+        constexpr uint64_t service_us = 4000;
+        machine_.service();
+        if (clock.speed() == Speed::real)
+            while (clock.now_us() + service_us < edge) {
+                clock.advance_to_us(clock.now_us() + service_us);
+                machine_.service();
+            }
+        clock.advance_to_us(edge);
+        // The value at the edge, whatever the sleep overshot.
+        retrace = !retrace;
+        value = retrace ? uint8_t(retrace_bit | 0x01) : uint8_t(0);
+        same_status_reads_ = 1;
+    }
+    last_status_ = value;
+    return value;
+}
+
+void Vga::load_registers(uint8_t mode) {
+    const ModeRegisters* regs = registers_of(mode);
+    seq_ = regs->seq;
+    gc_ = regs->gc;
+}
+
+void Vga::load_font() {
+    for (int code = 0; code < 256; ++code)
+        for (int line = 0; line < 32; ++line)
+            memory_[at(2, uint32_t(code * 32 + line))] = line < 16 ? font8x16[size_t(code) * 16 + size_t(line)] : 0;
+}
+
+void Vga::set_mode(uint8_t mode, bool clear) {
+    if (!registers_of(mode)) return;
+    mode_ = mode;
+    load_registers(mode);
+    if (clear) std::fill(memory_.begin(), memory_.end(), uint8_t(0));
+
+    // The standard palette, as 6-bit DAC values.
+    const auto& standard = standard_256_colours();
+    for (size_t i = 0; i < dac_.size(); ++i)
+        dac_[i] = {uint8_t(standard[i].r >> 2), uint8_t(standard[i].g >> 2), uint8_t(standard[i].b >> 2)};
+    dac_write_part_ = dac_read_part_ = 0;
+
+    Display& display = machine_.display();
+    bool text = mode == text_mode;
+    if (text) {
+        load_font();
+        if (clear)
+            for (uint32_t cell = 0; cell < 0x4000; ++cell) {
+                set_text_byte(cell * 2, ' ');
+                set_text_byte(cell * 2 + 1, 0x07);
+            }
+        cursor_column_ = cursor_row_ = 0;
+        cursor_start_ = 14, cursor_end_ = 15;
+        cursor_hidden_ = false;
+    }
+    machine_.trace().line(text ? "mode text80x25" : "mode 320x200x256");
+    if (text)
+        display.set_mode("text80x25", columns * 8, rows * 16, 16);
+    else
+        display.set_mode("320x200x256", 320, 200, 256);
+    display.set_renderer([this](Picture& picture) { render(picture, machine_.display().backend().is_window()); });
+    machine_.set_has_screen();
+
+    if (text && !console_registered_) set_text_screen(&console_);
+    if (!text && console_registered_) set_text_screen(nullptr);
+    console_registered_ = text;
+    display.refresh(true);
+}
+
+// ---- Memory as the CPU reaches it through A0000h-BFFFFh. ----
+
+namespace {
+
+// Where the miscellaneous register's memory map puts the window: the start
+// and size inside A0000h-BFFFFh.
+struct MemoryMap {
+    uint32_t start, length;
+};
+constexpr std::array<MemoryMap, 4> memory_maps = {{
+    {0x00000, 0x20000}, // A0000h, 128 KB
+    {0x00000, 0x10000}, // A0000h, 64 KB
+    {0x10000, 0x08000}, // B0000h, 32 KB
+    {0x18000, 0x08000}, // B8000h, 32 KB
+}};
+
+} // namespace
+
+uint8_t Vga::Aperture::read(uint32_t offset) {
+    const MemoryMap& map = memory_maps[(vga_.gc_[gc_misc] >> 2) & 3];
+    if (offset < map.start || offset - map.start >= map.length) return 0xFF;
+    uint32_t a = offset - map.start;
+    uint8_t memory_mode = vga_.seq_[seq_memory_mode];
+    if (memory_mode & chain4) return vga_.memory_[a & 0xFFFF];
+    if (!(memory_mode & odd_even_off)) // odd/even: even bytes plane 0, odd plane 1
+        return vga_.memory_[at((vga_.gc_[gc_read_map] & 2) | int(a & 1), a >> 1)];
+    return vga_.memory_[at(vga_.gc_[gc_read_map] & 3, a)];
+}
+
+void Vga::Aperture::write(uint32_t offset, uint8_t value) {
+    const MemoryMap& map = memory_maps[(vga_.gc_[gc_misc] >> 2) & 3];
+    if (offset < map.start || offset - map.start >= map.length) return;
+    uint32_t a = offset - map.start;
+    uint8_t mask = vga_.seq_[seq_map_mask];
+    uint8_t memory_mode = vga_.seq_[seq_memory_mode];
+    if (memory_mode & chain4) {
+        if (mask & (1u << (a & 3))) vga_.memory_[a & 0xFFFF] = value;
+        return;
+    }
+    if (!(memory_mode & odd_even_off)) {
+        for (int plane : {int(a & 1), int(a & 1) + 2})
+            if (mask & (1u << plane)) vga_.memory_[at(plane, a >> 1)] = value;
+        return;
+    }
+    for (int plane = 0; plane < 4; ++plane)
+        if (mask & (1u << plane)) vga_.memory_[at(plane, a)] = value;
+}
+
+// Text memory offset (from B8000h) in odd/even form: characters in plane 0,
+// attributes in plane 1.
+uint8_t Vga::text_byte(uint32_t offset) const { return memory_[at(int(offset & 1), offset >> 1)]; }
+void Vga::set_text_byte(uint32_t offset, uint8_t value) { memory_[at(int(offset & 1), offset >> 1)] = value; }
+
+uint8_t Vga::text_char(int column, int row) const { return text_byte(uint32_t(row * columns + column) * 2); }
+uint8_t Vga::text_attr(int column, int row) const { return text_byte(uint32_t(row * columns + column) * 2 + 1); }
+uint8_t Vga::glyph_row(uint8_t code, int line) const { return memory_[at(2, uint32_t(code) * 32 + uint32_t(line))]; }
+uint8_t Vga::plane_byte(int plane, uint16_t offset) const { return memory_[at(plane & 3, offset)]; }
+
+// ---- BIOS video service, interrupt 10h. ----
+
+void Vga::bios_video(Registers& regs) {
+    switch (regs.ah()) {
+    case 0x00: // set mode; AL bit 7 keeps video memory
+        set_mode(regs.al() & 0x7F, !(regs.al() & 0x80));
+        break;
+    case 0x01: // cursor shape: CH start line (bit 5 hides), CL end line
+        cursor_start_ = (regs.cx >> 8) & 0x1F;
+        cursor_end_ = regs.cx & 0x1F;
+        cursor_hidden_ = (regs.cx >> 8) & 0x20;
+        break;
+    case 0x02: // cursor position: DH row, DL column
+        console_.move_cursor(regs.dx & 0xFF, regs.dx >> 8);
+        break;
+    case 0x03: // read cursor: DH row, DL column, CX shape
+        regs.dx = uint16_t((cursor_row_ << 8) | cursor_column_);
+        regs.cx = uint16_t(((cursor_start_ | (cursor_hidden_ ? 0x20 : 0)) << 8) | cursor_end_);
+        break;
+    case 0x0E: // teletype output of AL
+    {
+        char c = char(regs.al());
+        if (mode_ == text_mode) console_.write(std::string_view(&c, 1));
+        break;
+    }
+    case 0x0F: // current mode: AL mode, AH columns, BH page
+        regs.ax = uint16_t(((mode_ == graphics_mode ? 40 : columns) << 8) | mode_);
+        regs.bx = regs.bx & 0x00FF;
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- The attached adapter of a machine. ----
+
+Vga& install_vga(Machine& machine) {
+    return machine.device<Vga>([&] { return std::make_unique<Vga>(machine); });
+}
+
+Vga& install_vga() { return install_vga(Machine::current()); }
+
+void start_text_screen() {
+    Vga& vga = install_vga();
+    if (vga.mode() != Vga::text_mode) vga.set_mode(Vga::text_mode);
+}
+
+} // namespace pc

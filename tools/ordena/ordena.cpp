@@ -1,0 +1,63 @@
+// ordena: sorts the movement file k:\files\clientes.mov by client code
+// (signed 16-bit, ascending), keeping the movements of one client in the
+// order they were written, so that zunda can merge them.
+//
+// The file is replaced whole (a new file in the same folder, on disk, then
+// renamed), so a crash leaves either the old order or the new one. No file
+// means nothing to sort; a file that is not a whole number of 63-byte records
+// is refused and left as it is.
+#include "clientes.h"
+
+#include "pc/dos.h"
+#include "pc/machine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+int16_t codigo_de(const uint8_t* registro)
+{
+    movi m;
+    decodificar(registro, m);
+    return m.codigo;
+}
+
+} // namespace
+
+int main()
+{
+    std::FILE* f = pc::fopen(FICHERO_MOVIMIENTOS, "rb");
+    if (!f) pc::exit(0);
+    std::vector<uint8_t> datos;
+    uint8_t bloque[1 << 16];
+    size_t n;
+    while ((n = std::fread(bloque, 1, sizeof bloque, f)) > 0) datos.insert(datos.end(), bloque, bloque + n);
+    bool leido = !std::ferror(f);
+    std::fclose(f);
+    if (!leido) {
+        std::fputs("ordena: no se puede leer clientes.mov\n", stderr);
+        pc::exit(1);
+    }
+    if (datos.size() % TAM_MOVI != 0) {
+        std::fputs("ordena: clientes.mov no es un fichero de movimientos (su tamaño no es "
+                   "múltiplo de 63 bytes)\n", stderr);
+        pc::exit(1);
+    }
+
+    std::vector<const uint8_t*> registros;
+    for (size_t i = 0; i < datos.size(); i += TAM_MOVI) registros.push_back(datos.data() + i);
+    auto por_codigo = [](const uint8_t* a, const uint8_t* b) { return codigo_de(a) < codigo_de(b); };
+    if (std::is_sorted(registros.begin(), registros.end(), por_codigo)) pc::exit(0);
+    std::stable_sort(registros.begin(), registros.end(), por_codigo);
+
+    std::vector<uint8_t> ordenados;
+    ordenados.reserve(datos.size());
+    for (const uint8_t* r : registros) ordenados.insert(ordenados.end(), r, r + TAM_MOVI);
+    if (!reemplazar(FICHERO_MOVIMIENTOS, ordenados.data(), ordenados.size())) {
+        std::fputs("ordena: no se puede grabar clientes.mov\n", stderr);
+        pc::exit(1);
+    }
+    pc::exit(0);
+}

@@ -1,0 +1,208 @@
+// The client and movement records, byte for byte, and the disk helpers.
+#include "clientes.h"
+
+#include "pc/dos.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Field offsets of the two layouts.
+constexpr size_t C_CODIGO = 0, C_NOMBRE = 2, C_APELLIDOS = 13, C_DIRECCION = 34, C_TELEFONO = 55;
+constexpr size_t M_TIPO = 0, M_CODIGO = 1, M_NOMBRE = 3, M_APELLIDOS = 13, M_DIRECCION = 33,
+                 M_TELEFONO = 53;
+
+void poner16(uint8_t* p, int16_t v)
+{
+    auto u = static_cast<uint16_t>(v);
+    p[0] = static_cast<uint8_t>(u & 0xFF);
+    p[1] = static_cast<uint8_t>(u >> 8);
+}
+
+int16_t tomar16(const uint8_t* p)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+}
+
+template <size_t N>
+void poner(uint8_t* p, const char (&campo)[N]) { std::memcpy(p, campo, N); }
+template <size_t N>
+void tomar(const uint8_t* p, char (&campo)[N]) { std::memcpy(campo, p, N); }
+
+// Copies a text up to its NUL (never past either field) and pads with zeros.
+template <size_t A, size_t B>
+void copiar_texto(char (&a)[A], const char (&b)[B])
+{
+    std::memset(a, 0, A);
+    for (size_t i = 0; i < A && i < B && b[i] != '\0'; ++i) a[i] = b[i];
+}
+
+// Host path of the folder holding a DOS path.
+std::string carpeta_de(const char* ruta_dos)
+{
+    std::string host = pc::host_path(ruta_dos);
+    if (host.empty()) return {};
+    return std::filesystem::path(host).parent_path().string();
+}
+
+} // namespace
+
+void codificar(const clientes& c, uint8_t* b)
+{
+    poner16(b + C_CODIGO, c.codigo);
+    poner(b + C_NOMBRE, c.nombre);
+    poner(b + C_APELLIDOS, c.apellidos);
+    poner(b + C_DIRECCION, c.direccion);
+    poner(b + C_TELEFONO, c.telefono);
+}
+
+void decodificar(const uint8_t* b, clientes& c)
+{
+    c.codigo = tomar16(b + C_CODIGO);
+    tomar(b + C_NOMBRE, c.nombre);
+    tomar(b + C_APELLIDOS, c.apellidos);
+    tomar(b + C_DIRECCION, c.direccion);
+    tomar(b + C_TELEFONO, c.telefono);
+}
+
+void codificar(const movi& m, uint8_t* b)
+{
+    b[M_TIPO] = static_cast<uint8_t>(m.tipo);
+    poner16(b + M_CODIGO, m.codigo);
+    poner(b + M_NOMBRE, m.nombre);
+    poner(b + M_APELLIDOS, m.apellidos);
+    poner(b + M_DIRECCION, m.direccion);
+    poner(b + M_TELEFONO, m.telefono);
+}
+
+void decodificar(const uint8_t* b, movi& m)
+{
+    m.tipo = static_cast<char>(b[M_TIPO]);
+    m.codigo = tomar16(b + M_CODIGO);
+    tomar(b + M_NOMBRE, m.nombre);
+    tomar(b + M_APELLIDOS, m.apellidos);
+    tomar(b + M_DIRECCION, m.direccion);
+    tomar(b + M_TELEFONO, m.telefono);
+}
+
+bool leer(std::FILE* f, clientes& c)
+{
+    uint8_t b[TAM_CLIENTE];
+    if (std::fread(b, 1, sizeof b, f) != sizeof b) return false;
+    decodificar(b, c);
+    return true;
+}
+
+bool leer(std::FILE* f, movi& m)
+{
+    uint8_t b[TAM_MOVI];
+    if (std::fread(b, 1, sizeof b, f) != sizeof b) return false;
+    decodificar(b, m);
+    return true;
+}
+
+bool escribir(std::FILE* f, const clientes& c)
+{
+    uint8_t b[TAM_CLIENTE];
+    codificar(c, b);
+    return std::fwrite(b, 1, sizeof b, f) == sizeof b;
+}
+
+bool escribir(std::FILE* f, const movi& m)
+{
+    uint8_t b[TAM_MOVI];
+    codificar(m, b);
+    return std::fwrite(b, 1, sizeof b, f) == sizeof b;
+}
+
+movi movimiento(char tipo, const clientes& c)
+{
+    movi m{};
+    m.tipo = tipo;
+    m.codigo = c.codigo;
+    std::memcpy(m.nombre, c.nombre, sizeof m.nombre);
+    std::memcpy(m.apellidos, c.apellidos, sizeof m.apellidos);
+    std::memcpy(m.direccion, c.direccion, sizeof m.direccion);
+    std::memcpy(m.telefono, c.telefono, sizeof m.telefono);
+    return m;
+}
+
+clientes cliente_de(const movi& m)
+{
+    clientes c{};
+    c.codigo = m.codigo;
+    copiar_texto(c.nombre, m.nombre);
+    copiar_texto(c.apellidos, m.apellidos);
+    copiar_texto(c.direccion, m.direccion);
+    copiar_texto(c.telefono, m.telefono);
+    return c;
+}
+
+bool volcar(std::FILE* f)
+{
+    return std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+}
+
+bool volcar_carpeta(const char* ruta_dos)
+{
+    std::string carpeta = carpeta_de(ruta_dos);
+    if (carpeta.empty()) return false;
+    int fd = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool renombrar_sin_pisar(const char* de_dos, const char* a_dos)
+{
+    std::string de = pc::host_path(de_dos), a = pc::host_path(a_dos);
+    if (de.empty() || a.empty()) return false;
+    if (::renameat2(AT_FDCWD, de.c_str(), AT_FDCWD, a.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without RENAME_NOREPLACE: a hard link fails on an
+    // existing name just the same, then the old name goes.
+    if (::link(de.c_str(), a.c_str()) != 0) return false;
+    return ::unlink(de.c_str()) == 0;
+}
+
+bool reemplazar(const char* ruta_dos, const void* datos, size_t n)
+{
+    std::string destino = pc::host_path(ruta_dos);
+    if (destino.empty()) return false;
+    std::filesystem::path p(destino);
+    std::string plantilla = (p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string();
+    int fd = ::mkstemp(plantilla.data());
+    if (fd < 0) return false;
+    const auto* b = static_cast<const uint8_t*>(datos);
+    size_t hecho = 0;
+    bool ok = true;
+    while (ok && hecho < n) {
+        ssize_t w = ::write(fd, b + hecho, n - hecho);
+        if (w < 0 && errno == EINTR) continue;
+        ok = w > 0;
+        if (ok) hecho += static_cast<size_t>(w);
+    }
+    // mkstemp makes the file private; the replaced file keeps ordinary rights.
+    ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(plantilla.c_str(), destino.c_str()) == 0;
+    if (!ok) {
+        ::unlink(plantilla.c_str());
+        return false;
+    }
+    return volcar_carpeta(ruta_dos);
+}
+
+long long tamano(const char* ruta_dos)
+{
+    std::string host = pc::host_path(ruta_dos);
+    struct stat st;
+    if (host.empty() || ::stat(host.c_str(), &st) != 0) return -1;
+    return static_cast<long long>(st.st_size);
+}

@@ -1,0 +1,114 @@
+// The two record layouts byte for byte, and the conversions between them.
+#include "clientes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> bytes_de(const clientes& c)
+{
+    std::vector<uint8_t> b(TAM_CLIENTE);
+    codificar(c, b.data());
+    return b;
+}
+
+std::vector<uint8_t> bytes_de(const movi& m)
+{
+    std::vector<uint8_t> b(TAM_MOVI);
+    codificar(m, b.data());
+    return b;
+}
+
+// A field in a record: its text, then zeros up to its width.
+void campo(std::vector<uint8_t>& b, size_t desde, size_t ancho, const char* t)
+{
+    for (size_t i = 0; i < ancho; ++i) b[desde + i] = 0;
+    std::memcpy(b.data() + desde, t, std::strlen(t));
+}
+
+clientes ejemplo()
+{
+    clientes c{};
+    c.codigo = 0x1234;
+    std::strcpy(c.nombre, "Maximilia");              // 9 characters, the most a name holds
+    std::strcpy(c.apellidos, "Ib\xA0\xA4" "ez Ruiz");  // Ibáñez in code page 437
+    std::strcpy(c.direccion, "Gran V\xA1" "a 1234567890123"); // 19 characters
+    std::strcpy(c.telefono, "912345678");
+    return c;
+}
+
+TEST(Registros, ClienteByteForByte)
+{
+    std::vector<uint8_t> esperado(TAM_CLIENTE, 0xEE);
+    esperado[0] = 0x34;
+    esperado[1] = 0x12;
+    campo(esperado, 2, 11, "Maximilia");
+    campo(esperado, 13, 21, "Ib\xA0\xA4" "ez Ruiz");
+    campo(esperado, 34, 21, "Gran V\xA1" "a 1234567890123");
+    campo(esperado, 55, 11, "912345678");
+    EXPECT_EQ(bytes_de(ejemplo()), esperado);
+
+    clientes vuelta;
+    decodificar(esperado.data(), vuelta);
+    EXPECT_EQ(bytes_de(vuelta), esperado);
+}
+
+TEST(Registros, MovimientoByteForByte)
+{
+    std::vector<uint8_t> esperado(TAM_MOVI, 0xEE);
+    esperado[0] = 'B';
+    esperado[1] = 0x34;
+    esperado[2] = 0x12;
+    campo(esperado, 3, 10, "Maximilia");
+    campo(esperado, 13, 20, "Ib\xA0\xA4" "ez Ruiz");
+    campo(esperado, 33, 20, "Gran V\xA1" "a 1234567890123");
+    campo(esperado, 53, 10, "912345678");
+    EXPECT_EQ(bytes_de(movimiento('B', ejemplo())), esperado);
+}
+
+TEST(Registros, NegativeCodesAreSignedLittleEndian)
+{
+    clientes c{};
+    c.codigo = -2;
+    auto b = bytes_de(c);
+    EXPECT_EQ(b[0], 0xFE);
+    EXPECT_EQ(b[1], 0xFF);
+    clientes vuelta;
+    decodificar(b.data(), vuelta);
+    EXPECT_EQ(vuelta.codigo, -2);
+}
+
+TEST(Registros, ClientFromMovementStopsAtNulAndPadsWithZeros)
+{
+    movi m{};
+    m.tipo = 'A';
+    m.codigo = 7;
+    std::memcpy(m.nombre, "Ana\0basura", 10);      // bytes after the NUL are not copied
+    std::memcpy(m.apellidos, "12345678901234567890", 20); // no NUL: the field ends it
+    auto c = cliente_de(m);
+    auto b = bytes_de(c);
+    std::vector<uint8_t> esperado(TAM_CLIENTE, 0);
+    esperado[0] = 7;
+    campo(esperado, 2, 11, "Ana");
+    campo(esperado, 13, 21, "12345678901234567890");
+    EXPECT_EQ(b, esperado);
+}
+
+TEST(Registros, ShortLastRecordIsNotRead)
+{
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(escribir(f, ejemplo()));
+    std::fwrite("xyz", 1, 3, f);
+    std::rewind(f);
+    clientes c;
+    EXPECT_TRUE(leer(f, c));
+    EXPECT_EQ(c.codigo, 0x1234);
+    EXPECT_FALSE(leer(f, c));
+    std::fclose(f);
+}
+
+} // namespace

@@ -1,0 +1,11 @@
+// veltris: the video club manager. The program lives in the videoclub
+// library (menu.cpp is the place to start); this is only its entry point.
+#include "veltris.h"
+
+#include "pc/machine.h"
+
+int main()
+{
+    veltris::bucle_principal();
+    pc::exit(0);
+}

@@ -1,0 +1,191 @@
+// veltris end to end: the program run headless through a key script on a
+// folder of client files, with zunda and ordena started from its menu. The
+// files it leaves are compared byte for byte, and snapshots are checked at
+// the menu mark, the location line, the form and the list pages.
+#include "clientes.h"
+#include "crashtest.h"
+
+#include "pc/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+clientes cliente(int16_t codigo, const char* nombre, const char* apellidos, const char* direccion,
+                 const char* telefono)
+{
+    clientes c{};
+    c.codigo = codigo;
+    std::strcpy(c.nombre, nombre);
+    std::strcpy(c.apellidos, apellidos);
+    std::strcpy(c.direccion, direccion);
+    std::strcpy(c.telefono, telefono);
+    return c;
+}
+
+clientes socio(int16_t codigo)
+{
+    std::string n = std::to_string(codigo);
+    return cliente(codigo, ("Socio" + n).c_str(), ("Apellido" + n).c_str(), ("Calle " + n).c_str(),
+                   ("91000000" + n).substr(0, 9).c_str());
+}
+
+Bytes maestro_de(const std::vector<clientes>& v)
+{
+    Bytes b;
+    for (const auto& c : v) {
+        uint8_t r[TAM_CLIENTE];
+        codificar(c, r);
+        b.insert(b.end(), r, r + TAM_CLIENTE);
+    }
+    return b;
+}
+
+class Veltris : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        raiz = fs::temp_directory_path() /
+               ("veltris_test_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(raiz);
+        fs::create_directories(raiz / "k" / "files");
+        fs::create_directories(raiz / "shots");
+    }
+    void TearDown() override
+    {
+        if (!HasFailure()) fs::remove_all(raiz);
+    }
+
+    fs::path fichero(const char* nombre) const { return raiz / "k" / "files" / nombre; }
+    void poner(const char* nombre, const Bytes& b) const
+    {
+        std::ofstream(fichero(nombre), std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    }
+    std::optional<Bytes> contenido(const char* nombre) const
+    {
+        std::ifstream in(fichero(nombre), std::ios::binary);
+        if (!in) return std::nullopt;
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    crashtest::Run veltris(const std::string& teclas) const
+    {
+        return crashtest::run({SUITE_BIN_DIR "/veltris"},
+                              {"VPC_DRIVE_K=" + (raiz / "k").string(),
+                               "VPC_SHOTS=" + (raiz / "shots").string(), "VPC_KEYS=" + teclas,
+                               "VPC_CLOCK=1995-03-14T10:20:30", "VPC_DISPLAY=headless"});
+    }
+    pc::Picture foto(const char* nombre) const
+    {
+        auto p = pc::Picture::read_png((raiz / "shots" / (std::string(nombre) + ".png")).string());
+        EXPECT_TRUE(p) << nombre;
+        return p ? *p : pc::Picture(640, 480, 16);
+    }
+
+    fs::path raiz;
+};
+
+// How many pixels of a rectangle (inclusive) have a colour.
+int cuenta(const pc::Picture& p, int x1, int y1, int x2, int y2, uint8_t color)
+{
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) n += p.at(x, y) == color;
+    return n;
+}
+
+
+TEST_F(Veltris, AddListDeleteChangeAndUpdate)
+{
+    // Ten clients already merged; the counter gave out code 10 last.
+    std::vector<clientes> previos;
+    for (int16_t c = 1; c <= 10; ++c) previos.push_back(socio(c));
+    poner("clientes.dat", maestro_de(previos));
+    poner("clientes.cdg", {10, 0});
+
+    const std::string teclas =
+        "{shot:menu}{down}{shot:marca2}{up}{enter}{shot:clientes}"
+        // Three additions, codes 11 to 13, and a fourth cancelled.
+        "{enter}{shot:alta}Ana{enter}Muñoz Pérez{enter}Calle Mayor 1{enter}911111111{enter}s"
+        "{enter}Luis{enter}García{enter}Sol 2{enter}922222222{enter}s"
+        "{enter}Eva{enter}Ruiz{enter}Luna 3{enter}933333333{enter}s"
+        "{enter}Otro{enter}Nadie{enter}Ninguna{enter}000{enter}n"
+        // Actualizar: zunda shows each new client and waits for a key. Had
+        // these Esc keys reached veltris instead, it would have ended here.
+        "{down}{down}{down}{down}{enter}{shot:zunda}{esc}{esc}{esc}"
+        // The list: 12 lines, a key, the 13th alone, a key.
+        "{up}{enter}{shot:lista1}{enter}{shot:lista2}{enter}"
+        // Delete client 5, change the telephone of client 12.
+        "{up}{up}{enter}5{enter}{shot:baja}s"
+        "{down}{enter}12{enter}{down}{down}{down}{enter}600111222{enter}{esc}s"
+        // Actualizar again, back to the main menu, and out.
+        "{down}{down}{enter}{esc}{esc}";
+    auto r = veltris(teclas);
+    EXPECT_EQ(r.status, 0) << r.output;
+
+    std::vector<clientes> esperado;
+    for (int16_t c = 1; c <= 10; ++c)
+        if (c != 5) esperado.push_back(socio(c));
+    esperado.push_back(cliente(11, "Ana", "Mu\xA4oz P\x82rez", "Calle Mayor 1", "911111111"));
+    esperado.push_back(cliente(12, "Luis", "Garc\xA1" "a", "Sol 2", "600111222"));
+    esperado.push_back(cliente(13, "Eva", "Ruiz", "Luna 3", "933333333"));
+    EXPECT_EQ(contenido("clientes.dat"), maestro_de(esperado));
+    EXPECT_EQ(contenido("clientes.log"), maestro_de({socio(5)}));
+    EXPECT_EQ(contenido("clientes.cdg"), (Bytes{13, 0}));
+    EXPECT_FALSE(contenido("clientes.mov"));
+    EXPECT_FALSE(contenido("clientes.tmp"));
+
+    // The mark: a black frame over the marked item's button, whose own
+    // outer edge is light grey. Items stand at 185 + 40 k across y.
+    auto menu = foto("menu"), marca2 = foto("marca2");
+    EXPECT_EQ(menu.at(310, 185), 0);
+    EXPECT_EQ(menu.at(310, 225), 7);
+    EXPECT_EQ(marca2.at(310, 185), 7);
+    EXPECT_EQ(marca2.at(310, 225), 0);
+    EXPECT_GT(cuenta(menu, 190, 189, 430, 189, 0), 0);   // the dotted inner frame
+    EXPECT_GT(cuenta(menu, 190, 189, 430, 189, 7), 0);
+
+    // The location line: a sunken box with the place in blue.
+    auto clientes_foto = foto("clientes");
+    EXPECT_EQ(clientes_foto.at(200, 100), 0);
+    EXPECT_EQ(clientes_foto.at(200, 101), 8);
+    EXPECT_EQ(clientes_foto.at(200, 124), 7);
+    EXPECT_GT(cuenta(clientes_foto, 125, 105, 410, 120, 1), cuenta(menu, 125, 105, 410, 120, 1));
+    EXPECT_EQ(cuenta(menu, 125, 105, 410, 120, 4), 0);
+
+    // The add form at (70, 160): sunken boxes, blue data labels, a dark
+    // grey code label, the new code in black and the arrow at the name.
+    auto alta = foto("alta");
+    EXPECT_EQ(alta.at(240, 230), 0);   // name box: dark top edges
+    EXPECT_EQ(alta.at(240, 231), 8);
+    EXPECT_EQ(alta.at(240, 249), 15);  // light bottom edges
+    EXPECT_EQ(alta.at(240, 250), 7);
+    EXPECT_EQ(alta.at(191, 270), 8);   // surnames box: dark inner left edge
+    EXPECT_EQ(alta.at(364, 270), 15);  // and light inner right edge at 295 + 70 - 1
+    EXPECT_GT(cuenta(alta, 100, 230, 185, 245, 1), 0);  // "Nombre:" in blue
+    EXPECT_EQ(cuenta(alta, 100, 350, 185, 365, 1), 0);  // "Código:" not in blue
+    EXPECT_GT(cuenta(alta, 100, 350, 185, 365, 8), 0);
+    EXPECT_GT(cuenta(alta, 200, 352, 240, 367, 0), 0);  // the code 11
+    EXPECT_EQ(alta.at(82, 238), 1);                     // icon2 before the name box
+
+    // The list: 12 lines on the first page, the 13th alone on the second.
+    auto lista1 = foto("lista1"), lista2 = foto("lista2");
+    EXPECT_GT(cuenta(lista1, 30, 385, 610, 398, 0), 0);
+    EXPECT_GT(cuenta(lista2, 30, 220, 610, 233, 0), 0);
+    EXPECT_EQ(cuenta(lista2, 30, 235, 610, 398, 0), 0);
+
+    // zunda's console box stood over the picture.
+    EXPECT_NE(foto("zunda").pixels(), clientes_foto.pixels());
+}
+
+} // namespace

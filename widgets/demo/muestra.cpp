@@ -1,0 +1,78 @@
+// muestra: one screen that shows everything the widget kit draws — a window,
+// raised and sunken buttons, all twelve icons and every font at sizes 4, 5
+// and 6 with the Spanish letters — and waits for Esc.
+#include "widgets.h"
+
+#include "pc/conio.h"
+#include "pc/cp437.h"
+#include "pc/graphics.h"
+#include "pc/machine.h"
+
+#include <cstdio>
+
+using namespace pc;
+
+namespace {
+
+struct Muestra {
+    int16_t x, y;
+};
+
+// Where each icon stands: on the light grey body of the window, as in the
+// programs' forms, so icon8 can show it erases icon2.
+constexpr Muestra iconos[12] = {{20, 96},  {65, 96},  {115, 101}, {165, 101}, {210, 101}, {260, 101},
+                                {310, 101}, {345, 96}, {390, 96},  {435, 91},  {480, 98},  {520, 86}};
+
+void dibujar_iconos() {
+    icon1(iconos[0].x, iconos[0].y);
+    icon2(iconos[1].x, iconos[1].y);
+    icon3(iconos[2].x, iconos[2].y);
+    icon4(iconos[3].x, iconos[3].y);
+    icon5(iconos[4].x, iconos[4].y);
+    icon6(iconos[5].x, iconos[5].y);
+    icon7(iconos[6].x, iconos[6].y);
+    icon2(iconos[7].x, iconos[7].y);
+    icon8(iconos[7].x, iconos[7].y); // drawn over an icon2: the ground comes back
+    icon9(iconos[8].x, iconos[8].y, 4);
+    icon10(iconos[9].x, iconos[9].y);
+    icon11(iconos[10].x, iconos[10].y);
+    setfillstyle(SOLID_FILL, 1);
+    bar(510, 80, 545, 120); // icon12 is white: show it on blue
+    icon12(iconos[11].x, iconos[11].y);
+}
+
+void dibujar_fuentes() {
+    const int fuentes[] = {DEFAULT_FONT, SMALL_FONT, SCRIPT_FONT, TRIPLEX_SCR_FONT};
+    int y = 135;
+    for (int f = 0; f < 4; ++f) {
+        for (int t = 4; t <= 6; ++t) {
+            char linea[64];
+            if (fuentes[f] == DEFAULT_FONT)
+                std::snprintf(linea, sizeof linea, "%s", "áéíóúñÑü¿¡"_cp);
+            else
+                std::snprintf(linea, sizeof linea, "%d: %s", t, "áéíóú ñÑ ü ¿Sí? ¡Olé!"_cp);
+            setcolor(f == 0 ? 1 : 16);
+            settextstyle(fuentes[f], HORIZ_DIR, t);
+            outtextxy(f < 2 ? 20 : 330, y, linea);
+            y += textheight(linea) + 6;
+        }
+        if (f == 1) y = 135;
+    }
+}
+
+} // namespace
+
+int main() {
+    modo_grafico("c:\\tc\\bgi");
+    settextstyle(SMALL_FONT, HORIZ_DIR, 5);
+    ventana(0, 0, getmaxx(), getmaxy(), "Muestra del juego de controles  (Esc para salir)"_cp, 1, 7);
+    boton(20, 40, 200, 70, 0, "Botón en relieve"_cp, 16, 0);
+    boton(220, 40, 400, 70, 1, "", 0, 15);
+    boton(420, 40, 620, 70, 1, "Hundido"_cp, 4, 0);
+    dibujar_iconos();
+    dibujar_fuentes();
+    while (getch() != 27) {
+    }
+    closegraph();
+    pc::exit(0);
+}
