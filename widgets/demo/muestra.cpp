@@ -41,22 +41,25 @@ void dibujar_iconos() {
     icon12(iconos[11].x, iconos[11].y);
 }
 
+// Font 0 across the top, then one column for each stroked font.
 void dibujar_fuentes() {
-    const int fuentes[] = {DEFAULT_FONT, SMALL_FONT, SCRIPT_FONT, TRIPLEX_SCR_FONT};
+    const char* letras = "áéíóúñÑü¿¡"_cp;
     int y = 135;
-    for (int f = 0; f < 4; ++f) {
+    setcolor(1);
+    for (int t = 4; t <= 6; ++t) {
+        settextstyle(DEFAULT_FONT, HORIZ_DIR, t);
+        outtextxy(20, y, letras);
+        y += textheight(letras) + 4;
+    }
+    const int trazos[] = {SMALL_FONT, SCRIPT_FONT, TRIPLEX_SCR_FONT};
+    setcolor(16);
+    for (int f = 0; f < 3; ++f) {
+        int yf = y + 10;
         for (int t = 4; t <= 6; ++t) {
-            char linea[64];
-            if (fuentes[f] == DEFAULT_FONT)
-                std::snprintf(linea, sizeof linea, "%s", "áéíóúñÑü¿¡"_cp);
-            else
-                std::snprintf(linea, sizeof linea, "%d: %s", t, "áéíóú ñÑ ü ¿Sí? ¡Olé!"_cp);
-            setcolor(f == 0 ? 1 : 16);
-            settextstyle(fuentes[f], HORIZ_DIR, t);
-            outtextxy(f < 2 ? 20 : 330, y, linea);
-            y += textheight(linea) + 6;
+            settextstyle(trazos[f], HORIZ_DIR, t);
+            outtextxy(20 + f * 205, yf, letras);
+            yf += textheight(letras) + 8;
         }
-        if (f == 1) y = 135;
     }
 }
 
