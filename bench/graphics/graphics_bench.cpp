@@ -24,7 +24,7 @@ void start() {
     if (!started) std::abort();
 }
 
-void memset_screen(benchmark::State& state) {
+void memset_screen(benchmark::State &state) {
     std::vector<uint8_t> bytes(640 * 480);
     int colour = 0;
     for (auto _ : state) {
@@ -35,7 +35,7 @@ void memset_screen(benchmark::State& state) {
 }
 BENCHMARK(memset_screen);
 
-void bar_screen(benchmark::State& state) {
+void bar_screen(benchmark::State &state) {
     start();
     int colour = 0;
     for (auto _ : state) {
@@ -46,7 +46,7 @@ void bar_screen(benchmark::State& state) {
 }
 BENCHMARK(bar_screen);
 
-void floodfill_screen(benchmark::State& state) {
+void floodfill_screen(benchmark::State &state) {
     start();
     setfillstyle(SOLID_FILL, 1);
     bar(0, 0, 639, 479);
@@ -62,11 +62,11 @@ void floodfill_screen(benchmark::State& state) {
 }
 BENCHMARK(floodfill_screen);
 
-void small_font_80_characters(benchmark::State& state) {
+void small_font_80_characters(benchmark::State &state) {
     start();
     settextstyle(SMALL_FONT, HORIZ_DIR, 5);
     setcolor(14);
-    const char* text = "Programa Gestion del VideoClub Kiro. Altas, bajas y modificaciones de clientes..";
+    const char *text = "Programa Gestion del VideoClub Kiro. Altas, bajas y modificaciones de clientes..";
     for (auto _ : state) {
         outtextxy(0, 100, text);
         benchmark::ClobberMemory();

@@ -28,8 +28,9 @@ TEST(BitmapFonts, AreInCodePage437Order) {
         {0xDB, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
         {0xDC, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
     };
-    for (const auto& c : cases)
-        for (int row = 0; row < 8; ++row) EXPECT_EQ(bitmap_font_8x8()[c.code * 8 + row], c.rows8[size_t(row)]) << c.code;
+    for (const auto &c : cases)
+        for (int row = 0; row < 8; ++row)
+            EXPECT_EQ(bitmap_font_8x8()[c.code * 8 + row], c.rows8[size_t(row)]) << c.code;
     for (int row = 0; row < 16; ++row) {
         EXPECT_EQ(vga_font_8x16()[0xDB * 16 + row], 0xFF);
         if (row != 7) { // the half block's edge is row 7
@@ -37,22 +38,25 @@ TEST(BitmapFonts, AreInCodePage437Order) {
         }
         EXPECT_NE(vga_font_8x16()[0xB3 * 16 + row], 0) << "vertical box line, row " << row;
     }
-    for (int row = 0; row < 8; ++row) EXPECT_NE(bitmap_font_8x8()[0xB3 * 8 + row], 0);
+    for (int row = 0; row < 8; ++row)
+        EXPECT_NE(bitmap_font_8x8()[0xB3 * 8 + row], 0);
     EXPECT_NE(bitmap_font_8x8()[0x9B * 8], 0) << "cent sign, not a slashed o";
     // » is « mirrored.
     auto mirror = [](uint8_t b) {
         uint8_t m = 0;
-        for (int i = 0; i < 8; ++i) m = uint8_t(m | (((b >> i) & 1) << (7 - i)));
+        for (int i = 0; i < 8; ++i)
+            m = uint8_t(m | (((b >> i) & 1) << (7 - i)));
         return m;
     };
     int same = 0;
-    for (int row = 0; row < 8; ++row) same += mirror(bitmap_font_8x8()[0xAE * 8 + row]) == bitmap_font_8x8()[0xAF * 8 + row];
+    for (int row = 0; row < 8; ++row)
+        same += mirror(bitmap_font_8x8()[0xAE * 8 + row]) == bitmap_font_8x8()[0xAF * 8 + row];
     EXPECT_GE(same, 7);
 }
 
 TEST(BitmapFonts, GlyphCellDrawsWithOrWithoutItsGround) {
     Picture p(16, 10, 16);
-    draw_glyph_8x8(p, 4, 1, 0xDC, 3); // lower half block
+    draw_glyph_8x8(p, 4, 1, 0xDC, 3);      // lower half block
     draw_glyph_8x8(p, -6, -2, 0xDB, 5, 1); // partly off the picture
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 16; ++x) {
@@ -66,13 +70,14 @@ TEST(BitmapFonts, GlyphCellDrawsWithOrWithoutItsGround) {
 }
 
 // Pixels a text leaves on a black picture, as a string of the region.
-std::string drawing(const char* text) {
+std::string drawing(const char *text) {
     cleardevice();
     outtextxy(10, 10, text);
-    const Picture& p = Machine::current().display().picture();
+    const Picture &p = Machine::current().display().picture();
     std::string pixels;
     for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 120; ++x) pixels += p.at(x, y) ? '#' : '.';
+        for (int x = 0; x < 120; ++x)
+            pixels += p.at(x, y) ? '#' : '.';
     return pixels;
 }
 
@@ -98,16 +103,17 @@ TEST(StrokedAndBitmapText, SpanishLettersAreDrawnInEveryFont) {
         int font, size;
     };
     // The sizes the programs draw these fonts at (the smallest is the hardest).
-    const Style styles[] = {{DEFAULT_FONT, 1}, {SMALL_FONT, 4}, {SMALL_FONT, 5}, {SMALL_FONT, 6},
-                            {SCRIPT_FONT, 4}, {TRIPLEX_SCR_FONT, 5}, {TRIPLEX_SCR_FONT, 6}};
+    const Style styles[] = {{DEFAULT_FONT, 1}, {SMALL_FONT, 4},       {SMALL_FONT, 5},      {SMALL_FONT, 6},
+                            {SCRIPT_FONT, 4},  {TRIPLEX_SCR_FONT, 5}, {TRIPLEX_SCR_FONT, 6}};
     const std::string blank(120 * 120, '.');
     for (auto [font, size] : styles) {
         settextstyle(font, HORIZ_DIR, size);
-        for (const auto& l : letters) {
+        for (const auto &l : letters) {
             size_t at = 0;
             uint8_t code = *unicode_to_cp437(decode_utf8(l.letter, at));
             const char text[2] = {char(code), 0}, base[2] = {l.base, 0};
-            std::string what = l.letter + " in font " + std::to_string(font) + " size " + std::to_string(size);
+            std::string what =
+                l.letter + " in font " + std::to_string(font) + " size " + std::to_string(size);
             std::string drawn = drawing(text);
             EXPECT_NE(drawn, blank) << what;
             EXPECT_NE(drawn, drawing(base)) << what;

@@ -19,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -27,15 +28,16 @@ namespace {
 using namespace pc;
 using Pixels = std::set<std::pair<int, int>>;
 
-// The trace goes to a file of this test's own, set before the machine exists.
+// The trace goes to a file of this process's own, set before the machine exists.
 const std::string trace_path = [] {
-    std::string path = ::testing::TempDir() + "graphics_test_trace.txt";
-    std::remove(path.c_str());
+    std::string path = ::testing::TempDir() + "graphics_test_trace_" + std::to_string(getpid()) + ".txt";
     setenv("VPC_TRACE", path.c_str(), 1);
     return path;
 }();
 
-Picture& screen() { return Machine::current().display().picture(); }
+Picture &screen() {
+    return Machine::current().display().picture();
+}
 
 void start_16_colours() {
     int driver = DETECT, mode = 0;
@@ -45,7 +47,7 @@ void start_16_colours() {
 
 // A fresh black screen with the state initgraph leaves.
 class Raster : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (Machine::current().display().mode() != "640x480x16") start_16_colours();
         setviewport(0, 0, getmaxx(), getmaxy(), 1);
@@ -68,14 +70,16 @@ protected:
 
 Pixels row_span(int y, int x1, int x2) {
     Pixels p;
-    for (int x = x1; x <= x2; ++x) p.insert({x, y});
+    for (int x = x1; x <= x2; ++x)
+        p.insert({x, y});
     return p;
 }
 
 Pixels block(int x1, int y1, int x2, int y2) {
     Pixels p;
     for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) p.insert({x, y});
+        for (int x = x1; x <= x2; ++x)
+            p.insert({x, y});
     return p;
 }
 
@@ -98,13 +102,13 @@ TEST(Modes, DetectGives16ColoursAndTheUserDriverGives256) {
     EXPECT_GT(number, 0);
     struct Case {
         int answer, result;
-        const char* mode;
+        const char *mode;
         int driver, mode_number;
     };
     const Case cases[] = {{-1, grOk, "640x480x16", 9, 2},
                           {3, grInvalidMode, nullptr, DETECT, 0},
                           {2, grOk, "640x480x256", number, 2}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         answer = c.answer;
         int driver = DETECT, mode = 0;
         initgraph(&driver, &mode, "c:\\tc\\bgi");
@@ -126,6 +130,7 @@ TEST(Modes, DetectGives16ColoursAndTheUserDriverGives256) {
     text << trace.rdbuf();
     EXPECT_NE(text.str().find("mode 640x480x16\n"), std::string::npos);
     EXPECT_NE(text.str().find("mode 640x480x256\n"), std::string::npos);
+    std::remove(trace_path.c_str());
 
     closegraph();
     EXPECT_FALSE(Machine::current().display().has_mode());
@@ -133,10 +138,11 @@ TEST(Modes, DetectGives16ColoursAndTheUserDriverGives256) {
 }
 
 TEST(Modes, ErrorsHaveTheirOwnTexts) {
-    const int codes[] = {grNoInitGraph, grNotDetected, grFileNotFound, grInvalidDriver, grInvalidMode, grError,
-                         grInvalidFont};
+    const int codes[] = {grNoInitGraph, grNotDetected, grFileNotFound, grInvalidDriver,
+                         grInvalidMode, grError,       grInvalidFont};
     std::set<std::string> texts;
-    for (int code : codes) texts.insert(grapherrormsg(code));
+    for (int code : codes)
+        texts.insert(grapherrormsg(code));
     EXPECT_EQ(texts.size(), std::size(codes));
     EXPECT_STREQ(grapherrormsg(grOk), "No error");
     EXPECT_STRNE(grapherrormsg(-99), "");
@@ -162,7 +168,7 @@ TEST(Modes, NoWindowMakesGraphresultNonZero) {
 
 TEST_F(Raster, LinesFollowStyleAndThickness) {
     struct Case {
-        const char* what;
+        const char *what;
         int x1, y1, x2, y2, style, thickness;
         Pixels expected;
     };
@@ -173,13 +179,19 @@ TEST_F(Raster, LinesFollowStyleAndThickness) {
         {"diagonal", 0, 0, 3, 3, SOLID_LINE, 1, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
         {"steep", 0, 0, 1, 3, SOLID_LINE, 1, {{0, 0}, {0, 1}, {1, 2}, {1, 3}}},
         {"dotted: two on, two off",
-         0, 0, 9, 0, DOTTED_LINE, 1, {{0, 0}, {1, 0}, {4, 0}, {5, 0}, {8, 0}, {9, 0}}},
+         0,
+         0,
+         9,
+         0,
+         DOTTED_LINE,
+         1,
+         {{0, 0}, {1, 0}, {4, 0}, {5, 0}, {8, 0}, {9, 0}}},
         {"thick across a flat line", 2, 5, 4, 5, SOLID_LINE, 3, block(2, 4, 4, 6)},
         {"thick across a steep line", 5, 2, 5, 4, SOLID_LINE, 3, block(4, 2, 6, 4)},
         {"thickness 0 is visible", 2, 2, 6, 2, SOLID_LINE, 0, row_span(2, 2, 6)},
         {"thickness 2 is visible", 2, 2, 6, 2, SOLID_LINE, 2, row_span(2, 2, 6)},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         cleardevice();
         setlinestyle(c.style, 0, c.thickness);
         line(c.x1, c.y1, c.x2, c.y2);
@@ -208,7 +220,8 @@ TEST_F(Raster, BarFillsItsCornersInclusiveWithoutOutline) {
     setfillstyle(SOLID_FILL, 2);
     bar(12, 13, 10, 10); // corners in either order
     EXPECT_EQ(drawn(), block(10, 10, 12, 13));
-    for (auto [x, y] : drawn()) EXPECT_EQ(screen().at(x, y), 2) << x << "," << y;
+    for (auto [x, y] : drawn())
+        EXPECT_EQ(screen().at(x, y), 2) << x << "," << y;
 
     setfillstyle(EMPTY_FILL, 2); // the empty fill paints the background
     bar(11, 11, 11, 11);
@@ -221,7 +234,7 @@ TEST_F(Raster, ViewportMovesTheOriginAndClipsWhenAsked) {
         Pixels line;
     };
     const Case cases[] = {{1, row_span(105, 100, 109)}, {0, row_span(105, 95, 120)}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         setviewport(0, 0, getmaxx(), getmaxy(), 1);
         cleardevice();
         setviewport(100, 100, 109, 109, c.clip);
@@ -240,7 +253,8 @@ TEST_F(Raster, ViewportMovesTheOriginAndClipsWhenAsked) {
     circle(5, 5, 20);
     settextstyle(SMALL_FONT, HORIZ_DIR, 6);
     outtextxy(-30, 0, "WWWWWWWWWWWWWWW");
-    for (auto [x, y] : drawn()) EXPECT_TRUE(x >= 100 && x <= 109 && y >= 100 && y <= 109) << x << "," << y;
+    for (auto [x, y] : drawn())
+        EXPECT_TRUE(x >= 100 && x <= 109 && y >= 100 && y <= 109) << x << "," << y;
 
     setviewport(10, 10, 5, 20, 1); // left past right: refused, nothing changes
     EXPECT_EQ(graphresult(), grError);
@@ -249,13 +263,15 @@ TEST_F(Raster, ViewportMovesTheOriginAndClipsWhenAsked) {
 }
 
 // Reference for the flood fill: breadth first, one pixel at a time.
-Pixels reference_flood(const Picture& p, int x0, int y0, uint8_t border, int left, int top, int right, int bottom) {
+Pixels reference_flood(const Picture &p, int x0, int y0, uint8_t border, int left, int top, int right,
+                       int bottom) {
     Pixels seen;
     std::deque<std::pair<int, int>> queue{{x0, y0}};
     while (!queue.empty()) {
         auto [x, y] = queue.front();
         queue.pop_front();
-        if (x < left || x > right || y < top || y > bottom || p.at(x, y) == border || !seen.insert({x, y}).second)
+        if (x < left || x > right || y < top || y > bottom || p.at(x, y) == border ||
+            !seen.insert({x, y}).second)
             continue;
         queue.insert(queue.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
     }
@@ -337,20 +353,21 @@ TEST_F(Raster, ArcsRunCounterClockwiseFromThreeOClock) {
         std::vector<int> drawn, empty;
     };
     const Case cases[] = {
-        {0, 90, {0, 45, 90}, {135, 180, 270, 315}},
-        {90, 180, {90, 135, 180}, {0, 45, 225, 315}},
-        {300, 60, {300, 330, 0, 30, 60}, {90, 180, 240}},  // through 0
-        {300, 180, {300, 0, 90, 180}, {225, 250}},         // the question mark's
-        {120, 180, {120, 150, 180}, {0, 90, 270}},
-        {0, 360, {0, 90, 180, 270}, {}},
+        {0, 90, {0, 45, 90}, {135, 180, 270, 315}},       {90, 180, {90, 135, 180}, {0, 45, 225, 315}},
+        {300, 60, {300, 330, 0, 30, 60}, {90, 180, 240}}, // through 0
+        {300, 180, {300, 0, 90, 180}, {225, 250}},        // the question mark's
+        {120, 180, {120, 150, 180}, {0, 90, 270}},        {0, 360, {0, 90, 180, 270}, {}},
     };
     const int r = 20, cx = 100, cy = 100;
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         cleardevice();
         arc(cx, cy, c.start, c.end, r);
-        for (int deg : c.drawn) EXPECT_TRUE(near_angle(cx, cy, r, deg)) << c.start << "-" << c.end << " at " << deg;
-        for (int deg : c.empty) EXPECT_FALSE(near_angle(cx, cy, r, deg)) << c.start << "-" << c.end << " at " << deg;
-        for (auto [x, y] : drawn()) EXPECT_NEAR(std::hypot(x - cx, y - cy), r, 0.75);
+        for (int deg : c.drawn)
+            EXPECT_TRUE(near_angle(cx, cy, r, deg)) << c.start << "-" << c.end << " at " << deg;
+        for (int deg : c.empty)
+            EXPECT_FALSE(near_angle(cx, cy, r, deg)) << c.start << "-" << c.end << " at " << deg;
+        for (auto [x, y] : drawn())
+            EXPECT_NEAR(std::hypot(x - cx, y - cy), r, 0.75);
     }
 }
 
@@ -358,14 +375,16 @@ TEST_F(Raster, CircleIsRoundAndThickWhenAsked) {
     circle(50, 50, 10);
     for (auto p : std::vector<std::pair<int, int>>{{60, 50}, {40, 50}, {50, 40}, {50, 60}})
         EXPECT_EQ(getpixel(p.first, p.second), 15u);
-    for (auto [x, y] : drawn()) EXPECT_NEAR(std::hypot(x - 50, y - 50), 10, 0.75);
+    for (auto [x, y] : drawn())
+        EXPECT_NEAR(std::hypot(x - 50, y - 50), 10, 0.75);
     size_t thin = drawn().size();
 
     cleardevice();
     setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
     circle(50, 50, 10);
     EXPECT_GT(drawn().size(), 2 * thin);
-    for (auto [x, y] : drawn()) EXPECT_NEAR(std::hypot(x - 50, y - 50), 10, 1.75);
+    for (auto [x, y] : drawn())
+        EXPECT_NEAR(std::hypot(x - 50, y - 50), 10, 1.75);
 }
 
 // The box of the ink of everything drawn.
@@ -384,7 +403,7 @@ Box ink_box(int width = 640, int height = 480) {
 }
 
 TEST_F(Raster, TextLiesInItsBoxFromTheTopLeftCorner) {
-    const char* sample = "Wg(jÑ¿|"_cp;
+    const char *sample = "Wg(jÑ¿|"_cp;
     for (int font : {DEFAULT_FONT, SMALL_FONT, SCRIPT_FONT, TRIPLEX_SCR_FONT})
         for (int direction : {HORIZ_DIR, VERT_DIR})
             for (int size : {1, 4, 6, 10}) {
@@ -419,7 +438,8 @@ TEST_F(Raster, TextPaintsOnlyItsStrokesAndControlCodesNothing) {
         outtextxy(5, 5, "Mm");
         std::set<uint8_t> colours;
         for (int y = 0; y <= 100; ++y)
-            for (int x = 0; x <= 200; ++x) colours.insert(screen().at(x, y));
+            for (int x = 0; x <= 200; ++x)
+                colours.insert(screen().at(x, y));
         EXPECT_EQ(colours, (std::set<uint8_t>{0, 7})) << "font " << font;
         bar(0, 0, 200, 100);
     }
@@ -455,7 +475,7 @@ TEST_F(Raster, SmallFontFitsTheScreensThatUseIt) {
     }
 
     // Size 5 holds the video club's title between x 11 and 635.
-    const char* title = "Programa Gestión del VideoClub Kiro.                          DALVENT, Software"_cp;
+    const char *title = "Programa Gestión del VideoClub Kiro.                          DALVENT, Software"_cp;
     ASSERT_EQ(std::string(title).size(), 79u);
     cleardevice();
     settextstyle(SMALL_FONT, HORIZ_DIR, 5);

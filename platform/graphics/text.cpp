@@ -31,23 +31,23 @@ struct Outline {
     };
     Box ink() const {
         Box b{1e9f, 1e9f, -1e9f, -1e9f};
-        for (const auto& s : strokes)
+        for (const auto &s : strokes)
             for (auto p : s) {
                 b.left = std::min(b.left, p.x), b.right = std::max(b.right, p.x);
                 b.top = std::min(b.top, p.y), b.bottom = std::max(b.bottom, p.y);
             }
         return b;
     }
-    template <class F>
-    void transform(F f) {
-        for (auto& s : strokes)
-            for (auto& p : s) p = f(p);
+    template <class F> void transform(F f) {
+        for (auto &s : strokes)
+            for (auto &p : s)
+                p = f(p);
     }
 };
 
 // Strokes written as Hershey writes them: pairs of letters, 'R' + coordinate,
 // " R" lifting the pen.
-std::vector<Stroke> hershey(const char* pairs) {
+std::vector<Stroke> hershey(const char *pairs) {
     std::vector<Stroke> strokes(1);
     for (; pairs[0] && pairs[1]; pairs += 2) {
         if (pairs[0] == ' ')
@@ -64,15 +64,12 @@ enum class Mark { none, acute, grave, circumflex, diaeresis, tilde, ring, cedill
 struct MarkShape {
     Mark mark;
     bool below;
-    const char* strokes;
+    const char *strokes;
 };
 constexpr MarkShape mark_shapes[] = {
-    {Mark::acute, false, "QRTN"},
-    {Mark::grave, false, "SRPN"},
-    {Mark::circumflex, false, "ORROUR"},
-    {Mark::diaeresis, false, "OROQ RURUQ"},
-    {Mark::tilde, false, "NROPQPSRURVP"},
-    {Mark::ring, false, "QRSRTQTOSNQNPOPQQR"},
+    {Mark::acute, false, "QRTN"},         {Mark::grave, false, "SRPN"},
+    {Mark::circumflex, false, "ORROUR"},  {Mark::diaeresis, false, "OROQ RURUQ"},
+    {Mark::tilde, false, "NROPQPSRURVP"}, {Mark::ring, false, "QRSRTQTOSNQNPOPQQR"},
     {Mark::cedilla, true, "RRRTTURWPW"},
 };
 
@@ -87,25 +84,44 @@ struct Composite {
     Shape shape = Shape::plain;
 };
 constexpr Composite composites[] = {
-    {0x80, 'C', Mark::cedilla},   {0x81, 'u', Mark::diaeresis},
-    {0x82, 'e', Mark::acute},     {0x83, 'a', Mark::circumflex},
-    {0x84, 'a', Mark::diaeresis}, {0x85, 'a', Mark::grave},
-    {0x86, 'a', Mark::ring},      {0x87, 'c', Mark::cedilla},
-    {0x88, 'e', Mark::circumflex}, {0x89, 'e', Mark::diaeresis},
-    {0x8A, 'e', Mark::grave},     {0x8B, 'i', Mark::diaeresis, Shape::dotless},
-    {0x8C, 'i', Mark::circumflex, Shape::dotless}, {0x8D, 'i', Mark::grave, Shape::dotless},
-    {0x8E, 'A', Mark::diaeresis}, {0x8F, 'A', Mark::ring},
-    {0x90, 'E', Mark::acute},     {0x93, 'o', Mark::circumflex},
-    {0x94, 'o', Mark::diaeresis}, {0x95, 'o', Mark::grave},
-    {0x96, 'u', Mark::circumflex}, {0x97, 'u', Mark::grave},
-    {0x98, 'y', Mark::diaeresis}, {0x99, 'O', Mark::diaeresis},
-    {0x9A, 'U', Mark::diaeresis}, {0x9B, 'c', Mark::bar},
-    {0xA0, 'a', Mark::acute},     {0xA1, 'i', Mark::acute, Shape::dotless},
-    {0xA2, 'o', Mark::acute},     {0xA3, 'u', Mark::acute},
-    {0xA4, 'n', Mark::tilde},     {0xA5, 'N', Mark::tilde},
-    {0xA6, 'a', Mark::underline, Shape::raised}, {0xA7, 'o', Mark::underline, Shape::raised},
-    {0xA8, '?', Mark::none, Shape::turned}, {0xAD, '!', Mark::none, Shape::turned},
-    {0xAE, '<', Mark::none, Shape::doubled}, {0xAF, '>', Mark::none, Shape::doubled},
+    {0x80, 'C', Mark::cedilla},
+    {0x81, 'u', Mark::diaeresis},
+    {0x82, 'e', Mark::acute},
+    {0x83, 'a', Mark::circumflex},
+    {0x84, 'a', Mark::diaeresis},
+    {0x85, 'a', Mark::grave},
+    {0x86, 'a', Mark::ring},
+    {0x87, 'c', Mark::cedilla},
+    {0x88, 'e', Mark::circumflex},
+    {0x89, 'e', Mark::diaeresis},
+    {0x8A, 'e', Mark::grave},
+    {0x8B, 'i', Mark::diaeresis, Shape::dotless},
+    {0x8C, 'i', Mark::circumflex, Shape::dotless},
+    {0x8D, 'i', Mark::grave, Shape::dotless},
+    {0x8E, 'A', Mark::diaeresis},
+    {0x8F, 'A', Mark::ring},
+    {0x90, 'E', Mark::acute},
+    {0x93, 'o', Mark::circumflex},
+    {0x94, 'o', Mark::diaeresis},
+    {0x95, 'o', Mark::grave},
+    {0x96, 'u', Mark::circumflex},
+    {0x97, 'u', Mark::grave},
+    {0x98, 'y', Mark::diaeresis},
+    {0x99, 'O', Mark::diaeresis},
+    {0x9A, 'U', Mark::diaeresis},
+    {0x9B, 'c', Mark::bar},
+    {0xA0, 'a', Mark::acute},
+    {0xA1, 'i', Mark::acute, Shape::dotless},
+    {0xA2, 'o', Mark::acute},
+    {0xA3, 'u', Mark::acute},
+    {0xA4, 'n', Mark::tilde},
+    {0xA5, 'N', Mark::tilde},
+    {0xA6, 'a', Mark::underline, Shape::raised},
+    {0xA7, 'o', Mark::underline, Shape::raised},
+    {0xA8, '?', Mark::none, Shape::turned},
+    {0xAD, '!', Mark::none, Shape::turned},
+    {0xAE, '<', Mark::none, Shape::doubled},
+    {0xAF, '>', Mark::none, Shape::doubled},
     {0xFF, ' ', Mark::none}, // no-break space
 };
 
@@ -113,11 +129,11 @@ constexpr float mark_gap = 3; // units between a letter and its mark
 constexpr float small_scale = 0.6f;
 
 class Face {
-public:
-    explicit Face(const fontdata::StrokeFace& data) {
+  public:
+    explicit Face(const fontdata::StrokeFace &data) {
         for (int c = 32; c < 128; ++c) {
-            const auto& g = data.glyphs[c - 32];
-            Outline& o = glyphs_[c];
+            const auto &g = data.glyphs[c - 32];
+            Outline &o = glyphs_[c];
             o.left = g.left, o.right = g.right;
             o.strokes.emplace_back();
             for (int i = 0; i < g.count; ++i) {
@@ -127,14 +143,16 @@ public:
                 else
                     o.strokes.back().push_back({float(p.x), float(p.y)});
             }
-            std::erase_if(o.strokes, [](const Stroke& s) { return s.empty(); });
+            std::erase_if(o.strokes, [](const Stroke &s) { return s.empty(); });
         }
         cap_top_ = glyphs_['H'].ink().top;
         x_top_ = glyphs_['x'].ink().top;
         baseline_ = glyphs_['H'].ink().bottom;
-        for (int c = 128; c < 256; ++c) glyphs_[c] = placeholder();
+        for (int c = 128; c < 256; ++c)
+            glyphs_[c] = placeholder();
         glyphs_[127] = placeholder();
-        for (const auto& c : composites) glyphs_[c.code] = compose(c);
+        for (const auto &c : composites)
+            glyphs_[c.code] = compose(c);
         top_ = 0, bottom_ = 0;
         for (int c = 32; c < 256; ++c) {
             if (glyphs_[c].strokes.empty()) continue;
@@ -143,11 +161,11 @@ public:
         }
     }
 
-    const Outline& glyph(uint8_t code) const { return glyphs_[code]; }
+    const Outline &glyph(uint8_t code) const { return glyphs_[code]; }
     float top() const { return top_; }
     float bottom() const { return bottom_; }
 
-private:
+  private:
     // A hollow box of a capital's height: a code the face has no glyph for.
     Outline placeholder() const {
         Outline o;
@@ -156,18 +174,21 @@ private:
         return o;
     }
 
-    Outline compose(const Composite& c) const {
+    Outline compose(const Composite &c) const {
         Outline o = glyphs_[static_cast<uint8_t>(c.base)];
         auto ink = o.ink();
         switch (c.shape) {
-        case Shape::plain: break;
+        case Shape::plain:
+            break;
         case Shape::dotless:
-            std::erase_if(o.strokes, [&](const Stroke& s) {
+            std::erase_if(o.strokes, [&](const Stroke &s) {
                 return std::all_of(s.begin(), s.end(), [&](Point p) { return p.y < x_top_; });
             });
             break;
         case Shape::turned:
-            o.transform([&](Point p) { return Point{ink.left + ink.right - p.x, ink.top + ink.bottom - p.y}; });
+            o.transform([&](Point p) {
+                return Point{ink.left + ink.right - p.x, ink.top + ink.bottom - p.y};
+            });
             break;
         case Shape::raised: {
             float lift = cap_top_ - (baseline_ + (ink.top - baseline_) * small_scale);
@@ -196,22 +217,23 @@ private:
         return o;
     }
 
-    void add_mark(Outline& o, Mark mark) const {
+    void add_mark(Outline &o, Mark mark) const {
         if (mark == Mark::none) return;
         auto ink = o.ink();
         if (mark == Mark::bar) {
-            o.strokes.push_back({{ink.centre(), ink.top - 3}, {ink.centre(), ink.bottom + 3}});
+            o.strokes.push_back({{ink.centre(), ink.top - mark_gap}, {ink.centre(), ink.bottom + mark_gap}});
             return;
         }
         if (mark == Mark::underline) {
             o.strokes.push_back({{ink.left, ink.bottom + mark_gap}, {ink.right, ink.bottom + mark_gap}});
             return;
         }
-        for (const auto& m : mark_shapes) {
+        for (const auto &m : mark_shapes) {
             if (m.mark != mark) continue;
             float y0 = m.below ? ink.bottom : ink.top - mark_gap;
             for (auto s : hershey(m.strokes)) {
-                for (auto& p : s) p = {p.x + ink.centre(), p.y + y0};
+                for (auto &p : s)
+                    p = {p.x + ink.centre(), p.y + y0};
                 o.strokes.push_back(std::move(s));
             }
         }
@@ -226,7 +248,7 @@ private:
 // steps).
 struct StrokedFont {
     int font;
-    const fontdata::StrokeFace& data;
+    const fontdata::StrokeFace &data;
     float along, across;
 };
 const StrokedFont stroked_fonts[] = {
@@ -236,27 +258,32 @@ const StrokedFont stroked_fonts[] = {
 };
 
 struct Scaled {
-    const Face* face;
+    const Face *face;
     float along, across;
 };
 
-Scaled stroked(const Style& style) {
+Scaled stroked(const Style &style) {
     static const std::array<Face, 3> faces = {Face(stroked_fonts[0].data), Face(stroked_fonts[1].data),
                                               Face(stroked_fonts[2].data)};
     for (size_t i = 0; i < std::size(stroked_fonts); ++i)
         if (stroked_fonts[i].font == style.font)
-            return {&faces[i], stroked_fonts[i].along * float(style.size), stroked_fonts[i].across * float(style.size)};
+            return {&faces[i], stroked_fonts[i].along * float(style.size),
+                    stroked_fonts[i].across * float(style.size)};
     return {nullptr, 0, 0};
 }
 
-bool control(uint8_t c) { return c < 32; }
+bool control(uint8_t c) {
+    return c < 32;
+}
 
-int px(float v) { return static_cast<int>(std::lround(v)); }
+int px(float v) {
+    return static_cast<int>(std::lround(v));
+}
 
-float stroked_units(const Face& face, const char* text) {
+float stroked_units(const Face &face, const char *text) {
     float units = 0;
-    for (const char* p = text; *p; ++p) {
-        const auto& g = face.glyph(static_cast<uint8_t>(*p));
+    for (const char *p = text; *p; ++p) {
+        const auto &g = face.glyph(static_cast<uint8_t>(*p));
         units += g.right - g.left;
     }
     return units;
@@ -264,21 +291,24 @@ float stroked_units(const Face& face, const char* text) {
 
 } // namespace
 
-bool known_font(int font) { return font == 0 || stroked(Style{font, 0, 1}).face; }
+bool known_font(int font) {
+    return font == 0 || stroked(Style{font, 0, 1}).face;
+}
 
-int width(const Style& style, const char* text) {
+int width(const Style &style, const char *text) {
     if (auto s = stroked(style); s.face) return px(stroked_units(*s.face, text) * s.along);
     int n = 0;
-    for (const char* p = text; *p; ++p) n += !control(static_cast<uint8_t>(*p));
+    for (const char *p = text; *p; ++p)
+        n += !control(static_cast<uint8_t>(*p));
     return n * 8 * style.size;
 }
 
-int height(const Style& style) {
+int height(const Style &style) {
     if (auto s = stroked(style); s.face) return px((s.face->bottom() - s.face->top()) * s.across) + 1;
     return 8 * style.size;
 }
 
-void draw(Picture& picture, const raster::Rect& clip, int x, int y, const Style& style, const char* text,
+void draw(Picture &picture, const raster::Rect &clip, int x, int y, const Style &style, const char *text,
           uint8_t colour) {
     bool vertical = style.direction == 1;
     int total = width(style, text);
@@ -292,9 +322,9 @@ void draw(Picture& picture, const raster::Rect& clip, int x, int y, const Style&
     if (auto s = stroked(style); s.face) {
         raster::Pen pen{colour};
         float start = 0;
-        for (const char* p = text; *p; ++p) {
-            const auto& g = s.face->glyph(static_cast<uint8_t>(*p));
-            for (const auto& stroke : g.strokes) {
+        for (const char *p = text; *p; ++p) {
+            const auto &g = s.face->glyph(static_cast<uint8_t>(*p));
+            for (const auto &stroke : g.strokes) {
                 int last_x = 0, last_y = 0;
                 for (size_t i = 0; i < stroke.size(); ++i) {
                     int u = px((start + stroke[i].x - g.left) * s.along);
@@ -314,10 +344,10 @@ void draw(Picture& picture, const raster::Rect& clip, int x, int y, const Style&
 
     const int n = style.size;
     int start = 0;
-    for (const char* p = text; *p; ++p) {
+    for (const char *p = text; *p; ++p) {
         auto code = static_cast<uint8_t>(*p);
         if (control(code)) continue;
-        const uint8_t* glyph = bitmap_font_8x8() + code * 8;
+        const uint8_t *glyph = bitmap_font_8x8() + code * 8;
         for (int row = 0; row < 8; ++row)
             for (int col = 0; col < 8; ++col) {
                 if (!(glyph[row] & (0x80 >> col))) continue;

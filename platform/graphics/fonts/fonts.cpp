@@ -6,14 +6,18 @@
 
 namespace pc {
 
-const uint8_t* vga_font_8x16() { return fontdata::vga_8x16; }
-const uint8_t* bitmap_font_8x8() { return fontdata::bitmap_8x8; }
+const uint8_t *vga_font_8x16() {
+    return fontdata::vga_8x16;
+}
+const uint8_t *bitmap_font_8x8() {
+    return fontdata::bitmap_8x8;
+}
 
-void draw_glyph_8x8(Picture& picture, int x, int y, uint8_t code, uint8_t colour, int ground) {
-    const uint8_t* glyph = fontdata::bitmap_8x8 + code * 8;
+void draw_glyph_8x8(Picture &picture, int x, int y, uint8_t code, uint8_t colour, int ground) {
+    const uint8_t *glyph = fontdata::bitmap_8x8 + code * 8;
     for (int row = 0; row < 8; ++row) {
         if (y + row < 0 || y + row >= picture.height()) continue;
-        uint8_t* line = picture.row(y + row);
+        uint8_t *line = picture.row(y + row);
         for (int col = 0; col < 8; ++col) {
             if (x + col < 0 || x + col >= picture.width()) continue;
             if (glyph[row] & (0x80 >> col))
