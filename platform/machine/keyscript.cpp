@@ -23,8 +23,9 @@ const std::map<std::string, ScriptItem, std::less<>>& named_keys() {
             {"up", key({0, 72})}, {"down", key({0, 80})}, {"left", key({0, 75})}, {"right", key({0, 77})},
         };
         for (int n = 1; n <= 10; ++n) {
-            t["f" + std::to_string(n)] = key({0, static_cast<uint8_t>(58 + n)});
-            t["alt-f" + std::to_string(n)] = key({0, static_cast<uint8_t>(103 + n)});
+            std::string number = std::to_string(n);
+            t[std::string("f").append(number)] = key({0, static_cast<uint8_t>(58 + n)});
+            t[std::string("alt-f").append(number)] = key({0, static_cast<uint8_t>(103 + n)});
         }
         return t;
     }();
