@@ -33,6 +33,9 @@ constexpr uint16_t input_status = 0x3DA; // bit 3: vertical retrace in progress
 constexpr uint8_t retrace = 0x08;
 constexpr int16_t first_pointer_code = 220; // 220 TL, 221 TR, 222 BL, 223 BR
 constexpr int16_t glyph_codes = 255;        // the copy has no slot for code 255
+// The cells of a block from its top-left one, in the order of kurmo_scr and
+// of the pointer codes.
+constexpr int16_t block[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
 
 // Mouse driver functions (interrupt 33h).
 constexpr uint16_t mouse_reset = 0x0000, mouse_position = 0x0003, mouse_x_range = 0x0007,
@@ -52,7 +55,7 @@ const VgaRegister bank_registers[6] = {
     {0x3C4, 2, &R42}, // sequencer map mask: planes written
     {0x3C4, 4, &R44}, // sequencer memory mode: no odd/even, all 256 KB
     {0x3CE, 5, &RE5}, // graphics mode: write mode 0, read mode 0
-    {0x3CE, 6, &RE6}, // miscellaneous: A000h 64 KB, no odd/even, graphics
+    {0x3CE, 6, &RE6}, // miscellaneous: memory at A000h, 64 KB, no odd/even
     {0x3CE, 4, &RE4}, // read map select: plane read
     {0x3CE, 7, &RE7}, // colour don't care
 };
@@ -67,8 +70,9 @@ void set_vga_register(const VgaRegister& r, uint8_t value) {
     outportb(uint16_t(r.index_port + 1), value);
 }
 
-// Set while the main program changes the pointer (hide, reveal): a tick that
-// comes meanwhile leaves the pointer alone, and the next one catches up.
+// Set while the main program changes the pointer (hide, reveal). vga_char
+// enables interrupts before kurmo_reveal's drawing is done, so a tick can come
+// in the middle of it: that tick leaves the pointer alone, the next catches up.
 bool kurmo_busy;
 
 Registers mouse_call(uint16_t function, uint16_t cx = 0, uint16_t dx = 0) {
@@ -162,10 +166,9 @@ int16_t kurmo_show(int16_t x, int16_t y) {
     }
     vga_char(4, first_pointer_code, kurmo_font + first_pointer_code * 16, 1);
 
-    kurmo_vpoke(kurmo_x, kurmo_y, 220);
-    kurmo_vpoke(int16_t(kurmo_x + 1), kurmo_y, 221);
-    kurmo_vpoke(kurmo_x, int16_t(kurmo_y + 1), 222);
-    kurmo_vpoke(int16_t(kurmo_x + 1), int16_t(kurmo_y + 1), 223);
+    for (int i = 0; i < 4; ++i)
+        kurmo_vpoke(int16_t(kurmo_x + block[i][0]), int16_t(kurmo_y + block[i][1]),
+                    uint8_t(first_pointer_code + i));
     kurmo_px = kurmo_x;
     kurmo_py = kurmo_y;
     kurmo_xr = x;
@@ -198,18 +201,13 @@ void kurmo_reveal() {
 // ---- Text cells and the font copy ----
 
 void kurmo_save(int16_t x, int16_t y) {
-    kurmo_scr[0] = uint8_t(kurmo_vpeek(x, y));
-    kurmo_scr[1] = uint8_t(kurmo_vpeek(int16_t(x + 1), y));
-    kurmo_scr[2] = uint8_t(kurmo_vpeek(x, int16_t(y + 1)));
-    kurmo_scr[3] = uint8_t(kurmo_vpeek(int16_t(x + 1), int16_t(y + 1)));
+    for (int i = 0; i < 4; ++i)
+        kurmo_scr[i] = uint8_t(kurmo_vpeek(int16_t(x + block[i][0]), int16_t(y + block[i][1])));
 }
 
 void kurmo_restore(int16_t x, int16_t y) {
     if (x == -1 && y == -1) return;
-    kurmo_vpoke(x, y, kurmo_scr[0]);
-    kurmo_vpoke(int16_t(x + 1), y, kurmo_scr[1]);
-    kurmo_vpoke(x, int16_t(y + 1), kurmo_scr[2]);
-    kurmo_vpoke(int16_t(x + 1), int16_t(y + 1), kurmo_scr[3]);
+    for (int i = 0; i < 4; ++i) kurmo_vpoke(int16_t(x + block[i][0]), int16_t(y + block[i][1]), kurmo_scr[i]);
 }
 
 void kurmo_cp(int16_t f, int16_t t) {

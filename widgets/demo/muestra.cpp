@@ -68,7 +68,7 @@ void dibujar_fuentes() {
 int main() {
     modo_grafico("c:\\tc\\bgi");
     settextstyle(SMALL_FONT, HORIZ_DIR, 5);
-    ventana(0, 0, getmaxx(), getmaxy(), "Muestra del juego de controles  (Esc para salir)"_cp, 1, 7);
+    ventana(0, 0, static_cast<int16_t>(getmaxx()), static_cast<int16_t>(getmaxy()), "Muestra del juego de controles  (Esc para salir)"_cp, 1, 7);
     boton(20, 40, 200, 70, 0, "Botón en relieve"_cp, 16, 0);
     boton(220, 40, 400, 70, 1, "", 0, 15);
     boton(420, 40, 620, 70, 1, "Hundido"_cp, 4, 0);
