@@ -91,7 +91,11 @@ void Machine::host_key(uint8_t code, bool extended) {
         keyboard_.push(code);
 }
 
-void Machine::host_pointer(int x, int y) { set_pointer(x, y); }
+void Machine::host_pointer(int x, int y) {
+    // While a script types, it also moves the mouse.
+    if (keyboard_.scripted() && !keyboard_.script_used_up()) return;
+    set_pointer(x, y);
+}
 
 void Machine::host_close() {
     if (closing_) return;
