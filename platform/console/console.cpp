@@ -8,8 +8,8 @@
 //   ends, scrolling); keys from the machine's keyboard.
 // - A registered text screen: text into it and copied to standard output;
 //   keys from the machine's keyboard.
-#include "pc/conio.h"
 #include "pc/console.h"
+#include "pc/conio.h"
 #include "pc/fonts.h"
 #include "pc/machine.h"
 
@@ -42,19 +42,27 @@ public:
 
     void write(std::string_view cp437) {
         switch (route()) {
-        case ConsoleRoute::terminal: terminal_.write(cp437); break;
+        case ConsoleRoute::terminal:
+            terminal_.write(cp437);
+            break;
         case ConsoleRoute::text_screen:
             text_screen_->write(cp437);
             terminal_.write(cp437);
             break;
-        case ConsoleRoute::picture: draw(cp437); break;
+        case ConsoleRoute::picture:
+            draw(cp437);
+            break;
         }
     }
 
     void clear() {
         switch (route()) {
-        case ConsoleRoute::text_screen: text_screen_->clear(); [[fallthrough]];
-        case ConsoleRoute::terminal: terminal_.control("\x1b[2J\x1b[H"); break;
+        case ConsoleRoute::text_screen:
+            text_screen_->clear();
+            [[fallthrough]];
+        case ConsoleRoute::terminal:
+            terminal_.control("\x1b[2J\x1b[H");
+            break;
         case ConsoleRoute::picture: {
             Picture& picture = machine_.display().picture();
             std::fill(picture.pixels().begin(), picture.pixels().end(), bios_ground);
@@ -68,7 +76,9 @@ public:
     // Zero-based cell.
     void move_cursor(int column, int row) {
         switch (route()) {
-        case ConsoleRoute::text_screen: text_screen_->move_cursor(column, row); [[fallthrough]];
+        case ConsoleRoute::text_screen:
+            text_screen_->move_cursor(column, row);
+            [[fallthrough]];
         case ConsoleRoute::terminal:
             terminal_.control("\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H");
             break;
@@ -119,9 +129,14 @@ private:
                 column_ = 0;
                 line_feed(picture);
                 break;
-            case '\r': column_ = 0; break;
-            case '\b': column_ = std::max(0, column_ - 1); break;
-            case '\a': break;
+            case '\r':
+                column_ = 0;
+                break;
+            case '\b':
+                column_ = std::max(0, column_ - 1);
+                break;
+            case '\a':
+                break;
             case '\t':
                 column_ = (column_ / 8 + 1) * 8;
                 if (column_ >= columns) {
@@ -156,7 +171,7 @@ private:
     Machine& machine_;
     HostTerminal terminal_;
     TextScreen* text_screen_ = nullptr;
-    int column_ = 0, row_ = 0; // text cursor on the picture
+    int column_ = 0, row_ = 0;  // text cursor on the picture
     bool after_prefix_ = false; // the last key byte was an extended key's 0
 };
 
@@ -167,15 +182,29 @@ Console& console() {
 
 } // namespace
 
-ConsoleRoute console_route() { return console().route(); }
+ConsoleRoute console_route() {
+    return console().route();
+}
 
-void set_text_screen(TextScreen* screen) { console().set_text_screen(screen); }
+void set_text_screen(TextScreen* screen) {
+    console().set_text_screen(screen);
+}
 
-int getch() { return console().read_key(false); }
-int getche() { return console().read_key(true); }
-int kbhit() { return console().key_waiting() ? 1 : 0; }
-void clrscr() { console().clear(); }
-void gotoxy(int column, int row) { console().move_cursor(column - 1, row - 1); }
+int getch() {
+    return console().read_key(false);
+}
+int getche() {
+    return console().read_key(true);
+}
+int kbhit() {
+    return console().key_waiting() ? 1 : 0;
+}
+void clrscr() {
+    console().clear();
+}
+void gotoxy(int column, int row) {
+    console().move_cursor(column - 1, row - 1);
+}
 
 int vprintf(const char* format, va_list args) {
     va_list again;

@@ -1,7 +1,12 @@
-// The console of a program without a screen, run as a real process: on a pipe
-// and on a pseudo-terminal.
+// The console of a program without a screen, run as a real process on a pipe
+// and on a pseudo-terminal; and the console over a graphics picture.
+#include "pc/conio.h"
+#include "pc/fonts.h"
+#include "pc/machine.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <poll.h>
 #include <pty.h>
 #include <string>
@@ -19,7 +24,8 @@ struct Outcome {
 void drain(int fd, std::string& out) {
     char buffer[4096];
     ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        out.append(buffer, static_cast<size_t>(n));
 }
 
 int wait_for(pid_t pid) {
@@ -79,7 +85,8 @@ Outcome run_on_terminal(const std::string& keys, const std::string& input) {
     EXPECT_EQ(::write(master, input.data(), input.size()), static_cast<ssize_t>(input.size()));
     char buffer[4096];
     ssize_t n;
-    while ((n = ::read(master, buffer, sizeof buffer)) > 0) run.out.append(buffer, static_cast<size_t>(n));
+    while ((n = ::read(master, buffer, sizeof buffer)) > 0)
+        run.out.append(buffer, static_cast<size_t>(n));
     ::close(master);
     run.status = wait_for(pid);
     return run;
@@ -100,18 +107,59 @@ TEST(ConsoleOnTerminal, DecodesKeySequencesAndClearsTheScreen) {
     } cases[] = {
         {"\x1b[A\x1b[B\x1b[D\x1b[C", "0 72 0 80 0 75 0 77 "},
         {"\x1bOP\x1b[21~\x1b[1;3P\x1b[21;3~", "0 59 0 68 0 104 0 113 "},
-        {"\xC3\xB1\xC3\xA1\xC3\x81\r\x7f", "164 160 65 13 8 "},   // ñ á Á Enter Backspace
-        {"\x1b[99~x\x1bx", "120 27 120 "},                        // unknown sequence dropped; Alt+x
+        {"\xC3\xB1\xC3\xA1\xC3\x81\r\x7f", "164 160 65 13 8 "}, // ñ á Á Enter Backspace
+        {"\x1b[99~x\x1bx", "120 27 120 "},                      // unknown sequence dropped; Alt+x
     };
     for (const auto& c : cases) {
         int keys = 0;
-        for (char ch : c.codes) keys += ch == ' ';
+        for (char ch : c.codes)
+            keys += ch == ' ';
         Outcome run = run_on_terminal(std::to_string(keys), c.typed);
         EXPECT_EQ(run.status, 0);
         EXPECT_NE(run.out.find("Año ñandú"), std::string::npos);
         EXPECT_NE(run.out.find("\x1b[2J\x1b[H"), std::string::npos);
         EXPECT_NE(run.out.find(c.codes), std::string::npos) << run.out;
     }
+}
+
+// Whether cell (column, row) of the picture holds `code` as a BIOS draws it.
+bool cell_holds(const pc::Picture& picture, int column, int row, uint8_t code) {
+    const uint8_t* glyph = pc::bitmap_font_8x8() + code * 8;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (picture.at(column * 8 + x, row * 8 + y) != ((glyph[y] & (0x80 >> x)) ? 15 : 0)) return false;
+    return true;
+}
+
+TEST(ConsoleOnPicture, DrawsTextInCellsWithLineEndsAndScrolling) {
+    ::setenv("VPC_KEYS", "q", 1); // read before the machine's first use
+    pc::Machine& machine = pc::Machine::current();
+    ASSERT_TRUE(machine.display().set_mode("640x480x16", 640, 480, 16));
+    machine.set_has_screen();
+    pc::Picture& picture = machine.display().picture();
+    std::fill(picture.pixels().begin(), picture.pixels().end(), 3);
+
+    pc::printf("ab\ncd");
+    EXPECT_TRUE(cell_holds(picture, 0, 0, 'a'));
+    EXPECT_TRUE(cell_holds(picture, 1, 0, 'b'));
+    EXPECT_TRUE(cell_holds(picture, 0, 1, 'c'));
+    EXPECT_TRUE(cell_holds(picture, 1, 1, 'd'));
+    EXPECT_EQ(picture.at(16, 8), 3); // nothing beyond the text
+
+    EXPECT_EQ(pc::getche(), 'q'); // from the key script, and not echoed
+    EXPECT_EQ(picture.at(16, 8), 3);
+
+    // A line end on the last of the 60 rows scrolls the picture up a row.
+    pc::gotoxy(1, 60);
+    pc::printf("x\n");
+    EXPECT_TRUE(cell_holds(picture, 0, 0, 'c'));
+    EXPECT_TRUE(cell_holds(picture, 0, 58, 'x'));
+    for (int x = 0; x < 640; ++x)
+        EXPECT_EQ(picture.at(x, 479), 0) << x;
+
+    pc::clrscr();
+    EXPECT_TRUE(
+        std::all_of(picture.pixels().begin(), picture.pixels().end(), [](uint8_t p) { return p == 0; }));
 }
 
 } // namespace

@@ -16,18 +16,18 @@ struct KeySequence {
 
 // xterm and Linux console forms; "[1;3P" style Alt forms are handled below.
 constexpr KeySequence sequences[] = {
-    {"[A", 72},   {"[B", 80},   {"[C", 77},   {"[D", 75},   // arrows
-    {"OA", 72},   {"OB", 80},   {"OC", 77},   {"OD", 75},
-    {"[H", 71},   {"OH", 71},   {"[1~", 71},  {"[7~", 71},  // Home
-    {"[F", 79},   {"OF", 79},   {"[4~", 79},  {"[8~", 79},  // End
-    {"[2~", 82},  {"[3~", 83},  {"[5~", 73},  {"[6~", 81},  // Ins Del PgUp PgDn
-    {"OP", 59},   {"OQ", 60},   {"OR", 61},   {"OS", 62},   // F1-F4
-    {"[11~", 59}, {"[12~", 60}, {"[13~", 61}, {"[14~", 62},
-    {"[15~", 63}, {"[17~", 64}, {"[18~", 65}, {"[19~", 66}, // F5-F10
-    {"[20~", 67}, {"[21~", 68},
-    {"[[A", 59},  {"[[B", 60},  {"[[C", 61},  {"[[D", 62},  {"[[E", 63}, // Linux console
-    {"[23~", 133}, {"[24~", 134},                             // F11 F12
-    {"[E", 76},   {"OE", 76},   {"[G", 76},                   // keypad 5
+    {"[A", 72},    {"[B", 80},    {"[C", 77},   {"[D", 75}, // arrows
+    {"OA", 72},    {"OB", 80},    {"OC", 77},   {"OD", 75},
+    {"[H", 71},    {"OH", 71},    {"[1~", 71},  {"[7~", 71}, // Home
+    {"[F", 79},    {"OF", 79},    {"[4~", 79},  {"[8~", 79}, // End
+    {"[2~", 82},   {"[3~", 83},   {"[5~", 73},  {"[6~", 81}, // Ins Del PgUp PgDn
+    {"OP", 59},    {"OQ", 60},    {"OR", 61},   {"OS", 62},  // F1-F4
+    {"[11~", 59},  {"[12~", 60},  {"[13~", 61}, {"[14~", 62},
+    {"[15~", 63},  {"[17~", 64},  {"[18~", 65}, {"[19~", 66}, // F5-F10
+    {"[20~", 67},  {"[21~", 68},  {"[[A", 59},  {"[[B", 60},
+    {"[[C", 61},   {"[[D", 62},   {"[[E", 63}, // Linux console
+    {"[23~", 133}, {"[24~", 134},              // F11 F12
+    {"[E", 76},    {"OE", 76},    {"[G", 76},  // keypad 5
 };
 
 constexpr uint8_t f1 = 59, f10 = 68, alt_f1 = 104, alt_f10 = 113;
@@ -54,9 +54,12 @@ std::optional<uint8_t> scan_code_of_sequence(std::string_view seq) {
     if (ec != std::errc() || end != tail.data() + tail.size() - 1) return std::nullopt;
     std::string plain(seq.substr(0, semi));
     char final = seq.back();
-    if (final == '~') plain += '~';
-    else if (plain == "[1") plain = std::string("O") + final;
-    else return std::nullopt;
+    if (final == '~')
+        plain += '~';
+    else if (plain == "[1")
+        plain = std::string("O") + final;
+    else
+        return std::nullopt;
     auto scan = scan_code_of_sequence(plain);
     if (scan && modifier == alt_modifier && *scan >= f1 && *scan <= f10)
         return static_cast<uint8_t>(*scan - f1 + alt_f1);
@@ -66,10 +69,14 @@ std::optional<uint8_t> scan_code_of_sequence(std::string_view seq) {
 std::string terminal_key_bytes(uint8_t code, bool extended) {
     std::string out;
     if (!extended) {
-        if (code == 13) out = "\r";
-        else if (code == 8) out = "\x7f";
-        else if (code < 128) out = std::string(1, static_cast<char>(code));
-        else append_utf8(out, cp437_high[code - 128]);
+        if (code == 13)
+            out = "\r";
+        else if (code == 8)
+            out = "\x7f";
+        else if (code < 128)
+            out = std::string(1, static_cast<char>(code));
+        else
+            append_utf8(out, cp437_high[code - 128]);
         return out;
     }
     if (code >= alt_f1 && code <= alt_f10) {

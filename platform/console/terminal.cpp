@@ -49,7 +49,9 @@ HostTerminal::HostTerminal(int in_fd, int out_fd)
     in_box_ = in_tty_ && box && std::strcmp(box, "1") == 0;
 }
 
-HostTerminal::~HostTerminal() { restore(); }
+HostTerminal::~HostTerminal() {
+    restore();
+}
 
 void HostTerminal::send(std::string_view bytes) {
     std::fflush(stdout); // keep order with anything written through stdio
@@ -61,7 +63,9 @@ void HostTerminal::send(std::string_view bytes) {
     }
 }
 
-void HostTerminal::write(std::string_view cp437) { send(cp437_to_utf8(cp437)); }
+void HostTerminal::write(std::string_view cp437) {
+    send(cp437_to_utf8(cp437));
+}
 
 void HostTerminal::control(std::string_view ansi) {
     if (out_tty_) send(ansi);
@@ -80,7 +84,8 @@ void HostTerminal::enter_raw() {
     raw_ = true;
     raw_fd = in_;
     raw_saved = saved_;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, restore_and_reraise);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        std::signal(sig, restore_and_reraise);
 }
 
 void HostTerminal::restore() {
@@ -99,7 +104,8 @@ int HostTerminal::next_byte(int timeout_ms) {
     if (timeout_ms >= 0) {
         pollfd p{in_, POLLIN, 0};
         int r;
-        while ((r = ::poll(&p, 1, timeout_ms)) < 0 && errno == EINTR) {}
+        while ((r = ::poll(&p, 1, timeout_ms)) < 0 && errno == EINTR) {
+        }
         if (r == 0) return timed_out;
     }
     unsigned char b;
@@ -116,6 +122,7 @@ int HostTerminal::next_byte(int timeout_ms) {
 int HostTerminal::decode_escape() {
     int c = next_byte(sequence_timeout_ms);
     if (c == timed_out || c == end_of_input) return 27;
+    if (c == '_' && in_box_) return decode_box_message();
     if (c != '[' && c != 'O') {
         ahead_.push_front(static_cast<uint8_t>(c)); // Alt+letter: Esc, then the letter
         return 27;
@@ -137,6 +144,19 @@ int HostTerminal::decode_escape() {
     return -1;
 }
 
+// A private message of the console box (ESC _ ... ESC \\): the end of our
+// input is the only one. Returns -1: no key.
+int HostTerminal::decode_box_message() {
+    std::string message = "\x1b_";
+    while (!message.ends_with("\x1b\\")) {
+        int b = next_byte(sequence_timeout_ms);
+        if (b < 0) return -1;
+        message += static_cast<char>(b);
+    }
+    if (message == console_box_end_of_input) eof_ = true;
+    return -1;
+}
+
 // A UTF-8 character becomes its code page 437 byte. A byte that does not
 // start a well-formed character is taken as a code page 437 byte itself.
 int HostTerminal::decode_utf8(uint8_t lead) {
@@ -152,7 +172,8 @@ int HostTerminal::decode_utf8(uint8_t lead) {
         bytes += static_cast<char>(b);
     }
     if (bytes.size() != extra + 1) {
-        for (size_t k = bytes.size(); k-- > 1;) ahead_.push_front(static_cast<uint8_t>(bytes[k]));
+        for (size_t k = bytes.size(); k-- > 1;)
+            ahead_.push_front(static_cast<uint8_t>(bytes[k]));
         return lead;
     }
     size_t i = 0;
@@ -180,8 +201,10 @@ uint8_t HostTerminal::read_key() {
         }
         int key = b;
         if (!in_tty_) {
-            if (b == '\n') key = 13; // a line end in a file is the Enter key
-            else if (b >= 0xC0) key = decode_utf8(static_cast<uint8_t>(b));
+            if (b == '\n')
+                key = 13; // a line end in a file is the Enter key
+            else if (b >= 0xC0)
+                key = decode_utf8(static_cast<uint8_t>(b));
         } else if (b == 27) {
             key = decode_escape();
         } else if (b == 127) {

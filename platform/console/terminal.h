@@ -35,6 +35,7 @@ private:
     enum : int { end_of_input = -1, timed_out = -2 };
     int next_byte(int timeout_ms);
     int decode_escape();
+    int decode_box_message();
     int decode_utf8(uint8_t lead);
     void enter_raw();
     void send(std::string_view bytes);

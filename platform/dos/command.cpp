@@ -41,15 +41,19 @@ std::vector<std::string> split_words(std::string_view line) {
     std::vector<std::string> words;
     size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
         size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+            ++i;
         if (i > start) words.emplace_back(line.substr(start, i - start));
     }
     return words;
 }
 
-void complain(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+void complain(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
 
 // rename A B: B is a plain name in A's folder; never over an existing file.
 int builtin_rename(const std::vector<std::string>& words) {
@@ -137,12 +141,14 @@ std::string find_program(std::string name, const std::string& own_dir) {
     return "";
 }
 
-// Our environment for a child: never the key script, which is ours alone.
+// Our environment for a child: never the key script, which is ours alone. A
+// child that shares our terminal also shares whatever box that terminal is in.
 std::vector<std::string> child_environment(bool in_box) {
+    const std::string box_setting = std::string(console_box_env) + "=";
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string_view entry = *e;
-        if (entry.starts_with("VPC_KEYS=") || entry.starts_with(std::string(console_box_env) + "=")) continue;
+        if (entry.starts_with("VPC_KEYS=") || (in_box && entry.starts_with(box_setting))) continue;
         env.emplace_back(entry);
     }
     if (in_box) env.push_back(std::string(console_box_env) + "=1");
@@ -152,11 +158,7 @@ std::vector<std::string> child_environment(bool in_box) {
 // Runs a program on our own terminal and waits for it.
 int run_here(const std::string& program, const std::vector<std::string>& args,
              const std::vector<std::string>& environment) {
-    std::vector<char*> argv, envp;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
+    std::vector<char*> argv = exec_array(args), envp = exec_array(environment);
     std::fflush(nullptr);
     pid_t pid;
     int error = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data());
@@ -188,8 +190,10 @@ public:
         std::string program = find_program(words[0], machine_.program_dir());
         if (program.empty()) {
             std::string message = words[0] + ": no such command or program";
-            if (boxed) ConsoleBox(machine_, words[0]).show(message, not_found_hold_ms);
-            else complain(message);
+            if (boxed)
+                ConsoleBox(machine_, words[0]).show(message, not_found_hold_ms);
+            else
+                complain(message);
             return 127;
         }
         std::vector<std::string> args = words;

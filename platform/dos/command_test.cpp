@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -19,10 +20,16 @@ const fs::path scratch = fs::temp_directory_path() / ("dos_command_" + std::to_s
 const bool traced = [] {
     fs::create_directories(scratch);
     ::setenv("VPC_TRACE", (scratch / "trace.txt").c_str(), 1);
+    static const pid_t owner = ::getpid(); // not a death test's fork
+    std::atexit([] {
+        if (::getpid() == owner) fs::remove_all(scratch);
+    });
     return true;
 }();
 
-void write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+void write(const fs::path& p, const std::string& text) {
+    std::ofstream(p) << text;
+}
 std::string read(const fs::path& p) {
     std::ifstream in(p);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -58,10 +65,17 @@ TEST_F(Interpreter, RenameAndDelOnDosPaths) {
         int status;
         std::vector<std::string> present, absent;
     } cases[] = {
-        {{"clientes.dat"}, "rename k:\\files\\clientes.dat clientes.tmp", 0, {"clientes.tmp"}, {"clientes.dat"}},
+        {{"clientes.dat"},
+         "rename k:\\files\\clientes.dat clientes.tmp",
+         0,
+         {"clientes.tmp"},
+         {"clientes.dat"}},
         {{"clientes.dat"}, "REN K:\\FILES\\CLIENTES.DAT Clientes.Tmp", 0, {"clientes.tmp"}, {"clientes.dat"}},
-        {{"clientes.dat", "clientes.tmp"}, "rename k:\\files\\clientes.dat clientes.tmp", 1,
-         {"clientes.dat", "clientes.tmp"}, {}},
+        {{"clientes.dat", "clientes.tmp"},
+         "rename k:\\files\\clientes.dat clientes.tmp",
+         1,
+         {"clientes.dat", "clientes.tmp"},
+         {}},
         {{}, "rename k:\\files\\clientes.dat clientes.tmp", 1, {}, {"clientes.tmp"}},
         {{"clientes.dat"}, "rename k:\\files\\clientes.dat k:\\clientes.tmp", 1, {"clientes.dat"}, {}},
         {{"clientes.dat"}, "rename k:\\files\\clientes.dat", 1, {"clientes.dat"}, {}},
@@ -71,10 +85,13 @@ TEST_F(Interpreter, RenameAndDelOnDosPaths) {
     for (const auto& c : cases) {
         fs::remove_all(drive / "files");
         fs::create_directories(drive / "files");
-        for (const auto& f : c.files) write(drive / "files" / f, f);
+        for (const auto& f : c.files)
+            write(drive / "files" / f, f);
         EXPECT_EQ(pc::system(c.command.c_str()), c.status) << c.command;
-        for (const auto& f : c.present) EXPECT_TRUE(fs::exists(drive / "files" / f)) << c.command << ": " << f;
-        for (const auto& f : c.absent) EXPECT_FALSE(fs::exists(drive / "files" / f)) << c.command << ": " << f;
+        for (const auto& f : c.present)
+            EXPECT_TRUE(fs::exists(drive / "files" / f)) << c.command << ": " << f;
+        for (const auto& f : c.absent)
+            EXPECT_FALSE(fs::exists(drive / "files" / f)) << c.command << ": " << f;
         // A failed rename leaves both files as they were.
         for (const auto& f : c.files)
             if (fs::exists(drive / "files" / f)) {
@@ -99,11 +116,12 @@ TEST_F(Interpreter, FindsProgramsInOwnFolderFirstThenAlongPath) {
         {"dos_child.com   exit   0", 0},
         {"pathonly", 9},
         {"PATHONLY.EXE", 9},
-        {"hereonly", 127},        // the current folder is not searched
+        {"hereonly", 127}, // the current folder is not searched
         {"no_such_program", 127},
         {"k:\\dos_child", 127},
     };
-    for (const auto& c : cases) EXPECT_EQ(pc::system(c.command), c.status) << c.command;
+    for (const auto& c : cases)
+        EXPECT_EQ(pc::system(c.command), c.status) << c.command;
     EXPECT_NE(read(scratch / "trace.txt").find("system dos_child exit 5 -> 5\n"), std::string::npos);
 }
 

@@ -11,7 +11,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 #include <utility>
 
@@ -44,7 +43,8 @@ public:
     int take_key_requests() { return std::exchange(key_requests_, 0); }
 
     void feed(std::string_view bytes) {
-        for (char ch : bytes) feed(static_cast<uint8_t>(ch));
+        for (char ch : bytes)
+            feed(static_cast<uint8_t>(ch));
     }
 
 private:
@@ -54,8 +54,12 @@ private:
 
     void feed(uint8_t b) {
         switch (state_) {
-        case State::text: text(b); break;
-        case State::escape: escape(b); break;
+        case State::text:
+            text(b);
+            break;
+        case State::escape:
+            escape(b);
+            break;
         case State::csi:
             if (b >= 0x40 && b <= 0x7E) {
                 csi(static_cast<char>(b));
@@ -65,19 +69,25 @@ private:
             }
             break;
         case State::string:
-            if (b == 0x1B) state_ = State::string_escape;
-            else if (b == 0x07) end_string();
-            else params_ += static_cast<char>(b);
+            if (b == 0x1B)
+                state_ = State::string_escape;
+            else if (b == 0x07)
+                end_string();
+            else
+                params_ += static_cast<char>(b);
             break;
         case State::string_escape:
-            if (b == '\\') end_string();
+            if (b == '\\')
+                end_string();
             else {
                 params_ += '\x1b';
                 params_ += static_cast<char>(b);
                 state_ = State::string;
             }
             break;
-        case State::charset: state_ = State::text; break;
+        case State::charset:
+            state_ = State::text;
+            break;
         }
     }
 
@@ -87,11 +97,25 @@ private:
             return;
         }
         switch (b) {
-        case 0x1B: state_ = State::escape; break;
-        case '\r': column_ = 0; wrap_ = false; break;
-        case '\n': case '\v': case '\f': line_feed(); break;
-        case '\b': column_ = std::max(0, column_ - 1); wrap_ = false; break;
-        case '\t': column_ = std::min(columns_ - 1, (column_ / 8 + 1) * 8); break;
+        case 0x1B:
+            state_ = State::escape;
+            break;
+        case '\r':
+            column_ = 0;
+            wrap_ = false;
+            break;
+        case '\n':
+        case '\v':
+        case '\f':
+            line_feed();
+            break;
+        case '\b':
+            column_ = std::max(0, column_ - 1);
+            wrap_ = false;
+            break;
+        case '\t':
+            column_ = std::min(columns_ - 1, (column_ / 8 + 1) * 8);
+            break;
         default:
             if (b >= 0x20 && b < 0x7F) put(b);
         }
@@ -123,16 +147,45 @@ private:
         state_ = State::text;
         params_.clear();
         switch (b) {
-        case '[': state_ = State::csi; break;
-        case '_': case ']': case 'P': case '^': state_ = State::string; break;
-        case '(': case ')': case '*': case '+': state_ = State::charset; break;
-        case 'c': erase(0, cells_.size()); column_ = row_ = 0; break;
-        case 'D': line_feed(); break;
-        case 'E': column_ = 0; line_feed(); break;
-        case 'M': row_ = std::max(0, row_ - 1); break;
-        case '7': saved_column_ = column_; saved_row_ = row_; break;
-        case '8': column_ = saved_column_; row_ = saved_row_; break;
-        default: break;
+        case '[':
+            state_ = State::csi;
+            break;
+        case '_':
+        case ']':
+        case 'P':
+        case '^':
+            state_ = State::string;
+            break;
+        case '(':
+        case ')':
+        case '*':
+        case '+':
+            state_ = State::charset;
+            break;
+        case 'c':
+            erase(0, cells_.size());
+            column_ = row_ = 0;
+            break;
+        case 'D':
+            line_feed();
+            break;
+        case 'E':
+            column_ = 0;
+            line_feed();
+            break;
+        case 'M':
+            row_ = std::max(0, row_ - 1);
+            break;
+        case '7':
+            saved_column_ = column_;
+            saved_row_ = row_;
+            break;
+        case '8':
+            column_ = saved_column_;
+            row_ = saved_row_;
+            break;
+        default:
+            break;
         }
     }
 
@@ -164,28 +217,55 @@ private:
         wrap_ = false;
         const int n = std::max(1, param(0, 1));
         switch (final) {
-        case 'H': case 'f': row_ = param(0, 1) - 1; column_ = param(1, 1) - 1; break;
-        case 'A': row_ -= n; break;
-        case 'B': row_ += n; break;
-        case 'C': column_ += n; break;
-        case 'D': column_ -= n; break;
-        case 'G': column_ = n - 1; break;
-        case 'd': row_ = n - 1; break;
+        case 'H':
+        case 'f':
+            row_ = param(0, 1) - 1;
+            column_ = param(1, 1) - 1;
+            break;
+        case 'A':
+            row_ -= n;
+            break;
+        case 'B':
+            row_ += n;
+            break;
+        case 'C':
+            column_ += n;
+            break;
+        case 'D':
+            column_ -= n;
+            break;
+        case 'G':
+            column_ = n - 1;
+            break;
+        case 'd':
+            row_ = n - 1;
+            break;
         case 'J':
             switch (param(0, 0)) {
-            case 0: erase(index(column_, row_), cells_.size()); break;
-            case 1: erase(0, index(column_, row_) + 1); break;
-            default: erase(0, cells_.size());
+            case 0:
+                erase(index(column_, row_), cells_.size());
+                break;
+            case 1:
+                erase(0, index(column_, row_) + 1);
+                break;
+            default:
+                erase(0, cells_.size());
             }
             break;
         case 'K':
             switch (param(0, 0)) {
-            case 0: erase(index(column_, row_), index(0, row_ + 1)); break;
-            case 1: erase(index(0, row_), index(column_, row_) + 1); break;
-            default: erase(index(0, row_), index(0, row_ + 1));
+            case 0:
+                erase(index(column_, row_), index(0, row_ + 1));
+                break;
+            case 1:
+                erase(index(0, row_), index(column_, row_) + 1);
+                break;
+            default:
+                erase(index(0, row_), index(0, row_ + 1));
             }
             break;
-        default: break; // colours and the rest: not shown
+        default:
+            break; // colours and the rest: not shown
         }
         column_ = std::clamp(column_, 0, columns_ - 1);
         row_ = std::clamp(row_, 0, rows_ - 1);
@@ -205,8 +285,10 @@ private:
             line_feed();
         }
         cells_[index(column_, row_)] = c;
-        if (column_ + 1 < columns_) ++column_;
-        else wrap_ = true;
+        if (column_ + 1 < columns_)
+            ++column_;
+        else
+            wrap_ = true;
     }
 
     void line_feed() {
@@ -243,7 +325,7 @@ void ConsoleBox::redraw() {
     Picture& picture = machine_.display().picture();
     const int width = screen_->columns() * cell_px, height = screen_->rows() * cell_px;
     const int left = (picture.width() - width) / 2, top = (picture.height() - height) / 2;
-    // Ground, then a double frame line around the cells.
+    // Ground, then a frame line two pixels wide around the cells.
     for (int y = top - frame_gap_px - 2; y < top + height + frame_gap_px + 2; ++y)
         for (int x = left - frame_gap_px - 2; x < left + width + frame_gap_px + 2; ++x) {
             if (!picture.contains(x, y)) continue;
@@ -254,14 +336,14 @@ void ConsoleBox::redraw() {
     for (int row = 0; row < screen_->rows(); ++row)
         for (int column = 0; column < screen_->columns(); ++column)
             draw_glyph_8x8(picture, left + column * cell_px, top + row * cell_px, screen_->at(column, row),
-                      text_ink, box_ground);
+                           text_ink, box_ground);
     // The command's name in the top frame line.
     std::string title = " " + title_ + " ";
     title.resize(std::min(title.size(), static_cast<size_t>(screen_->columns())));
     int x = left + (width - static_cast<int>(title.size()) * cell_px) / 2;
     for (char c : title) {
-        draw_glyph_8x8(picture, x, top - frame_gap_px - 2 - cell_px / 2 + 1, static_cast<uint8_t>(c), frame_ink,
-                  box_ground);
+        draw_glyph_8x8(picture, x, top - frame_gap_px - 2 - cell_px / 2 + 1, static_cast<uint8_t>(c),
+                       frame_ink, box_ground);
         x += cell_px;
     }
     machine_.display().refresh();
@@ -303,24 +385,15 @@ void ConsoleBox::pump_output(bool draw) {
     if (changed && draw) redraw();
 }
 
-// Ends the child's input: with the terminal back in line mode, the
-// end-of-file character makes its pending read return nothing.
+// Tells a child of ours that its input has ended.
 void ConsoleBox::send_end_of_input() {
-    termios t;
-    if (tcgetattr(master_, &t) != 0) return;
-    t.c_lflag |= ICANON;
-    tcsetattr(master_, TCSANOW, &t);
-    char eof = static_cast<char>(t.c_cc[VEOF]);
-    [[maybe_unused]] ssize_t n = ::write(master_, &eof, 1);
+    [[maybe_unused]] ssize_t n =
+        ::write(master_, console_box_end_of_input.data(), console_box_end_of_input.size());
 }
 
 int ConsoleBox::run(const std::string& program, const std::vector<std::string>& args,
                     const std::vector<std::string>& environment) {
-    std::vector<char*> argv, envp;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
+    std::vector<char*> argv = exec_array(args), envp = exec_array(environment);
 
     winsize size{};
     size.ws_col = static_cast<unsigned short>(screen_->columns());
@@ -336,27 +409,26 @@ int ConsoleBox::run(const std::string& program, const std::vector<std::string>& 
     child_ = pid;
 
     Keyboard& keyboard = machine_.keyboard();
-    int requests = 0;
     int status = 0;
     for (;;) {
         pump_output(true);
-        requests += screen_->take_key_requests();
+        key_requests_ += screen_->take_key_requests();
         // Script keys wait for the child to ask; the window's keys go at once.
         bool script_typing = keyboard.scripted() && !keyboard.script_used_up();
         std::vector<uint8_t> key;
-        if ((requests > 0 || !script_typing) && keys_may_come() && keyboard.take(key)) {
+        if ((key_requests_ > 0 || !script_typing) && keys_may_come() && keyboard.take(key)) {
             std::string bytes = key[0] == 0 && key.size() > 1 ? terminal_key_bytes(key[1], true)
-                                                               : terminal_key_bytes(key[0], false);
+                                                              : terminal_key_bytes(key[0], false);
             [[maybe_unused]] ssize_t n = ::write(master_, bytes.data(), bytes.size());
-            requests = std::max(0, requests - 1);
-        } else if (requests > 0 && !keys_may_come()) {
+            key_requests_ = std::max(0, key_requests_ - 1);
+        } else if (key_requests_ > 0 && !keys_may_come()) {
             send_end_of_input();
-            requests = 0;
+            key_requests_ = 0;
         }
         if (::waitpid(pid, &status, WNOHANG) == pid) break;
         machine_.service();
         // A child waiting on a {wait} of the script: let program time run.
-        bool hurry = requests > 0 && machine_.clock().speed() == Speed::instant;
+        bool hurry = key_requests_ > 0 && machine_.clock().speed() == Speed::instant;
         pollfd p{master_, POLLIN, 0};
         ::poll(&p, 1, hurry ? 0 : 10);
     }
@@ -374,7 +446,11 @@ void ConsoleBox::finish_child() {
     int status = 0;
     for (int waited_ms = 0; waited_ms < finish_timeout_ms; waited_ms += 10) {
         pump_output(false);
-        if (screen_->take_key_requests() > 0) send_end_of_input();
+        key_requests_ += screen_->take_key_requests();
+        if (key_requests_ > 0) {
+            send_end_of_input();
+            key_requests_ = 0;
+        }
         if (::waitpid(child_, &status, WNOHANG) == child_) {
             child_ = -1;
             return;

@@ -18,6 +18,15 @@
 
 namespace pc {
 
+// The NUL-ended array of C strings that exec takes, pointing into `strings`.
+inline std::vector<char*> exec_array(const std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (const auto& s : strings)
+        out.push_back(const_cast<char*>(s.c_str()));
+    out.push_back(nullptr);
+    return out;
+}
+
 class ConsoleBox {
 public:
     ConsoleBox(Machine& machine, std::string title);
@@ -53,6 +62,7 @@ private:
     std::unique_ptr<Screen> screen_;
     int master_ = -1;
     pid_t child_ = -1;
+    int key_requests_ = 0; // asked for and not yet answered
 };
 
 } // namespace pc

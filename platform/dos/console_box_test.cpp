@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -18,18 +19,27 @@ namespace {
 
 const fs::path scratch = fs::temp_directory_path() / ("dos_box_" + std::to_string(::getpid()));
 
-// The machine reads its settings once: its key script and snapshot folder.
+// The machine reads its settings once, at its first use: every test runs in
+// a process of its own (as ctest runs them) and sets its key script first.
 const bool configured = [] {
     fs::create_directories(scratch);
     ::setenv("VPC_SHOTS", scratch.c_str(), 1);
-    ::setenv("VPC_KEYS", "{shot:hola}a{shot:limpio}ñ{up}", 1);
+    static const pid_t owner = ::getpid(); // not a death test's fork
+    std::atexit([] {
+        if (::getpid() == owner) fs::remove_all(scratch);
+    });
     return true;
 }();
 
-constexpr uint8_t ink = 7, ground = 0;
+std::string read(const fs::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+constexpr uint8_t text_ink = 7, title_ink = 15, ground = 0;
 
 // Whether `text` appears somewhere in the picture as 8x8 cells in ink on ground.
-bool shows(const pc::Picture& picture, std::string_view text) {
+bool shows(const pc::Picture& picture, std::string_view text, uint8_t ink = text_ink) {
     const uint8_t* font = pc::bitmap_font_8x8();
     const int width = static_cast<int>(text.size()) * 8;
     for (int y = 0; y + 8 <= picture.height(); ++y)
@@ -54,12 +64,14 @@ pc::Picture& graphics_mode() {
     pc::Picture& picture = machine.display().picture();
     picture.palette() = pc::standard_16_colours();
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) picture.set(x, y, static_cast<uint8_t>((x / 40 + y / 30) % 16));
+        for (int x = 0; x < 640; ++x)
+            picture.set(x, y, static_cast<uint8_t>((x / 40 + y / 30) % 16));
     return picture;
 }
 
 TEST(ConsoleBox, RunsAChildOverThePictureWithScriptKeysThenEndOfInput) {
     ASSERT_TRUE(configured);
+    ::setenv("VPC_KEYS", "{shot:hola}a{shot:limpio}ñ{up}", 1);
     pc::Picture& picture = graphics_mode();
     const pc::Picture before = picture;
 
@@ -69,13 +81,13 @@ TEST(ConsoleBox, RunsAChildOverThePictureWithScriptKeysThenEndOfInput) {
 
     // ñ went as UTF-8 and came back as 164; Up as its escape sequence; the
     // wait after the script ran out met the end of input: Enter.
-    std::ifstream in(keys);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "97 164 0 72 13 ");
+    EXPECT_EQ(read(keys), "97 164 0 72 13 ");
 
     auto hola = pc::Picture::read_png((scratch / "hola.png").string());
     ASSERT_TRUE(hola);
-    EXPECT_TRUE(shows(*hola, "Hola \xA4" "and\xA3"));
-    EXPECT_TRUE(shows(*hola, "dos_child"));
+    EXPECT_TRUE(shows(*hola, "Hola \xA4"
+                             "and\xA3"));
+    EXPECT_TRUE(shows(*hola, "dos_child", title_ink));
     auto limpio = pc::Picture::read_png((scratch / "limpio.png").string());
     ASSERT_TRUE(limpio);
     EXPECT_TRUE(shows(*limpio, "limpio"));
@@ -83,11 +95,11 @@ TEST(ConsoleBox, RunsAChildOverThePictureWithScriptKeysThenEndOfInput) {
     EXPECT_FALSE(shows(*limpio, "tecla"));
 
     EXPECT_EQ(picture.pixels(), before.pixels());
-    fs::remove_all(scratch);
 }
 
 TEST(ConsoleBox, SaysWhenACommandIsNotFound) {
     ASSERT_TRUE(configured);
+    ::setenv("VPC_KEYS", "{shot:hola}x", 1);
     pc::Picture& picture = graphics_mode();
     const pc::Picture before = picture;
     EXPECT_EQ(pc::system("no_such_program"), 127);
@@ -96,7 +108,22 @@ TEST(ConsoleBox, SaysWhenACommandIsNotFound) {
     ASSERT_TRUE(shot);
     EXPECT_TRUE(shows(*shot, "no_such_program: no such command or program"));
     EXPECT_EQ(picture.pixels(), before.pixels());
-    fs::remove_all(scratch);
+}
+
+TEST(ConsoleBox, AParentEndingMidwayLetsItsChildFinish) {
+    ASSERT_TRUE(configured);
+    // The script runs out while the child waits for its second key: the
+    // parent ends (status 3), but only after its child has met the end of
+    // its input and run to its own end.
+    const fs::path keys = scratch / "keys.txt";
+    EXPECT_EXIT(
+        {
+            ::setenv("VPC_KEYS", "a{shot:midway}", 1);
+            graphics_mode();
+            pc::system(("dos_child box " + keys.string()).c_str());
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_EQ(read(keys), "97 13 ");
 }
 
 } // namespace

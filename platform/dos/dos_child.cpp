@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
         pc::printf("tecla %d\n", key(log));
         clrscr();
         pc::printf("limpio");
-        while (key(log) != 13) {}
+        while (key(log) != 13) {
+        }
         std::fclose(log);
         pc::exit(7);
     }

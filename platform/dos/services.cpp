@@ -12,11 +12,11 @@ constexpr struct {
     uint8_t function; // AH
     void (*serve)(Registers& regs);
 } services[] = {
-    {0x01, [](Registers& r) { r.set_al(static_cast<uint8_t>(getche())); }},        // read, echoed
-    {0x02, [](Registers& r) { putch(static_cast<uint8_t>(r.dx)); }},               // write DL
-    {0x07, [](Registers& r) { r.set_al(static_cast<uint8_t>(getch())); }},         // read, raw
-    {0x08, [](Registers& r) { r.set_al(static_cast<uint8_t>(getch())); }},         // read, no echo
-    {0x0B, [](Registers& r) { r.set_al(kbhit() ? 0xFF : 0x00); }},                 // input status
+    {0x01, [](Registers& r) { r.set_al(static_cast<uint8_t>(getche())); }}, // read, echoed
+    {0x02, [](Registers& r) { putch(static_cast<uint8_t>(r.dx)); }},        // write DL
+    {0x07, [](Registers& r) { r.set_al(static_cast<uint8_t>(getch())); }},  // read, raw
+    {0x08, [](Registers& r) { r.set_al(static_cast<uint8_t>(getch())); }},  // read, no echo
+    {0x0B, [](Registers& r) { r.set_al(kbhit() ? 0xFF : 0x00); }},          // input status
 };
 
 } // namespace

@@ -32,8 +32,10 @@ std::optional<uint8_t> scan_code_of_sequence(std::string_view sequence);
 // A program of ours running in a console box (the environment variable below
 // is "1" and its standard input is a terminal) sends this private sequence
 // before each blocking key read, so that the box can hand it the next key of
-// the parent's key script.
+// the parent's key script. When nobody can type any more, the box answers
+// with the second sequence: the program's input has ended.
 inline constexpr const char* console_box_env = "VPC_CONSOLE_BOX";
 inline constexpr std::string_view console_box_key_request = "\x1b_vpc:key\x1b\\";
+inline constexpr std::string_view console_box_end_of_input = "\x1b_vpc:eof\x1b\\";
 
 } // namespace pc
