@@ -17,13 +17,14 @@ function(suite_warnings target)
     $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra>)
 endfunction()
 
-# suite_test(name SOURCES... LIBS...): a GoogleTest executable registered with ctest.
+# suite_test(name SOURCES... LIBS... [DEPENDS programs...]): a GoogleTest
+# executable registered with ctest; DEPENDS names the programs it runs.
 # Tests run headless and at instant speed unless they say otherwise.
 function(suite_test name)
   if(NOT SUITE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
@@ -31,6 +32,9 @@ function(suite_test name)
     SUITE_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   suite_warnings(${name})
+  if(T_DEPENDS)
+    add_dependencies(${name} ${T_DEPENDS})
+  endif()
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "VPC_DISPLAY=headless;VPC_SPEED=instant" TIMEOUT 120
     DISCOVERY_TIMEOUT 60)
