@@ -58,8 +58,9 @@ public:
                 SDL_QuitSubSystem(SDL_INIT_VIDEO);
                 return false;
             }
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-            if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+            // No vsync: the display paces its own refreshes, and a present
+            // must never stall the program's clock (a demo keeps its 70 Hz).
+            renderer_ = SDL_CreateRenderer(window_, -1, 0);
             if (!renderer_) {
                 close();
                 return false;
