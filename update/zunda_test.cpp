@@ -108,6 +108,8 @@ struct CasoFusion {
     std::vector<clientes> historico;  // records the log gains
     std::string salida;
 };
+void PrintTo(const CasoFusion& caso, std::ostream* os) { *os << caso.nombre; }
+
 
 class Fusion : public Zunda, public ::testing::WithParamInterface<CasoFusion> {};
 
@@ -221,6 +223,8 @@ struct CasoRechazo {
     Bytes maestro, movimientos;
     std::string mensaje;
 };
+void PrintTo(const CasoRechazo& caso, std::ostream* os) { *os << caso.nombre; }
+
 
 class Rechazo : public Zunda, public ::testing::WithParamInterface<CasoRechazo> {};
 
@@ -285,6 +289,8 @@ struct CasoCaida {
     std::vector<clientes> resultado;
     std::vector<clientes> borrados;
 };
+void PrintTo(const CasoCaida& caso, std::ostream* os) { *os << caso.nombre; }
+
 
 class Caida : public Zunda, public ::testing::WithParamInterface<CasoCaida> {};
 

@@ -176,7 +176,10 @@ bool reemplazar(const char* ruta_dos, const void* datos, size_t n)
     std::string destino = pc::host_path(ruta_dos);
     if (destino.empty()) return false;
     std::filesystem::path p(destino);
-    std::string plantilla = (p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string();
+    std::string oculto = p.filename().string();
+    oculto.insert(0, 1, '.');
+    oculto.append(".XXXXXX");
+    std::string plantilla = (p.parent_path() / oculto).string();
     int fd = ::mkstemp(plantilla.data());
     if (fd < 0) return false;
     const auto* b = static_cast<const uint8_t*>(datos);

@@ -5,6 +5,7 @@
 
 #include "pc/dos.h"
 
+#include <algorithm>
 #include <cctype>
 #include <unistd.h>
 
@@ -66,7 +67,7 @@ long leer_numero(const char* texto)
     if (*texto == '-' || *texto == '+') ++texto;
     long n = 0;
     for (; std::isdigit(static_cast<unsigned char>(*texto)); ++texto)
-        if (n < tope) n = n * 10 + (*texto - '0');
+        n = std::min(n * 10 + (*texto - '0'), tope);
     return negativo ? -n : n;
 }
 

@@ -33,6 +33,11 @@ char titulo[80];
 
 namespace {
 
+[[maybe_unused]] const bool titulo_escrito = [] {
+    std::strcpy(titulo, "Programa Gestión del VideoClub Kiro.                          DALVENT, Software"_cp);
+    return true;
+}();
+
 constexpr int TECLA_EXTENDIDA = 0, ARRIBA = 72, ABAJO = 80, ENTER = 13, ESC = 27;
 
 enum class Accion { ninguna, submenu, salir, volver, altas, bajas, modificar, listar, actualizar };
@@ -215,7 +220,6 @@ void miga(int16_t* estoy, int16_t* select)
 
 void bucle_principal()
 {
-    std::strcpy(titulo, "Programa Gestión del VideoClub Kiro.                          DALVENT, Software"_cp);
     // Closing the window ends the program as Esc in the main menu does:
     // every confirmed change is already on disk.
     on_close([] {

@@ -60,7 +60,5 @@ void introcad(int16_t x, int16_t y, char* cad, int16_t a, int16_t c, int16_t s, 
             pitido();
         }
     }
-    // The colour and style are left as after a drawing, even when none was made.
-    setcolor(c);
-    settextstyle(s, HORIZ_DIR, t);
+    // The last drawing was in colour c with the field's style: both stay.
 }

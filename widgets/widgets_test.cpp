@@ -110,6 +110,8 @@ struct CasoTexto {
     std::string texto;
     int pitidos;
 };
+void PrintTo(const CasoTexto& caso, std::ostream* os) { *os << caso.nombre; }
+
 
 class Introcad : public Kit, public ::testing::WithParamInterface<CasoTexto> {};
 

@@ -296,7 +296,8 @@ bool known_font(int font) {
 }
 
 int width(const Style &style, const char *text) {
-    if (auto s = stroked(style); s.face) return px(stroked_units(*s.face, text) * s.along);
+    // A stroke may end on the last advance itself: that pixel is inside too.
+    if (auto s = stroked(style); s.face) return *text ? px(stroked_units(*s.face, text) * s.along) + 1 : 0;
     int n = 0;
     for (const char *p = text; *p; ++p)
         n += !control(static_cast<uint8_t>(*p));
@@ -313,9 +314,10 @@ void draw(Picture &picture, const raster::Rect &clip, int x, int y, const Style 
     bool vertical = style.direction == 1;
     int total = width(style, text);
     // (u, v): pixels along and across the text from its box's start; turned
-    // text reads upwards, so its start is the bottom of the box. A stroke
-    // ending on the last glyph's advance still stays in the box.
-    auto along = [&](int u) { return std::clamp(u, 0, std::max(total - 1, 0)); };
+    // text reads upwards, so its start is the bottom of the box. Nothing here
+    // may depend on what follows a character: a text field erases its last
+    // character by drawing the shorter text over the longer one.
+    auto along = [&](int u) { return std::max(u, 0); };
     auto to_x = [&](int u, int v) { return vertical ? x + v : x + along(u); };
     auto to_y = [&](int u, int v) { return vertical ? y + total - 1 - along(u) : y + v; };
 

@@ -88,48 +88,17 @@ bool available()
 
 namespace {
 
-Run traced_run(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-               bool trace, Fault fault, int at)
+// Runs a traced child to its end, counting its file changes and injecting
+// the fault.
+void follow(pid_t pid, Fault fault, int at, Run& result)
 {
-    Run result;
-    char out_name[] = "/tmp/crashtest-XXXXXX";
-    int out = ::mkstemp(out_name);
-    if (out < 0) return result;
-    ::unlink(out_name);
-
-    std::vector<std::string> args = argv;
-    std::vector<std::string> envs;
-    for (char** e = environ; *e; ++e) envs.emplace_back(*e);
-    envs.insert(envs.end(), env.begin(), env.end());
-    // LeakSanitizer traces the process itself at exit, which fails under a tracer.
-    envs.emplace_back("ASAN_OPTIONS=detect_leaks=0");
-
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int in = ::open("/dev/null", O_RDONLY);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-        if (trace) {
-            ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-            ::raise(SIGSTOP);
-        }
-        auto a = c_strings(args), e = c_strings(envs);
-        ::execve(a[0], a.data(), e.data());
-        ::_exit(127);
-    }
-
     int status = 0;
-    if (!trace) {
-        ::waitpid(pid, &status, 0);
-        if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    }
-    if (trace) ::waitpid(pid, &status, 0); // the SIGSTOP before exec
-    if (trace) ::ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+    ::waitpid(pid, &status, 0); // the SIGSTOP before exec
+    ::ptrace(PTRACE_SETOPTIONS, pid, nullptr,
              PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL | PTRACE_O_TRACEEXEC);
     bool entering = true, failing = false;
     int signal = 0;
-    while (trace) {
+    for (;;) {
         ::ptrace(PTRACE_SYSCALL, pid, nullptr, signal);
         signal = 0;
         if (::waitpid(pid, &status, 0) < 0) break;
@@ -170,6 +139,53 @@ Run traced_run(const std::vector<std::string>& argv, const std::vector<std::stri
         } else {
             signal = stop; // a real signal: deliver it
         }
+    }
+}
+
+Run traced_run(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+               bool trace, Fault fault, int at)
+{
+    Run result;
+    char out_name[] = "/tmp/crashtest-XXXXXX";
+    int out = ::mkstemp(out_name);
+    if (out < 0) return result;
+    ::unlink(out_name);
+
+    std::vector<std::string> args = argv;
+    // The variables given replace inherited ones of the same name.
+    std::vector<std::string> envs = env;
+    auto given = [&](const std::string& e) {
+        for (const auto& g : env)
+            if (g.substr(0, g.find('=') + 1) == e.substr(0, e.find('=') + 1)) return true;
+        return false;
+    };
+    for (char** e = environ; *e; ++e)
+        if (!given(*e)) envs.emplace_back(*e);
+    // LeakSanitizer traces the process itself at exit, which fails under a
+    // tracer (the first of two equal names is the one a program sees).
+    if (trace) envs.insert(envs.begin(), "ASAN_OPTIONS=detect_leaks=0");
+
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int in = ::open("/dev/null", O_RDONLY);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        if (trace) {
+            ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+            ::raise(SIGSTOP);
+        }
+        auto a = c_strings(args), e = c_strings(envs);
+        ::execve(a[0], a.data(), e.data());
+        ::_exit(127);
+    }
+
+    if (trace) {
+        follow(pid, fault, at, result);
+    } else {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
     }
 
     ::lseek(out, 0, SEEK_SET);
