@@ -40,19 +40,19 @@ void Display::clear_mode() {
     open_ = false;
 }
 
-const Picture& Display::rendered() {
-    if (renderer_) renderer_(picture_);
+const Picture& Display::rendered(bool live) {
+    if (renderer_) renderer_(picture_, live);
     return picture_;
 }
 
-void Display::set_renderer(std::function<void(Picture&)> renderer) { renderer_ = std::move(renderer); }
+void Display::set_renderer(std::function<void(Picture&, bool)> renderer) { renderer_ = std::move(renderer); }
 
 void Display::refresh(bool force) {
     if (!open_ || !backend_->is_window()) return;
     int64_t now = steady_ms();
     if (!force && now - last_show_ms_ < refresh_ms) return;
     last_show_ms_ = now;
-    backend_->show(rendered());
+    backend_->show(rendered(true));
 }
 
 bool Display::snapshot(const std::string& path) {

@@ -30,8 +30,9 @@ TEST(Display, ModesAndRenderer) {
     ASSERT_TRUE(d.set_mode("320x200x256", 320, 200, 256));
     EXPECT_EQ(d.mode(), "320x200x256");
     EXPECT_EQ(d.picture().palette().size(), 256u);
-    d.set_renderer([](Picture& p) { p.set(1, 1, 42); });
+    d.set_renderer([](Picture& p, bool live) { p.set(1, 1, live ? 43 : 42); });
     EXPECT_EQ(d.rendered().at(1, 1), 42);
+    EXPECT_EQ(d.rendered(true).at(1, 1), 43);
     d.clear_mode();
     EXPECT_FALSE(d.has_mode());
     EXPECT_FALSE(d.snapshot("/nonexistent/x.png"));

@@ -12,7 +12,7 @@ constexpr uint64_t blink_period_us = 16 * 1000000 / 70;
 
 } // namespace
 
-void Vga::render(Picture& picture, bool window) const {
+void Vga::render(Picture& picture, bool live) const {
     if (mode_ == graphics_mode) {
         if (picture.width() != 320 || picture.height() != 200) return;
         std::copy_n(memory_.begin(), window_bytes, picture.pixels().begin());
@@ -24,7 +24,7 @@ void Vga::render(Picture& picture, bool window) const {
     if (mode_ != text_mode || picture.width() != columns * 8 || picture.height() != rows * 16) return;
 
     // Snapshots show the steady picture: no cursor, blinking text lit.
-    bool blink_off = window && (machine_.clock().now_us() / blink_period_us) % 2 == 1;
+    bool blink_off = live && (machine_.clock().now_us() / blink_period_us) % 2 == 1;
     picture.palette() = standard_16_colours();
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns; ++column) {
@@ -33,7 +33,7 @@ void Vga::render(Picture& picture, bool window) const {
             // Attribute bit 7 blinks the character; the background has 8 colours.
             uint8_t fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
             if ((attr & 0x80) && blink_off) fg = bg;
-            bool cursor_here = window && !blink_off && !cursor_hidden_ && column == cursor_column_ &&
+            bool cursor_here = live && !blink_off && !cursor_hidden_ && column == cursor_column_ &&
                                row == cursor_row_;
             for (int line = 0; line < 16; ++line) {
                 uint8_t bits = glyph_row(code, line);

@@ -5,6 +5,8 @@
 #include "font.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace pc {
 namespace {
@@ -62,16 +64,18 @@ uint64_t Vga::retrace_end(uint64_t t_us) {
 
 Vga::Vga(Machine& machine) : machine_(machine), memory_(memory_bytes, 0) {
     load_registers(text_mode);
-    for (auto& entry : dac_) entry = {0, 0, 0};
     load_font();
     attach_ports();
-    machine_.cpu().memory().map(aperture_start, aperture_bytes, &aperture_);
-    machine_.cpu().set_handler(0x10, [this](Registers& regs) { bios_video(regs); });
+    Cpu& cpu = machine_.cpu();
+    cpu.memory().map(aperture_start, aperture_bytes, &aperture_);
+    previous_int10_ = cpu.vector(0x10);
+    cpu.set_handler(0x10, [this](Registers& regs) { bios_video(regs); });
 }
 
 Vga::~Vga() {
     if (console_registered_) set_text_screen(nullptr);
     Cpu& cpu = machine_.cpu();
+    cpu.set_vector(0x10, previous_int10_);
     cpu.memory().map(aperture_start, aperture_bytes, nullptr);
     for (uint16_t port : {seq_index, seq_data, dac_read_index, dac_write_index, dac_data, gc_index, gc_data,
                           input_status})
@@ -181,12 +185,16 @@ void Vga::set_mode(uint8_t mode, bool clear) {
         cursor_start_ = 14, cursor_end_ = 15;
         cursor_hidden_ = false;
     }
-    machine_.trace().line(text ? "mode text80x25" : "mode 320x200x256");
-    if (text)
-        display.set_mode("text80x25", columns * 8, rows * 16, 16);
-    else
-        display.set_mode("320x200x256", 320, 200, 256);
-    display.set_renderer([this](Picture& picture) { render(picture, machine_.display().backend().is_window()); });
+    const char* name = text ? "text80x25" : "320x200x256";
+    machine_.trace().line(std::string("mode ") + name);
+    // A program on the VGA cannot hear that its screen is missing: rather
+    // than run unseen, it ends here.
+    if (!display.set_mode(name, text ? columns * 8 : 320, text ? rows * 16 : 200, text ? 16 : 256)) {
+        std::fprintf(stderr, "%s: no window can be opened for the screen (VPC_DISPLAY=headless runs without one)\n",
+                     machine_.program_name().c_str());
+        machine_.end(1);
+    }
+    display.set_renderer([this](Picture& picture, bool live) { render(picture, live); });
     machine_.set_has_screen();
 
     if (text && !console_registered_) set_text_screen(&console_);

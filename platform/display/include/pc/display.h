@@ -62,9 +62,10 @@ public:
     const std::string& mode() const { return mode_; }
 
     Picture& picture() { return picture_; }
-    // The picture as it would be shown now (runs the renderer).
-    const Picture& rendered();
-    void set_renderer(std::function<void(Picture&)> renderer);
+    // The picture as it stands now (runs the renderer). `live` is true for
+    // the window, false for snapshots, which leave out what blinks.
+    const Picture& rendered(bool live = false);
+    void set_renderer(std::function<void(Picture&, bool live)> renderer);
 
     // Shows the picture when a host refresh is due (about 60 Hz); headless
     // does nothing. force shows it at once.
@@ -79,7 +80,7 @@ private:
     std::string title_;
     std::string mode_;
     Picture picture_;
-    std::function<void(Picture&)> renderer_;
+    std::function<void(Picture&, bool)> renderer_;
     int64_t last_show_ms_ = -1000;
     bool open_ = false;
 };

@@ -83,11 +83,11 @@ public:
     // The text screen console output goes to while mode 03h is on.
     TextScreen& text_screen() { return console_; }
 
-    // Fills the picture from video memory as the display would show it now;
-    // `window` adds what only a live window shows (blinking cursor/text).
-    void render(Picture& picture, bool window) const;
-
 private:
+    // Fills the picture from video memory as the display would show it now;
+    // `live` adds what only a live window shows (blinking cursor and text).
+    void render(Picture& picture, bool live) const;
+
     // The CPU's window A0000h-BFFFFh, decoded through the registers.
     class Aperture : public MemoryWindow {
     public:
@@ -122,6 +122,7 @@ private:
     void scroll_up();
 
     Machine& machine_;
+    FarPtr previous_int10_;
     Aperture aperture_{*this};
     Console console_{*this};
     bool console_registered_ = false;
