@@ -47,8 +47,10 @@ void sin_memoria(const char* texto) {
 }
 
 def* nueva_entrada(const char* sin_memoria_texto) {
-    def* e = new (std::nothrow) def{};
+    def* e = new (std::nothrow) def;
     if (!e) sin_memoria(sin_memoria_texto);
+    limpiar_nodo(&e);
+    e->sig = nullptr;
     return e;
 }
 

@@ -60,7 +60,7 @@ void cambiar_def(letra1* dic, const char* palabra, const char* texto);
 void limpiar(temporal* p);
 void limpiar_nodo(def** puntero);
 
-// A new entry, cleared; ends the program with `sin_memoria_texto` when memory
+// A new entry, cleared and unlinked; ends the program with `sin_memoria_texto` when memory
 // is exhausted.
 def* nueva_entrada(const char* sin_memoria_texto);
 // Leaves graphics mode, prints `texto` without a line break, waits for a key

@@ -3,6 +3,8 @@
 // entries kept aside, and the insertion order checked against a reference.
 #include "almacen.h"
 
+#include "prueba.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,13 +14,9 @@
 #include <vector>
 
 using namespace diccionario;
+using prueba::almacen_nuevo;
 
 namespace {
-
-// Every store a test builds stays reachable: the program never frees one.
-std::vector<letra1*> almacenes;
-
-letra1* almacen_nuevo() { return almacenes.emplace_back(inicializar()); }
 
 def* entrada(const std::string& palabra, const std::string& definicion = "") {
     def* e = nueva_entrada("sin memoria");

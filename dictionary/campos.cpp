@@ -2,7 +2,6 @@
 #include "campos.h"
 
 #include "pantallas.h"
-#include "widgets.h"
 #include "pc/conio.h"
 #include "pc/cp437.h"
 #include "pc/graphics.h"

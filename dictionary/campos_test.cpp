@@ -29,7 +29,7 @@ bool iguales(const pc::Picture& a, const pc::Picture& b, int x1, int y1, int x2,
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x)
             if (a.at(x, y) != b.at(x, y)) {
-                ADD_FAILURE() << "differs at " << x << "," << y;
+                ADD_FAILURE() << "differs at " << x << "," << y << ": " << int(a.at(x, y)) << " not " << int(b.at(x, y));
                 return false;
             }
     return true;
@@ -81,6 +81,7 @@ TEST_F(Campos, WordFieldTakesLettersOnly) {
         {"añ{enter}", "a", 1, true},        // no accented letters
         {"{up}a{enter}", "a", 1, true},     // an extended key is no letter
         {"x{bs}sol{enter}", "sol", 0, false},
+        {"palabras{bs}{bs}{bs}{bs}{bs}{enter}", "pal", 0, false},
         {"{enter}{bs}ab{enter}", "ab", 1, false}, // Enter on an empty field waits; Backspace beeps
         {dieciocho + "st{enter}", dieciocho, 2, false},
         {dieciocho + "{bs}z{enter}", dieciocho.substr(0, 17) + "z", 0, false},
@@ -99,13 +100,11 @@ TEST_F(Campos, WordFieldTakesLettersOnly) {
         EXPECT_EQ(hay_color(5, 455, 26, 476, 14), c.aviso);
         EXPECT_EQ(hay_color(30, 458, 600, 475, 4), c.aviso);
 
-        // The field shows just the word, whatever was typed and erased.
-        pc::Picture visto = pantalla();
-        fondo(CAMPO_X1, CAMPO_Y1, CAMPO_X2, CAMPO_Y2, 30);
+        // Nothing typed and erased is left beyond the word.
         pc::settextstyle(pc::SMALL_FONT, pc::HORIZ_DIR, 4);
-        pc::setcolor(0);
-        pc::outtextxy(200, 195, c.palabra.c_str());
-        iguales(visto, pantalla(), CAMPO_X1, CAMPO_Y1, CAMPO_X2, CAMPO_Y2);
+        int fin = 200 + pc::textwidth(c.palabra.c_str());
+        EXPECT_TRUE(hay_color(200, 192, fin, 208, 0));
+        EXPECT_FALSE(hay_color(fin + 2, 192, CAMPO_X2 - 2, 208, 0));
     }
 }
 

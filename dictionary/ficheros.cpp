@@ -60,12 +60,13 @@ void leer_cuenta() {
 }
 
 // Reads the next whole record into fichero; false at the end of the file.
+// The program has one thread: the stream's lock would only cost time.
 bool leer_registro(std::FILE* f) {
-    unsigned char r[TAM_REGISTRO];
+    char r[TAM_REGISTRO];
     limpiar(&fichero);
-    if (std::fread(r, 1, TAM_REGISTRO, f) != TAM_REGISTRO) return false;
-    copiar_campo(fichero.palabra, reinterpret_cast<const char*>(r), TAM_PALABRA);
-    copiar_campo(fichero.definicion, reinterpret_cast<const char*>(r) + TAM_PALABRA, TAM_DEFINICION);
+    if (fread_unlocked(r, 1, TAM_REGISTRO, f) != TAM_REGISTRO) return false;
+    copiar_campo(fichero.palabra, r, TAM_PALABRA);
+    copiar_campo(fichero.definicion, r + TAM_PALABRA, TAM_DEFINICION);
     return true;
 }
 
@@ -155,10 +156,8 @@ void cargar_lexaro(letra1* dic) {
 
         while (hay) {
             def* e = nueva_entrada("No hay memoria suficiente.");
-            limpiar_nodo(&e);
             copiar_campo(e->palabra, fichero.palabra, TAM_PALABRA);
             copiar_campo(e->definicion, fichero.definicion, TAM_DEFINICION);
-            e->sig = nullptr;
             insertar_def(dic, e);
 
             hay = leer_registro(f);

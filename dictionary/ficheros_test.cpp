@@ -18,8 +18,6 @@ using namespace prueba;
 
 namespace {
 
-std::vector<letra1*> almacenes; // kept reachable: the program never frees a store
-
 class Ficheros : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { preparar_maquina(); }
@@ -30,7 +28,7 @@ protected:
     }
 
     static letra1* cargar() {
-        letra1* dic = almacenes.emplace_back(inicializar());
+        letra1* dic = almacen_nuevo();
         cargar_lexaro(dic);
         return dic;
     }
@@ -59,7 +57,7 @@ TEST_F(Ficheros, NoFileStartsEmptyAndSavesAnEmptyDictionary) {
 }
 
 TEST_F(Ficheros, ThreeWordsSaveAs385BytesInIndexOrder) {
-    letra1* dic = almacenes.emplace_back(inicializar());
+    letra1* dic = almacen_nuevo();
     anadir(dic, "zorro", "Animal de cola larga.");
     anadir(dic, "abaco", "Marco con bolas para contar.");
     anadir(dic, "casa", "Edificio para vivir.");
@@ -125,7 +123,7 @@ TEST_F(Ficheros, FieldsWithoutTerminatorAreCutAndOddWordsKeptAside) {
 }
 
 TEST_F(Ficheros, CountIsClampedToSixteenBits) {
-    letra1* dic = almacenes.emplace_back(inicializar());
+    letra1* dic = almacen_nuevo();
     for (int i = 0; i < 32768 + 5; ++i) {
         std::string p = "pal"; // then four letters counting up: the words come sorted
         for (int peso = 26 * 26 * 26; peso > 0; peso /= 26) p += static_cast<char>('a' + i / peso % 26);
@@ -190,7 +188,7 @@ std::vector<Paso> pasos_de_carga() {
         else
             pasos.push_back({n, 1});
     });
-    letra1* dic = almacenes.emplace_back(inicializar());
+    letra1* dic = almacen_nuevo();
     cargar_lexaro(dic);
     reloj.cancel(id);
     return pasos;

@@ -61,13 +61,6 @@ constexpr int16_t ARRIBA_CREDITO[] = {170, 210, 280, 320};
 int16_t maxx() { return static_cast<int16_t>(getmaxx()); }
 int16_t maxy() { return static_cast<int16_t>(getmaxy()); }
 
-void texto(int x, int y, const char* t) { outtextxy(x, y, t); }
-
-// Any one key; an extended key is taken whole.
-void esperar_tecla() {
-    if (getch() == 0) getch();
-}
-
 void minusculas(char* palabra) {
     for (; *palabra; ++palabra) *palabra = static_cast<char>(std::tolower(static_cast<unsigned char>(*palabra)));
 }
@@ -97,7 +90,7 @@ void ver_menu(int16_t pos) {
     menu();
     rectangulo(pos);
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    texto(30, 460, "Elige una opción del menú."_cp);
+    outtextxy(30, 460, "Elige una opción del menú."_cp);
 }
 
 void ver_menu_buscar(int16_t donde, const char* texto_estado) {
@@ -106,7 +99,7 @@ void ver_menu_buscar(int16_t donde, const char* texto_estado) {
     rectangulo(donde);
     setcolor(0);
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    texto(30, 460, texto_estado);
+    outtextxy(30, 460, texto_estado);
 }
 
 void botones(const Opcion* opciones, int n) {
@@ -147,10 +140,10 @@ void pantalla_carga() {
     boton(133, 265, 467, 275, 1, "", 0, 0);
     setcolor(0);
     settextstyle(SMALL_FONT, HORIZ_DIR, 5);
-    texto(136, 235, "Cargando el diccionario, espere porfavor...");
+    outtextxy(136, 235, "Cargando el diccionario, espere porfavor...");
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
     setcolor(0);
-    texto(30, 460, "Cargando...");
+    outtextxy(30, 460, "Cargando...");
 }
 
 // Saves and ends: "Salir" in the main menu, and closing the window once the
@@ -175,9 +168,9 @@ void base() {
     boton(0, 0, maxx(), 50, 0, "", NEGRO, 124);
     setcolor(0);
     settextstyle(SCRIPT_FONT, HORIZ_DIR, 4);
-    texto(60, 0, "Diccionario Interactivo");
+    outtextxy(60, 0, "Diccionario Interactivo");
     settextstyle(TRIPLEX_SCR_FONT, HORIZ_DIR, 5);
-    texto(400, 0, "MORVIK");
+    outtextxy(400, 0, "MORVIK");
     barra_estado();
 }
 
@@ -187,7 +180,11 @@ void estado(const char* t) {
     barra_estado();
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
     setcolor(0);
-    texto(30, 460, t);
+    outtextxy(30, 460, t);
+}
+
+void esperar_tecla() {
+    if (getch() == 0) getch();
 }
 
 void pitido() {
@@ -202,7 +199,7 @@ void aviso(const char* t) {
     icon10(5, 455);
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
     setcolor(4);
-    texto(30, 460, t);
+    outtextxy(30, 460, t);
 }
 
 void campo_palabra(int16_t fondo) { boton(190, 190, 420, 210, 1, "", 0, fondo); }
@@ -212,8 +209,8 @@ void ventana_entrada(const char* titulo, const char* etiqueta, int16_t fondo_pal
     settextstyle(SMALL_FONT, HORIZ_DIR, 5);
     ventana(75, 125, 550, 390, titulo, 0, 0);
     setcolor(0);
-    texto(100, 190, "Palabra:");
-    texto(100, 240, etiqueta);
+    outtextxy(100, 190, "Palabra:");
+    outtextxy(100, 240, etiqueta);
     campo_palabra(fondo_palabra);
     area_definicion(fondo_definicion);
 }
@@ -242,16 +239,16 @@ void acerca_de() {
     ventana(125, 100, 525, 400, "Acerca de... ;-)", 0, 0);
     setcolor(0);
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    texto(30, 460, "Creadores del Diccionario Interactivo MORVIK.");
+    outtextxy(30, 460, "Creadores del Diccionario Interactivo MORVIK.");
 
     settextstyle(TRIPLEX_SCR_FONT, VERT_DIR, 6);
     setcolor(26);
-    texto(430, 133, "DALVENT");
+    outtextxy(430, 133, "DALVENT");
 
     settextstyle(SMALL_FONT, HORIZ_DIR, 5);
     setcolor(0);
-    texto(150, 140, "Programadores:");
-    texto(150, 250, "Diseñadores Gráficos:"_cp);
+    outtextxy(150, 140, "Programadores:");
+    outtextxy(150, 250, "Diseñadores Gráficos:"_cp);
     for (int regla_y : {158, 268}) {
         setcolor(15);
         line(140, regla_y, 500, regla_y);
@@ -264,19 +261,19 @@ void acerca_de() {
         icon2(150, static_cast<int16_t>(y + 3));
         setcolor(0);
         settextstyle(SMALL_FONT, HORIZ_DIR, 5);
-        texto(170, y, CREDITOS[i].quien);
+        outtextxy(170, y, CREDITOS[i].quien);
         settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-        texto(180, y + 20, "E-mail:");
+        outtextxy(180, y + 20, "E-mail:");
         setcolor(1);
-        texto(230, y + 20, CREDITOS[i].correo);
+        outtextxy(230, y + 20, CREDITOS[i].correo);
     }
 
     setcolor(0);
     settextstyle(SMALL_FONT, HORIZ_DIR, 3);
-    texto(150, 370, "Las palabras se guardan al salir del programa.");
-    texto(150, 380, "Escriba a cualquiera de las direcciones de arriba.");
+    outtextxy(150, 370, "Las palabras se guardan al salir del programa.");
+    outtextxy(150, 380, "Escriba a cualquiera de las direcciones de arriba.");
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    texto(435, 380, "Versión 1.0"_cp);
+    outtextxy(435, 380, "Versión 1.0"_cp);
     esperar_tecla();
 }
 
@@ -302,32 +299,31 @@ void buscar_palabra(letra1* dic, int16_t op) {
         barra_estado();
         settextstyle(SMALL_FONT, HORIZ_DIR, 4);
         setcolor(0);
-        if (op == 0) texto(30, 460, "Para volver al menu de búsqueda pulse una tecla."_cp);
+        if (op == 0) outtextxy(30, 460, "Para volver al menu de búsqueda pulse una tecla."_cp);
     } else {
         setcolor(0);
         settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-        texto(200, 245, "La palabra introducida no está en la base"_cp);
-        texto(200, 257, "de datos del diccionario.");
+        outtextxy(200, 245, "La palabra introducida no está en la base"_cp);
+        outtextxy(200, 257, "de datos del diccionario.");
         estado("Para introducir la palabra, seleccione nueva palabra en el menú general."_cp);
     }
 }
 
 void nueva_palabra(letra1* dic) {
     def* entrada = nueva_entrada("No hay memoria suficiente. El programa debe terminar.");
-    limpiar_nodo(&entrada);
     limpiar(&fichero);
 
     base();
     ventana_entrada("Nueva palabra", "Definición:"_cp, 30, 28);
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
     setcolor(0);
-    texto(30, 460, "Introduce la palabra (longitud máxima 20 letras)."_cp);
+    outtextxy(30, 460, "Introduce la palabra (longitud máxima 20 letras)."_cp);
     icon2(85, 193);
     intro_letras(200, 195, fichero.palabra, TAM_PALABRA - 1, 0, SMALL_FONT, 4, 30);
     minusculas(fichero.palabra);
     campo_palabra(28);
     setcolor(0);
-    texto(200, 195, fichero.palabra);
+    outtextxy(200, 195, fichero.palabra);
 
     // A word of one or two letters has no place in the three-letter index.
     const char* rechazo = nullptr;
@@ -351,7 +347,6 @@ void nueva_palabra(letra1* dic) {
 
     copiar_campo(entrada->palabra, fichero.palabra, TAM_PALABRA);
     copiar_campo(entrada->definicion, fichero.definicion, TAM_DEFINICION);
-    entrada->sig = nullptr;
     insertar_def(dic, entrada);
 }
 
@@ -373,7 +368,7 @@ void modif_palabra(letra1* dic) {
     campo_palabra(28);
     area_definicion(30);
     setcolor(0);
-    texto(200, 195, fichero.palabra);
+    outtextxy(200, 195, fichero.palabra);
     std::memset(fichero.definicion, 0, TAM_DEFINICION);
     icon2(85, 243);
     introdef(200, 245, fichero.definicion, TAM_DEFINICION, 0, SMALL_FONT, 4, 30);

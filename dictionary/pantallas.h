@@ -26,6 +26,8 @@ void estado(const char* texto);
 void aviso(const char* texto);
 // 1000 Hz for 50 ms.
 void pitido();
+// Waits for any one key; an extended key is taken whole.
+void esperar_tecla();
 // The input window: its title, "Palabra:" with the word field and `etiqueta`
 // with the definition area, each field filled in its colour (30 while typed
 // in, 28 while waiting or done).

@@ -3,6 +3,7 @@
 // dictionary files built byte by byte.
 #pragma once
 
+#include "almacen.h"
 #include "pc/graphics.h"
 #include "pc/keyscript.h"
 #include "pc/machine.h"
@@ -25,13 +26,17 @@ namespace prueba {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
+// The test's own folder, removed when the test program ends.
 inline const fs::path& carpeta() {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("lexaro_test_" + std::to_string(::getpid()));
-        fs::create_directories(d / "k" / "files");
-        return d;
-    }();
-    return dir;
+    static const struct Carpeta {
+        fs::path dir = fs::temp_directory_path() / ("lexaro_test_" + std::to_string(::getpid()));
+        Carpeta() { fs::create_directories(dir / "k" / "files"); }
+        ~Carpeta() {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    } carpeta;
+    return carpeta.dir;
 }
 inline fs::path archivos() { return carpeta() / "k" / "files"; }
 inline fs::path bsd() { return archivos() / "lexaro.bsd"; }
@@ -52,6 +57,14 @@ inline void preparar_maquina() {
 inline void vaciar_archivos() {
     fs::remove_all(archivos());
     fs::create_directories(archivos());
+}
+
+// A new, empty store. The program never frees a store, so neither do the
+// tests: every store and every run of entries kept aside stays reachable.
+inline diccionario::letra1* almacen_nuevo() {
+    static auto& guardados = *new std::vector<void*>;
+    if (diccionario::def* a = diccionario::apartadas()) guardados.push_back(a);
+    return static_cast<diccionario::letra1*>(guardados.emplace_back(diccionario::inicializar()));
 }
 
 inline pc::Picture& pantalla() { return pc::Machine::current().display().picture(); }

@@ -181,7 +181,7 @@ void busca_sen(letra1* dic) {
     outtextxy(100, 240, "Definición:"_cp);
     imprime_def(fichero.definicion);
     estado("Pulse cualquier tecla para volver al menú de búsqueda."_cp);
-    if (getch() == 0) getch();
+    esperar_tecla();
 }
 
 } // namespace diccionario

@@ -14,10 +14,8 @@ using namespace prueba;
 
 namespace {
 
-std::vector<letra1*> almacenes; // kept reachable: the program never frees a store
-
 letra1* almacen(const std::vector<std::string>& palabras) {
-    letra1* dic = almacenes.emplace_back(inicializar());
+    letra1* dic = almacen_nuevo();
     for (const auto& p : palabras) {
         def* e = nueva_entrada("sin memoria");
         std::strcpy(e->palabra, p.c_str());

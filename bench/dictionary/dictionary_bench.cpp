@@ -20,11 +20,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 using namespace diccionario;
@@ -34,13 +36,17 @@ namespace {
 
 constexpr int ENTRADAS = 100000;
 
+// Drive K of the benchmark, removed when it ends.
 fs::path carpeta_k() {
-    static const fs::path k = [] {
-        fs::path d = fs::temp_directory_path() / ("lexaro_bench_" + std::to_string(::getpid())) / "k";
-        fs::create_directories(d / "files");
-        return d;
-    }();
-    return k;
+    static const struct Carpeta {
+        fs::path dir = fs::temp_directory_path() / ("lexaro_bench_" + std::to_string(::getpid()));
+        Carpeta() { fs::create_directories(dir / "k" / "files"); }
+        ~Carpeta() {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    } carpeta;
+    return carpeta.dir / "k";
 }
 fs::path fichero_bsd() { return carpeta_k() / "files" / "lexaro.bsd"; }
 
@@ -50,8 +56,9 @@ std::string letras(std::mt19937& azar, int n) {
     return s;
 }
 
-// The words of the benchmark dictionary, sorted, and the size of its largest bucket.
-std::vector<std::string> palabras_naturales(size_t& mayor) {
+// The words of the benchmark dictionary, sorted; the size of its largest
+// bucket and how many buckets hold over 1,000 words.
+std::vector<std::string> palabras_naturales(size_t& mayor, int& grandes) {
     std::mt19937 azar(2024);
     std::vector<std::string> prefijos;
     for (char a = 'a'; a <= 'z'; ++a)
@@ -65,11 +72,13 @@ std::vector<std::string> palabras_naturales(size_t& mayor) {
 
     std::set<std::string> todas;
     mayor = 0;
+    grandes = 0;
     for (int k = 0; k < CUBOS && todas.size() < ENTRADAS; ++k) {
         size_t cuantas = std::max<size_t>(1, static_cast<size_t>(std::lround(ENTRADAS * peso[k] / total)));
         std::set<std::string> cubo;
         while (cubo.size() < cuantas) cubo.insert(prefijos[k] + letras(azar, 2 + static_cast<int>(azar() % 10)));
         mayor = std::max(mayor, cubo.size());
+        grandes += cubo.size() > 1000;
         todas.insert(cubo.begin(), cubo.end());
     }
     while (todas.size() > ENTRADAS) todas.erase(std::prev(todas.end()));
@@ -81,7 +90,8 @@ void escribir_diccionario() {
     if (hecho) return;
     hecho = true;
     size_t mayor = 0;
-    std::vector<std::string> palabras = palabras_naturales(mayor);
+    int grandes = 0;
+    std::vector<std::string> palabras = palabras_naturales(mayor, grandes);
     std::mt19937 azar(7);
     std::ofstream out(fichero_bsd(), std::ios::binary);
     out.write("Fichero del diccionario\n", 25);
@@ -94,7 +104,8 @@ void escribir_diccionario() {
     }
     std::ofstream cfg(carpeta_k() / "files" / "lexaro.cfg", std::ios::binary);
     cfg.put(static_cast<char>(0xFF)).put(0x7F); // 32,767: the most a count can say
-    std::fprintf(stderr, "dictionary: %zu entries, largest bucket %zu\n", palabras.size(), mayor);
+    std::fprintf(stderr, "dictionary: %zu entries, largest bucket %zu, %d buckets over 1000\n", palabras.size(),
+                 mayor, grandes);
 }
 
 void preparar() {
@@ -123,6 +134,9 @@ void liberar(letra1* dic) {
     }
 }
 
+// Both start from memory the process has not touched yet, as a program that
+// has just started: what an iteration allocated is given back to the system
+// before the next one.
 void BM_ArranqueHastaElMenu(benchmark::State& state) {
     preparar();
     for (auto _ : state) {
@@ -131,34 +145,43 @@ void BM_ArranqueHastaElMenu(benchmark::State& state) {
         benchmark::DoNotOptimize(dic);
         state.PauseTiming();
         liberar(dic);
+        malloc_trim(0);
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ArranqueHastaElMenu)->Unit(benchmark::kMillisecond);
 
+// The reference: the same file read whole into new memory.
 void BM_LeerElFicheroUnaVez(benchmark::State& state) {
     preparar();
-    std::vector<char> memoria(fs::file_size(fichero_bsd()));
+    size_t tam = fs::file_size(fichero_bsd());
     for (auto _ : state) {
         std::FILE* f = std::fopen(fichero_bsd().c_str(), "rb");
-        size_t leidos = std::fread(memoria.data(), 1, memoria.size(), f);
+        std::unique_ptr<char[]> memoria(new char[tam]);
+        size_t leidos = std::fread(memoria.get(), 1, tam, f);
         std::fclose(f);
         benchmark::DoNotOptimize(leidos);
-        benchmark::DoNotOptimize(memoria.data());
+        benchmark::DoNotOptimize(memoria.get());
+        state.PauseTiming();
+        memoria.reset();
+        malloc_trim(0);
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_LeerElFicheroUnaVez)->Unit(benchmark::kMillisecond);
 
-// A store whose bucket "cas" holds 5,000 entries, put in at random.
-letra1* cubo_de_5000(std::vector<std::string>& palabras) {
+// A store whose bucket "cas" holds 5,000 entries, loaded in index order as
+// from a saved dictionary (entries side by side in memory), or typed in at
+// random (entries scattered).
+letra1* cubo_de_5000(std::vector<std::string>& palabras, bool al_azar) {
     std::mt19937 azar(11);
     std::set<std::string> unicas;
     while (unicas.size() < 5000) unicas.insert("cas" + letras(azar, 1 + static_cast<int>(azar() % 10)));
     palabras.assign(unicas.begin(), unicas.end());
-    std::vector<std::string> desorden = palabras;
-    std::shuffle(desorden.begin(), desorden.end(), azar);
+    std::vector<std::string> orden = palabras;
+    if (al_azar) std::shuffle(orden.begin(), orden.end(), azar);
     letra1* dic = inicializar();
-    for (const auto& p : desorden) {
+    for (const auto& p : orden) {
         def* e = nueva_entrada("");
         std::strcpy(e->palabra, p.c_str());
         insertar_def(dic, e);
@@ -166,25 +189,30 @@ letra1* cubo_de_5000(std::vector<std::string>& palabras) {
     return dic;
 }
 
+// Arguments: how the bucket was filled (0 loaded, 1 at random); 1 for a word
+// that is not there and sorts after all of them, so the whole bucket is read.
 void BM_BuscarEnCuboDe5000(benchmark::State& state) {
     std::vector<std::string> palabras;
-    letra1* dic = cubo_de_5000(palabras);
+    letra1* dic = cubo_de_5000(palabras, state.range(0) == 1);
     std::mt19937 azar(3);
     temporal t{};
-    bool fallo = state.range(0) == 1; // a word that is not there: the whole bucket is read
+    bool fallo = state.range(1) == 1;
     for (auto _ : state) {
         std::strcpy(t.palabra, fallo ? "caszzzzzzzzzzz" : palabras[azar() % palabras.size()].c_str());
         benchmark::DoNotOptimize(buscar(dic, &t));
     }
     liberar(dic);
 }
-BENCHMARK(BM_BuscarEnCuboDe5000)->Arg(0)->Arg(1)->ArgName("miss")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuscarEnCuboDe5000)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"random_fill", "miss"})
+    ->Unit(benchmark::kMicrosecond);
 
 // New words at random places of the bucket; 1,000 of them, so the bucket
 // grows from 5,000 to 6,000 entries along the run.
 void BM_InsertarEnCuboDe5000(benchmark::State& state) {
     std::vector<std::string> palabras;
-    letra1* dic = cubo_de_5000(palabras);
+    letra1* dic = cubo_de_5000(palabras, state.range(0) == 1);
     std::mt19937 azar(5);
     std::vector<def*> nuevas;
     for (int i = 0; i < 1000; ++i) {
@@ -197,6 +225,13 @@ void BM_InsertarEnCuboDe5000(benchmark::State& state) {
     for (auto _ : state) insertar_def(dic, nuevas[i++]);
     liberar(dic);
 }
-BENCHMARK(BM_InsertarEnCuboDe5000)->Iterations(1000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InsertarEnCuboDe5000)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("random_fill")
+    ->Iterations(1000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
