@@ -20,16 +20,6 @@ namespace {
 // its first byte; a lone Esc is told apart from an arrow key by this.
 constexpr int sequence_timeout_ms = 30;
 
-// Letters that code page 437 lacks arrive as their plain letter.
-constexpr struct {
-    char32_t letter;
-    char plain;
-} plain_letters[] = {
-    {U'Á', 'A'}, {U'À', 'A'}, {U'Â', 'A'}, {U'Ã', 'A'}, {U'È', 'E'}, {U'Ê', 'E'}, {U'Ë', 'E'},
-    {U'Í', 'I'}, {U'Ì', 'I'}, {U'Î', 'I'}, {U'Ï', 'I'}, {U'Ó', 'O'}, {U'Ò', 'O'}, {U'Ô', 'O'},
-    {U'Õ', 'O'}, {U'Ú', 'U'}, {U'Ù', 'U'}, {U'Û', 'U'}, {U'ã', 'a'}, {U'õ', 'o'},
-};
-
 // A signal that ends the process must not leave the user's terminal raw. A
 // handler can only reach process-wide state, hence these two.
 int raw_fd = -1;
@@ -178,9 +168,7 @@ int HostTerminal::decode_utf8(uint8_t lead) {
     }
     size_t i = 0;
     char32_t c = pc::decode_utf8(bytes, i);
-    if (auto code = unicode_to_cp437(c)) return *code;
-    for (const auto& p : plain_letters)
-        if (p.letter == c) return p.plain;
+    if (auto code = typed_cp437(c)) return *code;
     return -1; // no code page 437 form: not a key
 }
 

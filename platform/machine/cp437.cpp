@@ -17,6 +17,14 @@ const std::array<char32_t, 256> cp437_to_unicode = [] {
     return t;
 }();
 
+std::optional<uint8_t> typed_cp437(char32_t c) {
+    if (auto code = unicode_to_cp437(c)) return code;
+    static constexpr std::u32string_view accented = U"ÁÀÂÃÈÊËÍÌÎÏÓÒÔÕÚÙÛÝãõý";
+    static constexpr std::string_view plain = "AAAAEEEIIIIOOOOUUUYaoy";
+    if (auto at = accented.find(c); at != std::u32string_view::npos) return static_cast<uint8_t>(plain[at]);
+    return std::nullopt;
+}
+
 void append_utf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);

@@ -70,6 +70,12 @@ TEST(Cp437, LiteralsAndConversions) {
     EXPECT_TRUE(lossless);
     EXPECT_EQ(utf8_to_cp437("€", &lossless), "?");
     EXPECT_FALSE(lossless);
+    // Typed letters that code page 437 lacks arrive as their plain letter.
+    EXPECT_EQ(typed_cp437(U'ñ'), 164);
+    EXPECT_EQ(typed_cp437(U'É'), 144);
+    EXPECT_EQ(typed_cp437(U'Á'), 'A');
+    EXPECT_EQ(typed_cp437(U'Ú'), 'U');
+    EXPECT_EQ(typed_cp437(U'€'), std::nullopt);
     for (int b = 128; b < 256; ++b) {
         std::string one(1, static_cast<char>(b));
         EXPECT_EQ(utf8_to_cp437(cp437_to_utf8(one)), one) << b;

@@ -26,14 +26,6 @@ constexpr KeyCode plain_keys[] = {
     {SDLK_PAGEDOWN, 81, true},  {SDLK_INSERT, 82, true},   {SDLK_DELETE, 83, true},
 };
 
-// Letters code page 437 lacks arrive as their plain letter.
-char32_t plain_letter(char32_t c) {
-    static constexpr std::u32string_view from = U"ÁÀÂÃÍÌÎÏÓÒÔÕÚÙÛÝýãõ";
-    static constexpr std::u32string_view to = U"AAAAIIIIOOOOUUUYyao";
-    auto at = from.find(c);
-    return at == std::u32string_view::npos ? c : to[at];
-}
-
 class Window final : public Backend {
 public:
     ~Window() override { close(); }
@@ -148,10 +140,8 @@ private:
             std::string_view text(e.text.text);
             size_t i = 0;
             while (i < text.size()) {
-                char32_t c = plain_letter(decode_utf8(text, i));
-                if (c >= 32 && c < 0x10000) {
-                    if (auto code = unicode_to_cp437(c)) input.host_char(*code);
-                }
+                char32_t c = decode_utf8(text, i);
+                if (auto code = typed_cp437(c); code && *code >= 32) input.host_char(*code);
             }
             break;
         }

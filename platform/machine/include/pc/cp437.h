@@ -51,6 +51,10 @@ constexpr char32_t decode_utf8(std::string_view s, size_t& i) {
     return c;
 }
 
+// The code a typed character gives: its own, or for a letter code page 437
+// lacks (Á Í Ó Ú and the like) its plain letter's.
+std::optional<uint8_t> typed_cp437(char32_t c);
+
 std::string utf8_to_cp437(std::string_view utf8, bool* lossless = nullptr);
 std::string cp437_to_utf8(std::string_view cp437);
 void append_utf8(std::string& out, char32_t c);
