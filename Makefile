@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build run test sanitize bench fuzz clean
+.PHONY: all setup build run demo test sanitize bench fuzz clean
 
 all: build
 
@@ -19,6 +19,10 @@ build: setup $(BUILD)/CMakeCache.txt
 
 run: build
 	$(BUILD)/bin/veltris
+
+# The widget kit's sample screen: every widget, icon and font.
+demo: build
+	$(BUILD)/bin/muestra
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
