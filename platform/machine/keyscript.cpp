@@ -3,6 +3,7 @@
 
 #include "pc/cp437.h"
 
+#include <cctype>
 #include <charconv>
 #include <map>
 
@@ -40,11 +41,13 @@ bool to_int(std::string_view s, int& out) {
 
 std::optional<ScriptItem> parse_braced(std::string_view body) {
     if (auto it = named_keys().find(body); it != named_keys().end()) return it->second;
-    if (body.size() == 4 && body.substr(0, 2) == "0x") {
-        int v = 0;
-        auto [p, ec] = std::from_chars(body.data() + 2, body.data() + 4, v, 16);
-        if (ec == std::errc() && p == body.data() + 4) return key({static_cast<uint8_t>(v)});
-        return std::nullopt;
+    if (body.starts_with("0x")) {
+        // Exactly two hex digits: from_chars alone would also take a sign.
+        auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+        if (body.size() != 4 || !hex(body[2]) || !hex(body[3])) return std::nullopt;
+        unsigned v = 0;
+        std::from_chars(body.data() + 2, body.data() + 4, v, 16);
+        return key({static_cast<uint8_t>(v)});
     }
     auto colon = body.find(':');
     if (colon == std::string_view::npos) return std::nullopt;

@@ -55,7 +55,7 @@ TEST(KeyScript, Actions) {
 }
 
 TEST(KeyScript, RefusesWhatItCannotType) {
-    for (const char* bad : {"{nope}", "{f11}", "{wait:x}", "{shot:../x}", "{mouse:1}", "{0xZZ}", "abc{", "€", "{0x1}"}) {
+    for (const char* bad : {"{nope}", "{f11}", "{wait:x}", "{shot:../x}", "{mouse:1}", "{0xZZ}", "{0x-1}", "{0x+f}", "abc{", "€", "{0x1}"}) {
         std::string error;
         EXPECT_FALSE(parse_key_script(bad, error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
