@@ -30,6 +30,11 @@ constexpr long TAM_CABECERA = 25;
 constexpr size_t TAM_REGISTRO = TAM_PALABRA + TAM_DEFINICION;
 constexpr int BLOQUE_Y = 267, PRIMER_BLOQUE_X = 136, PASO_BLOQUE = 11, FIN_BARRA = 464;
 constexpr int16_t MAX_CUENTA = 32767;
+// The most bar steps a true count gives: one a record up to a count of 55.
+// A count older than the file (3 in front of thousands of records) would
+// otherwise pause after every record, for minutes; past this many steps the
+// load goes on without pausing.
+constexpr int MAX_PASOS = 55;
 
 // Working variables of the load.
 int16_t con = 0;     // the count of the last save
@@ -88,13 +93,18 @@ bool reemplazar(const char* ruta_dos, F&& escribir) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(destino).parent_path(), ec);
 
+    // A file marked read-only is left alone, as writing to it in place would
+    // be refused: the rename below would replace it regardless.
+    struct stat antes {};
+    bool existe = stat(destino.c_str(), &antes) == 0;
+    if (existe && ((antes.st_mode & 0222) == 0 || access(destino.c_str(), W_OK) != 0)) return false;
+
     std::string temporal_ruta = destino + ".XXXXXX";
     int fd = mkstemp(temporal_ruta.data());
     if (fd < 0) return false;
     // The new file gets the permissions the old one had, or the usual ones.
-    struct stat antes {};
     mode_t permisos;
-    if (stat(destino.c_str(), &antes) == 0) {
+    if (existe) {
         permisos = antes.st_mode & 07777;
     } else {
         mode_t mascara = umask(0);
@@ -154,6 +164,7 @@ void cargar_lexaro(letra1* dic) {
             cuantos = numero;
         }
 
+        int pasos = 0;
         while (hay) {
             def* e = nueva_entrada("No hay memoria suficiente.");
             copiar_campo(e->palabra, fichero.palabra, TAM_PALABRA);
@@ -164,7 +175,7 @@ void cargar_lexaro(letra1* dic) {
 
             if (por_pasos && --conaux == 0) {
                 bloques(cuantos);
-                delay(250);
+                if (++pasos <= MAX_PASOS) delay(250);
                 conaux = 28 / con != 0 ? 1 : numero;
             }
         }

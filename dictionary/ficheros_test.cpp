@@ -1,7 +1,8 @@
 // The dictionary files: loading fixtures built byte by byte (no file, a short
 // last record, fields without a terminator, words without a bucket, counts out
-// of range), saving (the 385-byte file of three words, a failed save that
-// keeps the old file) and the loading bar's blocks and pauses.
+// of range), saving (the 385-byte file of three words, a failed save and a
+// read-only file, both of which keep the old file) and the loading bar's
+// blocks and pauses.
 #include "ficheros.h"
 
 #include "prueba.h"
@@ -158,6 +159,22 @@ TEST_F(Ficheros, FailedSaveKeepsThePreviousDictionary) {
     EXPECT_EQ(std::distance(fs::directory_iterator(archivos()), fs::directory_iterator()), 2);
 }
 
+TEST_F(Ficheros, ReadOnlyDictionaryIsNotReplaced) {
+    Bytes antes = archivo({{"casa", "dos"}});
+    escribir(bsd(), antes);
+    fs::permissions(bsd(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    letra1* dic = cargar();
+    anadir(dic, "perro", "cuatro");
+    teclas("x");
+    guardar_arbol(dic);
+
+    EXPECT_TRUE(pc::Machine::current().keyboard().script_used_up()); // the key wait of the message
+    EXPECT_EQ(leer(bsd()), antes);
+    EXPECT_EQ(fs::status(bsd()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(leer(cfg()), cuenta(0));
+}
+
 TEST_F(Ficheros, UnreadableDictionaryIsNeverSavedOver) {
     fs::create_directory(bsd()); // there, but no file to read
     letra1* dic = cargar();
@@ -223,6 +240,7 @@ TEST_F(Ficheros, LoadingBarBlocksAndPauses) {
         {100, 100, plan(1, 33, false)}, // a block every third record: full after the 90th
         {3, 10, plan(9, 10, false)},  // 9 blocks a record: full after the fourth
         {-7, 2, plan(0, 0, true)},    // a negative count is taken as none
+        {2, 300, plan(14, 55, false)}, // a stale count: the pauses stop after 55 steps
     };
     for (const auto& c : casos) {
         Entradas e;

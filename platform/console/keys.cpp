@@ -82,12 +82,12 @@ std::string terminal_key_bytes(uint8_t code, bool extended) {
     if (code >= alt_f1 && code <= alt_f10) {
         auto plain = first_sequence(static_cast<uint8_t>(code - alt_f1 + f1));
         // "OP" -> "[1;3P", "[15~" -> "[15;3~"
-        if (plain[0] == 'O') return std::string("\x1b[1;3") + plain[1];
-        return "\x1b" + std::string(plain.substr(0, plain.size() - 1)) + ";3~";
+        if (plain[0] == 'O') return std::string("\x1b[1;3").append(1, plain[1]);
+        return std::string("\x1b").append(plain.substr(0, plain.size() - 1)).append(";3~");
     }
     auto seq = first_sequence(code);
     if (seq.empty()) return {};
-    return "\x1b" + std::string(seq);
+    return std::string("\x1b").append(seq);
 }
 
 } // namespace pc
