@@ -125,7 +125,7 @@ constexpr Composite composites[] = {
     {0xFF, ' ', Mark::none}, // no-break space
 };
 
-constexpr float mark_gap = 3; // units between a letter and its mark
+constexpr float mark_gap = 6; // units between a letter and its mark: a pixel and more at small sizes
 constexpr float small_scale = 0.6f;
 
 class Face {

@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace pc {
 
@@ -31,6 +33,31 @@ struct Speaker::Impl {
     }
 };
 
+namespace {
+
+// The audio libraries under SDL report a machine without a sound card on
+// standard error, line after line; a silent speaker is all the user needs.
+class QuietStderr {
+public:
+    QuietStderr() : saved_(dup(2)) {
+        int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, 2);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        dup2(saved_, 2);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_;
+};
+
+} // namespace
+
 Speaker::Speaker(bool enabled) {
     if (enabled) impl_ = new Impl;
 }
@@ -47,6 +74,7 @@ Speaker::~Speaker() {
 void Speaker::tone(unsigned hz) {
     if (!impl_) return;
     if (!impl_->device) {
+        QuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             delete impl_;
             impl_ = nullptr; // no audio here: silent from now on

@@ -25,7 +25,7 @@ Bytes movimientos(const std::vector<std::pair<char, int16_t>>& v, const char* ma
         m.tipo = tipo;
         m.codigo = codigo;
         // The name tells the movements of one code apart.
-        std::string n = marca + std::to_string(orden++);
+        std::string n = std::string(marca).append(std::to_string(orden++));
         std::memcpy(m.nombre, n.c_str(), n.size());
         uint8_t r[TAM_MOVI];
         codificar(m, r);
