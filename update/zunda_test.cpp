@@ -110,7 +110,6 @@ struct CasoFusion {
 };
 void PrintTo(const CasoFusion& caso, std::ostream* os) { *os << caso.nombre; }
 
-
 class Fusion : public Zunda, public ::testing::WithParamInterface<CasoFusion> {};
 
 TEST_P(Fusion, GivesTheMasterLogAndConsoleText)
@@ -225,7 +224,6 @@ struct CasoRechazo {
 };
 void PrintTo(const CasoRechazo& caso, std::ostream* os) { *os << caso.nombre; }
 
-
 class Rechazo : public Zunda, public ::testing::WithParamInterface<CasoRechazo> {};
 
 TEST_P(Rechazo, LeavesEveryFileAsItWas)
@@ -290,7 +288,6 @@ struct CasoCaida {
     std::vector<clientes> borrados;
 };
 void PrintTo(const CasoCaida& caso, std::ostream* os) { *os << caso.nombre; }
-
 
 class Caida : public Zunda, public ::testing::WithParamInterface<CasoCaida> {};
 

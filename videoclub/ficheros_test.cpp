@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sys/resource.h>
+#include <type_traits>
 
 namespace fs = std::filesystem;
 
@@ -47,6 +50,22 @@ protected:
 const Bytes UN_CLIENTE(TAM_CLIENTE, 0);
 const Bytes UN_MOVIMIENTO(TAM_MOVI, 0);
 
+// Master or movement records carrying these codes, their texts empty.
+template <typename Registro>
+Bytes con_codigos(std::initializer_list<int16_t> codigos)
+{
+    Bytes b;
+    for (int16_t c : codigos) {
+        Registro r{};
+        r.codigo = c;
+        constexpr size_t tam = std::is_same_v<Registro, clientes> ? TAM_CLIENTE : TAM_MOVI;
+        uint8_t registro[tam];
+        codificar(r, registro);
+        b.insert(b.end(), registro, registro + tam);
+    }
+    return b;
+}
+
 struct CasoCodigo {
     const char* nombre;
     std::optional<Bytes> maestro, movimientos, contador;
@@ -80,7 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCodigo{"MasterAndCounter", UN_CLIENTE, std::nullopt, Bytes{0x29, 0x01}, 0x12A,
                    Bytes{0x29, 0x01}},
         CasoCodigo{"LastCodeGivenOut", UN_CLIENTE, std::nullopt, Bytes{0xFF, 0x7C}, 32000,
-                   Bytes{0xFF, 0x7C}}),
+                   Bytes{0xFF, 0x7C}},
+        // A counter behind the files never hands out a code a client holds.
+        CasoCodigo{"CounterBehindTheMaster", con_codigos<clientes>({1, 7, 3}), std::nullopt, Bytes{2, 0}, 8,
+                   Bytes{2, 0}},
+        CasoCodigo{"DamagedCounterBehindTheMovements", con_codigos<clientes>({1}),
+                   con_codigos<movi>({4, 32500, 2}), Bytes{9}, 5, Bytes{9}},
+        CasoCodigo{"NegativeCounter", std::nullopt, UN_MOVIMIENTO, Bytes{0xFB, 0xFF}, 1, Bytes{0xFB, 0xFF}}),
     [](const auto& p) { return std::string(p.param.nombre); });
 
 clientes socio(int16_t codigo)
@@ -127,6 +152,35 @@ TEST_F(Ficheros, MovementThatCannotBeWrittenSaysSo)
     EXPECT_FALSE(contenido("clientes.cdg"));
 }
 
+TEST_F(Ficheros, TornLastMovementIsCutOffBeforeTheNextOne)
+{
+    Bytes roto = movimiento_de('B', socio(3));
+    roto.insert(roto.end(), 40, 'x'); // an append cut short
+    poner("clientes.mov", roto);
+    ASSERT_TRUE(veltris::grabar_movimiento('B', socio(5)));
+    Bytes esperado = movimiento_de('B', socio(3));
+    Bytes quinto = movimiento_de('B', socio(5));
+    esperado.insert(esperado.end(), quinto.begin(), quinto.end());
+    EXPECT_EQ(contenido("clientes.mov"), esperado);
+}
+
+TEST_F(Ficheros, MovementCutShortByAFullDiskIsTakenBack)
+{
+    const Bytes previo = movimiento_de('B', socio(3));
+    poner("clientes.mov", previo);
+    // Files may grow only 20 bytes more, as on a disk about to fill up.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit antes{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+    rlimit tope = antes;
+    tope.rlim_cur = TAM_MOVI + 20;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tope), 0);
+    bool grabado = veltris::grabar_movimiento('B', socio(5));
+    ::setrlimit(RLIMIT_FSIZE, &antes);
+    EXPECT_FALSE(grabado);
+    EXPECT_EQ(contenido("clientes.mov"), previo);
+}
+
 TEST_F(Ficheros, AdditionRefusedAtTheLastCodeOpensNothing)
 {
     poner("clientes.dat", UN_CLIENTE);
@@ -134,6 +188,30 @@ TEST_F(Ficheros, AdditionRefusedAtTheLastCodeOpensNothing)
     veltris::altas_clientes();            // returns before any drawing or key
     EXPECT_EQ(contenido("clientes.cdg"), (Bytes{0xFF, 0x7C}));
     EXPECT_FALSE(contenido("clientes.mov"));
+}
+
+TEST_F(Ficheros, AfterAnUnfinishedMergeTheClientsAreThoseOfThePreviousMaster)
+{
+    // zunda stopped after writing client 1 of the new master.
+    Bytes previo;
+    for (int c : {1, 2, 3}) {
+        uint8_t r[TAM_CLIENTE];
+        codificar(socio(static_cast<int16_t>(c)), r);
+        previo.insert(previo.end(), r, r + TAM_CLIENTE);
+    }
+    poner("clientes.tmp", previo);
+    poner("clientes.dat", Bytes(previo.begin(), previo.begin() + TAM_CLIENTE));
+    poner("clientes.mov", movimiento_de('B', socio(2)));
+    poner("clientes.cdg", {1, 0}); // a counter behind, as in a copied folder
+
+    std::FILE* f = veltris::abrir_maestro();
+    ASSERT_NE(f, nullptr);
+    clientes s;
+    EXPECT_TRUE(veltris::buscar_cliente(f, 3, s));
+    std::fclose(f);
+    int codigo = 0;
+    ASSERT_TRUE(veltris::nuevo_codigo(codigo));
+    EXPECT_EQ(codigo, 4);
 }
 
 TEST(Codigos, TypedCodeIsReadAsAtoiWithoutOverflow)

@@ -202,7 +202,7 @@ void altas_clientes()
 
 void bajas_clientes()
 {
-    std::FILE* maestro = pc::fopen(FICHERO_MAESTRO, "rb");
+    std::FILE* maestro = abrir_maestro();
     if (!maestro) {
         ventana_error("No hay clientes !!");
         return;
@@ -219,7 +219,7 @@ void bajas_clientes()
 
 void modificar_clientes()
 {
-    std::FILE* maestro = pc::fopen(FICHERO_MAESTRO, "rb");
+    std::FILE* maestro = abrir_maestro();
     if (!maestro) {
         ventana_error("No hay clientes !!");
         return;
@@ -277,7 +277,7 @@ void modificar_clientes()
 
 void listar_clientes()
 {
-    std::FILE* maestro = pc::fopen(FICHERO_MAESTRO, "rb");
+    std::FILE* maestro = abrir_maestro();
     if (!maestro) {
         ventana_error("No hay clientes !!");
         return;

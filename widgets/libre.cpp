@@ -1,7 +1,8 @@
 // LIBRE: the one-line text field. Keys come one at a time from getche (which
 // echoes nothing in graphics mode: the field draws its own text); the text is
 // drawn whole after every change, and erased by drawing it in the ground
-// colour before a character is taken off.
+// colour before a character is taken off. Only Enter and Backspace among the
+// control keys do anything; the others beep.
 #include "widgets.h"
 
 #include "pc/conio.h"
@@ -52,6 +53,10 @@ void introcad(int16_t x, int16_t y, char* cad, int16_t a, int16_t c, int16_t s, 
                 cad[--n] = '\0';
                 dibujar(x, y, cad, c, s, t);
             }
+        } else if (tecla < ' ') {
+            // Esc, Tab and the other control keys are not text: stored, they
+            // would sit unseen in the field and in the files.
+            pitido();
         } else if (n < a - 1) {
             cad[n++] = static_cast<char>(tecla);
             cad[n] = '\0';

@@ -112,7 +112,6 @@ struct CasoTexto {
 };
 void PrintTo(const CasoTexto& caso, std::ostream* os) { *os << caso.nombre; }
 
-
 class Introcad : public Kit, public ::testing::WithParamInterface<CasoTexto> {};
 
 TEST_P(Introcad, KeepsTextBeepsAndLeavesItDrawn)
@@ -153,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTexto{"BackspaceErasesLastCharacter", {'W', 'M', 8, 'i', 13}, 20, "Wi", 0},
         CasoTexto{"SpanishLettersKept", {0xA4, 0xA0, 13}, 10, "\xA4\xA0", 0},
         CasoTexto{"BackspaceWhenFull", {'1', '2', '3', '4', 8, '5', 13}, 4, "125", 1},
-        CasoTexto{"ExtendedKeyDropped", {'a', 0, 72, 13}, 10, "a", 1}),
+        CasoTexto{"ExtendedKeyDropped", {'a', 0, 72, 13}, 10, "a", 1},
+        CasoTexto{"ControlKeysRefused", {27, 'a', 9, 27, 13}, 10, "a", 3}),
     [](const auto& p) { return std::string(p.param.nombre); });
 
 } // namespace

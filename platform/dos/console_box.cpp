@@ -23,6 +23,9 @@ constexpr uint8_t text_ink = 7, box_ground = 0, frame_ink = 15;
 constexpr int frame_gap_px = 4; // between the cells and the frame line
 // How long a child may go on after its parent has ended before it is stopped.
 constexpr int finish_timeout_ms = 10000;
+// How long the box stays up, at real speed, when its program's last text came
+// after its last key wait: long enough to read a closing message.
+constexpr unsigned last_text_hold_ms = 1500;
 
 } // namespace
 
@@ -371,7 +374,7 @@ void ConsoleBox::show(std::string_view cp437, unsigned hold_ms) {
 
 // Reads what the child has written so far and shows it. Once the child has
 // ended and its terminal hung up, there is simply nothing more to read.
-void ConsoleBox::pump_output(bool draw) {
+bool ConsoleBox::pump_output(bool draw) {
     char buffer[4096];
     bool changed = false;
     for (;;) {
@@ -383,6 +386,7 @@ void ConsoleBox::pump_output(bool draw) {
         changed = true;
     }
     if (changed && draw) redraw();
+    return changed;
 }
 
 // Tells a child of ours that its input has ended.
@@ -410,9 +414,13 @@ int ConsoleBox::run(const std::string& program, const std::vector<std::string>& 
 
     Keyboard& keyboard = machine_.keyboard();
     int status = 0;
+    bool unread = false; // text shown since the child last waited for a key
     for (;;) {
-        pump_output(true);
-        key_requests_ += screen_->take_key_requests();
+        if (pump_output(true)) unread = true;
+        if (int asked = screen_->take_key_requests(); asked > 0) {
+            key_requests_ += asked;
+            unread = false;
+        }
         // Script keys wait for the child to ask; the window's keys go at once.
         bool script_typing = keyboard.scripted() && !keyboard.script_used_up();
         std::vector<uint8_t> key;
@@ -432,10 +440,21 @@ int ConsoleBox::run(const std::string& program, const std::vector<std::string>& 
         pollfd p{master_, POLLIN, 0};
         ::poll(&p, 1, hurry ? 0 : 10);
     }
-    pump_output(true);
+    if (pump_output(true)) unread = true;
     ::close(master_);
     master_ = -1;
     child_ = -1;
+    // A message the program ended on, with no key wait after it, would vanish
+    // with the box at once; a person watching gets a moment to read it. Keys
+    // typed meanwhile stay for the parent.
+    Clock& clock = machine_.clock();
+    if (unread && clock.speed() == Speed::real) {
+        const uint64_t until = clock.now_us() + uint64_t{last_text_hold_ms} * 1000;
+        while (clock.now_us() < until) {
+            clock.advance_to_us(std::min(until, clock.now_us() + 10000));
+            machine_.service();
+        }
+    }
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;

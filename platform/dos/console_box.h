@@ -36,7 +36,9 @@ public:
 
     // Runs a program to its end in the box: its exit status (128 + the signal
     // when a signal ended it, 126 when it could not be started), or -1 when
-    // no pseudo-terminal or process could be had.
+    // no pseudo-terminal or process could be had. At real speed the box stays
+    // a moment after the end when the program's last text came after its
+    // last key wait.
     int run(const std::string& program, const std::vector<std::string>& args,
             const std::vector<std::string>& environment);
 
@@ -52,7 +54,7 @@ public:
 
 private:
     bool keys_may_come() const;
-    void pump_output(bool draw);
+    bool pump_output(bool draw); // whether anything new came
     void send_end_of_input();
     void redraw();
 

@@ -110,6 +110,23 @@ TEST(ConsoleBox, SaysWhenACommandIsNotFound) {
     EXPECT_EQ(picture.pixels(), before.pixels());
 }
 
+TEST(ConsoleBox, AClosingMessageStaysToBeReadAtRealSpeed) {
+    ASSERT_TRUE(configured);
+    ::setenv("VPC_SPEED", "real", 1);
+    pc::Picture& picture = graphics_mode();
+    const pc::Picture before = picture;
+    pc::Clock& clock = pc::Machine::current().clock();
+    // A program that ends on a message keeps the box up a moment...
+    uint64_t start = clock.now_us();
+    EXPECT_EQ(pc::system("dos_child say Hecho."), 0);
+    EXPECT_GE(clock.now_us() - start, 1'500'000u);
+    // ...one that says nothing does not.
+    start = clock.now_us();
+    EXPECT_EQ(pc::system("dos_child exit 0"), 0);
+    EXPECT_LT(clock.now_us() - start, 1'500'000u);
+    EXPECT_EQ(picture.pixels(), before.pixels());
+}
+
 TEST(ConsoleBox, AParentEndingMidwayLetsItsChildFinish) {
     ASSERT_TRUE(configured);
     // The script runs out while the child waits for its second key: the

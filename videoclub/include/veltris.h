@@ -44,11 +44,16 @@ void limpiar3();
 void ventana_error(const char* mensaje);
 
 // ---- Codes and movements (ficheros.cpp) ----
-
+// Opens the master to read it, or null when there is none. After a merge
+// that did not finish, that is the previous master, clientes.tmp.
+std::FILE* abrir_maestro();
 // The code an addition would take now: 1 with neither master nor movements,
-// else the counter + 1. False when the counter file cannot be opened.
+// else the counter + 1, and always above every code in those two files.
+// False when the counter file cannot be opened.
 bool nuevo_codigo(int& codigo);
-// Appends one movement carrying socio and forces it onto the disk.
+// Appends one movement carrying socio and forces it onto the disk; a torn
+// last record left by an unfinished append is cut off first, and a failed
+// append leaves the file as it was.
 bool grabar_movimiento(char tipo, const clientes& socio);
 // A confirmed addition: its 'A' movement on disk first, then the counter
 // replaced by its code. When the counter cannot be stored the movement is

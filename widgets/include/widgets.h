@@ -38,7 +38,8 @@ void boton(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t pulsado, cons
 
 // Reads a text of at most a-1 characters into cad (a buffer of at least `a`
 // bytes, cleared), echoing it at (x, y) in colour c, font s, size t, on a
-// ground of colour col. Ends on Enter once something is typed.
+// ground of colour col. Ends on Enter once something is typed; extended keys
+// and control keys other than Enter and Backspace beep and are dropped.
 void introcad(int16_t x, int16_t y, char* cad, int16_t a, int16_t c, int16_t s, int16_t t,
               int16_t col);
 
