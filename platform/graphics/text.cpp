@@ -130,7 +130,7 @@ constexpr float small_scale = 0.6f;
 
 class Face {
   public:
-    explicit Face(const fontdata::StrokeFace &data) {
+    Face(const fontdata::StrokeFace &data, float letter_spacing, float space_units) {
         for (int c = 32; c < 128; ++c) {
             const auto &g = data.glyphs[c - 32];
             Outline &o = glyphs_[c];
@@ -153,6 +153,9 @@ class Face {
         glyphs_[127] = placeholder();
         for (const auto &c : composites)
             glyphs_[c.code] = compose(c);
+        for (int c = 33; c < 256; ++c)
+            glyphs_[c].right += letter_spacing;
+        if (space_units > 0) glyphs_[' '].left = -space_units / 2, glyphs_[' '].right = space_units / 2;
         top_ = 0, bottom_ = 0;
         for (int c = 32; c < 256; ++c) {
             if (glyphs_[c].strokes.empty()) continue;
@@ -243,18 +246,22 @@ class Face {
     float cap_top_ = 0, x_top_ = 0, baseline_ = 0, top_ = 0, bottom_ = 0;
 };
 
-// The stroked fonts: their face and pixels per unit at size 1, along the text
-// and across it (the small font is narrow, so that size 4 fits in 6-pixel
-// steps).
+// The stroked fonts: their face, pixels per unit at size 1 along the text and
+// across it, and spacing in units: extra advance after each letter and the
+// space's advance (0: the face's own). The small font's letters are narrow, so
+// that size 4 fits in 6-pixel steps, and widely spaced, so that texts laid out
+// in columns of spaces (the client list's heading) line up at size 5 with the
+// columns below them.
 struct StrokedFont {
     int font;
     const fontdata::StrokeFace &data;
     float along, across;
+    float letter_spacing, space_units;
 };
 const StrokedFont stroked_fonts[] = {
-    {2, fontdata::small_face, 0.0525f, 0.085f},
-    {5, fontdata::script_face, 0.19f, 0.19f},
-    {7, fontdata::triplex_script_face, 0.22f, 0.22f},
+    {2, fontdata::small_face, 0.0525f, 0.085f, 9, 32},
+    {5, fontdata::script_face, 0.19f, 0.19f, 0, 0},
+    {7, fontdata::triplex_script_face, 0.22f, 0.22f, 0, 0},
 };
 
 struct Scaled {
@@ -263,8 +270,11 @@ struct Scaled {
 };
 
 Scaled stroked(const Style &style) {
-    static const std::array<Face, 3> faces = {Face(stroked_fonts[0].data), Face(stroked_fonts[1].data),
-                                              Face(stroked_fonts[2].data)};
+    static const auto faces = [] {
+        std::vector<Face> f;
+        for (const auto &s : stroked_fonts) f.emplace_back(s.data, s.letter_spacing, s.space_units);
+        return f;
+    }();
     for (size_t i = 0; i < std::size(stroked_fonts); ++i)
         if (stroked_fonts[i].font == style.font)
             return {&faces[i], stroked_fonts[i].along * float(style.size),
