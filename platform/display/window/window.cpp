@@ -185,13 +185,22 @@ private:
 
     void toggle_full_screen() {
         bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (!full) {
+            SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            return;
+        }
+        // Back to the window's own size: some window managers leave it at
+        // the desktop's.
+        SDL_SetWindowFullscreen(window_, 0);
+        if (windowed_w_ > 0 && windowed_h_ > 0) SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
     }
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int tex_w_ = 0, tex_h_ = 0;
+    int windowed_w_ = 0, windowed_h_ = 0;
     std::vector<uint32_t> argb_;
     SDL_Rect dest_{0, 0, 0, 0};
 };
