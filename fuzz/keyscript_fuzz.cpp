@@ -2,7 +2,8 @@
 // crashing: a failure says why; a script that parses is written back in its
 // plainest form (one item per key or action) and must parse to the same
 // items; plain ASCII text without braces types exactly its own bytes; a
-// snapshot name never names a path.
+// character code is exactly two hex digits; a snapshot name never names a
+// path.
 #include "check.h"
 
 #include "pc/cp437.h"
@@ -69,12 +70,32 @@ std::string write_item(const ScriptItem& item) {
     return hex;
 }
 
+bool hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Whether some {0x..} of the script is not two hex digits.
+bool has_bad_code(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '{') continue;
+        if (i + 1 < text.size() && text[i + 1] == '{') {
+            ++i;
+            continue;
+        }
+        size_t close = text.find('}', i);
+        if (close == std::string_view::npos) return false;
+        std::string_view body = text.substr(i + 1, close - i - 1);
+        if (body.starts_with("0x") && !(body.size() == 4 && hex_digit(body[2]) && hex_digit(body[3]))) return true;
+        i = close;
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string error;
     auto items = pc::parse_key_script(text, error);
+    fuzz::check(!items || !has_bad_code(text), "a character code is two hex digits", std::string(text));
     if (!items) {
         fuzz::check(!error.empty(), "a refused script says why");
         return 0;

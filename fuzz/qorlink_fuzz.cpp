@@ -10,6 +10,7 @@
 // tried (the rest of such a line is lost, as to any C string). The scratch folder holds
 // l1/libm.a, l2/libm.a and l2/libc.a, and a folder named d.a.
 #include "check.h"
+#include "files.h"
 
 #include "arguments.h"
 
@@ -32,6 +33,7 @@ void enter_scratch() {
     static bool done = [] {
         std::string dir = (fs::temp_directory_path() / "qorlink-fuzz-XXXXXX").string();
         fuzz::check(::mkdtemp(dir.data()) != nullptr, "a scratch folder");
+        fuzz::remove_at_exit(dir);
         fs::current_path(dir);
         fs::create_directories("l1");
         fs::create_directories("l2");

@@ -1,0 +1,158 @@
+// Fuzzes the dictionary's loading and saving with any bytes as lexaro.bsd and
+// lexaro.cfg. The store must hold every whole record of the file, as a
+// multiset, each field cut at its terminator or at 19 and 99 characters; the
+// save writes them all back in that layout (the header, zero-filled fields),
+// words with a bucket in ascending order and then the others in the order
+// they came, and a count file with their number.
+//
+// Input: the first byte chooses the files (bits 0-2: no count file, or one of
+// 0 to 6 bytes taken next; bit 3: no dictionary file), the rest is
+// lexaro.bsd.
+#include "check.h"
+#include "files.h"
+
+#include "almacen.h"
+#include "ficheros.h"
+
+#include "pc/graphics.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace diccionario;
+using Entry = std::pair<std::string, std::string>;
+
+const fs::path& files() {
+    static const fs::path dir = [] {
+        fs::path k = fuzz::scratch_drive("dictionary-fuzz");
+        pc::installuserdriver("SVGA256", [] { return 2; });
+        int driver = pc::DETECT, mode = 0;
+        pc::initgraph(&driver, &mode, "c:\\tc\\bgi");
+        fuzz::check(pc::graphresult() == pc::grOk, "graphics mode");
+        return k / "files";
+    }();
+    return dir;
+}
+
+// A field as the store keeps it: up to its terminator, at most size - 1 bytes.
+std::string field(const std::string& bytes, size_t at, size_t size) {
+    std::string f = bytes.substr(at, size - 1);
+    return f.substr(0, f.find('\0'));
+}
+
+// The entries of a dictionary file's whole records, in file order.
+std::vector<Entry> records(const std::string& file) {
+    std::vector<Entry> out;
+    for (size_t at = 25; at + 120 <= file.size(); at += 120)
+        out.emplace_back(field(file, at, 20), field(file, at + 20, 100));
+    return out;
+}
+
+bool has_bucket(const std::string& word) {
+    return word.size() >= 3 && std::all_of(word.begin(), word.begin() + 3, [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+void free_store(letra1* dic) {
+    for (def* e = apartadas(); e;) {
+        def* next = e->sig;
+        delete e;
+        e = next;
+    }
+    for (letra1* p1 = dic; p1;) {
+        for (letra2* p2 = p1->nivel2; p2;) {
+            for (letra3* p3 = p2->nivel3; p3;) {
+                for (def* e = p3->lista; e;) {
+                    def* next = e->sig;
+                    delete e;
+                    e = next;
+                }
+                letra3* n3 = p3->sig;
+                delete p3;
+                p3 = n3;
+            }
+            letra2* n2 = p2->sig;
+            delete p2;
+            p2 = n2;
+        }
+        letra1* n1 = p1->sig;
+        delete p1;
+        p1 = n1;
+    }
+}
+
+std::vector<Entry> sorted(std::vector<Entry> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fs::path& dir = files();
+    fs::remove(dir / "lexaro.bsd");
+    fs::remove(dir / "lexaro.cfg");
+    if (size == 0) return 0;
+    uint8_t choice = data[0];
+    std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
+    if ((choice & 7) != 0) {
+        size_t n = std::min<size_t>((choice & 7) - 1u, rest.size());
+        fuzz::write_file(dir / "lexaro.cfg", rest.substr(0, n));
+        rest.erase(0, n);
+    }
+    bool dictionary = (choice & 8) == 0;
+    if (dictionary) fuzz::write_file(dir / "lexaro.bsd", rest);
+    std::vector<Entry> want = dictionary ? records(rest) : std::vector<Entry>{};
+
+    letra1* dic = inicializar();
+    cargar_lexaro(dic);
+    std::vector<Entry> loaded;
+    recorrer(dic, [&](def* e) {
+        loaded.emplace_back(e->palabra, e->definicion);
+        return true;
+    });
+    for (def* e = apartadas(); e; e = e->sig) loaded.emplace_back(e->palabra, e->definicion);
+    fuzz::check(sorted(loaded) == sorted(want), "the store holds every whole record of the file");
+
+    guardar_arbol(dic);
+    free_store(dic);
+
+    std::string saved = fuzz::read_file(dir / "lexaro.bsd");
+    fuzz::check(saved.size() == 25 + 120 * want.size(), "the saved file holds the header and every record");
+    fuzz::check(saved.compare(0, 25, std::string("Fichero del diccionario\n\0", 25)) == 0, "the header");
+    std::vector<Entry> back = records(saved);
+    for (size_t i = 0; i < back.size(); ++i) {
+        size_t at = 25 + 120 * i;
+        std::string record = saved.substr(at, 120);
+        std::string expected(120, '\0');
+        expected.replace(0, back[i].first.size(), back[i].first);
+        expected.replace(20, back[i].second.size(), back[i].second);
+        fuzz::check(record == expected, "a saved record is its two fields, each zero-terminated and zero-filled");
+    }
+    fuzz::check(sorted(back) == sorted(want), "the save writes back every record");
+
+    std::vector<Entry> with_bucket, without;
+    for (const auto& e : back) (has_bucket(e.first) ? with_bucket : without).push_back(e);
+    fuzz::check(std::equal(with_bucket.begin(), with_bucket.end(), back.begin()),
+                "words with a bucket come first");
+    fuzz::check(std::is_sorted(with_bucket.begin(), with_bucket.end(),
+                               [](const Entry& a, const Entry& b) { return std::strcmp(a.first.c_str(), b.first.c_str()) < 0; }),
+                "words with a bucket are in ascending order");
+    std::vector<Entry> came;
+    for (const auto& e : want)
+        if (!has_bucket(e.first)) came.push_back(e);
+    fuzz::check(without == came, "words without a bucket keep the order they came in");
+
+    std::string count = fuzz::read_file(dir / "lexaro.cfg");
+    size_t n = std::min<size_t>(want.size(), 32767);
+    fuzz::check(count == std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)},
+                "the count file holds the number of records");
+    return 0;
+}
