@@ -15,10 +15,6 @@
 #include <filesystem>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace diccionario {
 
 using namespace pc;
@@ -83,57 +79,13 @@ bool escribir_registro(std::FILE* f, const def* e) {
            std::fwrite(fichero.definicion, 1, TAM_DEFINICION, f) == TAM_DEFINICION;
 }
 
-// Replaces the file at a DOS path with what `escribir` writes, never leaving
-// it half written: a temporary file in the same folder, flushed to disk, then
-// renamed over it. False (the old file untouched) when any step fails.
-template <class F>
-bool reemplazar(const char* ruta_dos, F&& escribir) {
-    std::string destino = host_path(ruta_dos);
-    if (destino.empty()) return false;
+// Makes the folder of the dictionary files when it is missing, so that the
+// first save has somewhere to go.
+void crear_carpeta() {
+    std::string ruta = host_path(RUTA_DICCIONARIO);
+    if (ruta.empty()) return;
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(destino).parent_path(), ec);
-
-    // A file marked read-only is left alone, as writing to it in place would
-    // be refused: the rename below would replace it regardless.
-    struct stat antes {};
-    bool existe = stat(destino.c_str(), &antes) == 0;
-    if (existe && ((antes.st_mode & 0222) == 0 || access(destino.c_str(), W_OK) != 0)) return false;
-
-    std::string temporal_ruta = destino + ".XXXXXX";
-    int fd = mkstemp(temporal_ruta.data());
-    if (fd < 0) return false;
-    // The new file gets the permissions the old one had, or the usual ones.
-    mode_t permisos;
-    if (existe) {
-        permisos = antes.st_mode & 07777;
-    } else {
-        mode_t mascara = umask(0);
-        umask(mascara);
-        permisos = 0666 & ~mascara;
-    }
-    fchmod(fd, permisos);
-
-    std::FILE* f = fdopen(fd, "wb");
-    if (!f) {
-        close(fd);
-        unlink(temporal_ruta.c_str());
-        return false;
-    }
-    bool ok = escribir(f);
-    ok = std::fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    ok = ok && std::rename(temporal_ruta.c_str(), destino.c_str()) == 0;
-    if (!ok) {
-        unlink(temporal_ruta.c_str());
-        return false;
-    }
-    int carpeta = open(std::filesystem::path(destino).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-    if (carpeta >= 0) {
-        fsync(carpeta);
-        close(carpeta);
-    }
-    return true;
+    std::filesystem::create_directories(std::filesystem::path(ruta).parent_path(), ec);
 }
 
 } // namespace
@@ -201,7 +153,8 @@ void guardar_arbol(letra1* dic) {
         }
         return ok;
     };
-    if (fichero_protegido || !reemplazar(RUTA_DICCIONARIO, escribir)) {
+    crear_carpeta();
+    if (fichero_protegido || !replace_file(RUTA_DICCIONARIO, escribir)) {
         pc::printf("No se puede guardar el diccionario.");
         getch();
         escritos = 0;
@@ -210,7 +163,7 @@ void guardar_arbol(letra1* dic) {
     // The count only paces the next loading bar: when it cannot be written the
     // next start just fills the bar differently.
     con = static_cast<int16_t>(std::min<long>(escritos, MAX_CUENTA));
-    reemplazar(RUTA_CUENTA, [](std::FILE* f) {
+    replace_file(RUTA_CUENTA, [](std::FILE* f) {
         unsigned char b[2] = {static_cast<unsigned char>(con & 0xFF),
                               static_cast<unsigned char>((con >> 8) & 0xFF)};
         return std::fwrite(b, 1, 2, f) == 2;

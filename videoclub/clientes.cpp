@@ -3,7 +3,6 @@
 
 #include "pc/dos.h"
 
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -161,45 +160,7 @@ bool volcar_carpeta(const char* ruta_dos)
 
 bool renombrar_sin_pisar(const char* de_dos, const char* a_dos)
 {
-    std::string de = pc::host_path(de_dos), a = pc::host_path(a_dos);
-    if (de.empty() || a.empty()) return false;
-    if (::renameat2(AT_FDCWD, de.c_str(), AT_FDCWD, a.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system without RENAME_NOREPLACE: a hard link fails on an
-    // existing name just the same, then the old name goes.
-    if (::link(de.c_str(), a.c_str()) != 0) return false;
-    return ::unlink(de.c_str()) == 0;
-}
-
-bool reemplazar(const char* ruta_dos, const void* datos, size_t n)
-{
-    std::string destino = pc::host_path(ruta_dos);
-    if (destino.empty()) return false;
-    std::filesystem::path p(destino);
-    std::string oculto = p.filename().string();
-    oculto.insert(0, 1, '.');
-    oculto.append(".XXXXXX");
-    std::string plantilla = (p.parent_path() / oculto).string();
-    int fd = ::mkstemp(plantilla.data());
-    if (fd < 0) return false;
-    const auto* b = static_cast<const uint8_t*>(datos);
-    size_t hecho = 0;
-    bool ok = true;
-    while (ok && hecho < n) {
-        ssize_t w = ::write(fd, b + hecho, n - hecho);
-        if (w < 0 && errno == EINTR) continue;
-        ok = w > 0;
-        if (ok) hecho += static_cast<size_t>(w);
-    }
-    // mkstemp makes the file private; the replaced file keeps ordinary rights.
-    ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(plantilla.c_str(), destino.c_str()) == 0;
-    if (!ok) {
-        ::unlink(plantilla.c_str());
-        return false;
-    }
-    return volcar_carpeta(ruta_dos);
+    return pc::rename(de_dos, a_dos) == 0; // DOS's rename never replaces a file
 }
 
 long long tamano(const char* ruta_dos)

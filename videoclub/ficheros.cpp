@@ -113,7 +113,7 @@ bool grabar_alta(const clientes& socio)
     if (!anadir_movimiento('A', socio, antes)) return false;
     uint8_t b[2] = {static_cast<uint8_t>(static_cast<uint16_t>(socio.codigo) & 0xFF),
                     static_cast<uint8_t>(static_cast<uint16_t>(socio.codigo) >> 8)};
-    if (reemplazar(FICHERO_CONTADOR, b, sizeof b)) return true;
+    if (pc::replace_file(FICHERO_CONTADOR, b, sizeof b)) return true;
     // Without its counter the code would be given out again: take the
     // movement back off the end of the file (best effort: the error is
     // reported either way).

@@ -55,7 +55,7 @@ int main()
     std::vector<uint8_t> ordenados;
     ordenados.reserve(datos.size());
     for (const uint8_t* r : registros) ordenados.insert(ordenados.end(), r, r + TAM_MOVI);
-    if (!reemplazar(FICHERO_MOVIMIENTOS, ordenados.data(), ordenados.size())) {
+    if (!pc::replace_file(FICHERO_MOVIMIENTOS, ordenados.data(), ordenados.size())) {
         std::fputs("ordena: no se puede grabar clientes.mov\n", stderr);
         pc::exit(1);
     }

@@ -1,5 +1,5 @@
-// ordena run as a program on a folder: a stable sort by signed code, and the
-// files it leaves alone.
+// ordena run as a program on a folder: a stable sort by signed code, the
+// files it leaves alone, and no stray temporary when it is killed.
 #include "clientes.h"
 #include "crashtest.h"
 
@@ -54,9 +54,9 @@ protected:
         std::ifstream in(mov(), std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), {});
     }
-    crashtest::Run ordena() const
+    crashtest::Run ordena(crashtest::Fault fault = crashtest::Fault::none, int paso = 0) const
     {
-        return crashtest::run({SUITE_BIN_DIR "/ordena"}, {"VPC_DRIVE_K=" + raiz.string()});
+        return crashtest::run({SUITE_BIN_DIR "/ordena"}, {"VPC_DRIVE_K=" + raiz.string()}, fault, paso);
     }
     fs::path raiz;
 };
@@ -92,6 +92,38 @@ TEST_F(Ordena, FileOfTornRecordsIsRefusedAndKept)
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find("clientes.mov"), std::string::npos);
     EXPECT_EQ(leer(), b);
+}
+
+TEST_F(Ordena, KilledAtAnyStepLeavesNoPartOfTheNewFile)
+{
+    if (!crashtest::available()) GTEST_SKIP() << "this sandbox does not allow ptrace";
+    const Bytes viejo = movimientos({{'A', 9}, {'M', 4}, {'B', 9}, {'A', 1}});
+    poner(viejo);
+    const int pasos = crashtest::count_steps({SUITE_BIN_DIR "/ordena"}, {"VPC_DRIVE_K=" + raiz.string()}).steps;
+    const Bytes ordenado = leer();
+    ASSERT_NE(ordenado, viejo);
+
+    // The new file is written without a name; it gets one only just before
+    // the rename, so at most one step can leave a second name, and then the
+    // whole sorted file under it.
+    int con_sobrante = 0;
+    for (int paso = 1; paso <= pasos; ++paso) {
+        SCOPED_TRACE("killed at change " + std::to_string(paso));
+        poner(viejo);
+        ASSERT_TRUE(ordena(crashtest::Fault::kill, paso).faulted);
+        EXPECT_TRUE(leer() == viejo || leer() == ordenado);
+        std::vector<fs::path> sobrantes;
+        for (const auto& e : fs::directory_iterator(raiz / "files"))
+            if (e.path().filename() != "clientes.mov") sobrantes.push_back(e.path());
+        for (const fs::path& p : sobrantes) {
+            EXPECT_EQ(p.filename().string()[0], '.') << p;
+            std::ifstream in(p, std::ios::binary);
+            EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), ordenado) << p;
+            fs::remove(p);
+        }
+        con_sobrante += static_cast<int>(sobrantes.size());
+    }
+    EXPECT_LE(con_sobrante, 1);
 }
 
 } // namespace

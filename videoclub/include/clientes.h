@@ -77,9 +77,5 @@ bool volcar(std::FILE* f);
 bool volcar_carpeta(const char* ruta_dos);
 // Renames a file inside its folder; refuses when the new name exists.
 bool renombrar_sin_pisar(const char* de_dos, const char* a_dos);
-// Replaces a file's whole content at once: the bytes go to a new file in the
-// same folder, reach the disk, and that file takes the name. On failure the
-// old content stays.
-bool reemplazar(const char* ruta_dos, const void* datos, size_t n);
 // Size of a file in bytes, or -1 when it does not exist.
 long long tamano(const char* ruta_dos);

@@ -2,11 +2,14 @@
 //
 // A DOS path "k:\files\clientes.dat" (drive letter and names case-insensitive,
 // backslashes) maps to a file under the folder its drive maps to; a path that
-// would leave that folder is refused. system() runs a command through a small
+// would leave that folder is refused. replace_file() rewrites a file whole
+// without ever leaving it half written. system() runs a command through a small
 // interpreter of our own (never /bin/sh).
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace pc {
@@ -21,6 +24,17 @@ std::FILE* fopen(const char* dos_path, const char* mode);
 int remove(const char* dos_path);
 int rename(const char* from_dos_path, const char* to_dos_path);
 bool exists(const char* dos_path);
+
+// Replaces a file whole with what `write` puts in the stream (false from it
+// is a failure), so that the name holds the old content or the whole new one
+// at every instant: an unnamed new file in the same folder is written and
+// synced, then linked under a hidden name and renamed over the old file, and
+// the folder synced; a crash can leave a stray name only between the link and
+// the rename. The new file keeps the old one's rights (0666 less the umask
+// for a new one). False, the old file untouched and nothing left behind, when
+// the path is refused, the file is read-only or any step fails.
+bool replace_file(const char* dos_path, const std::function<bool(std::FILE*)>& write);
+bool replace_file(const char* dos_path, const void* bytes, std::size_t size);
 
 // Runs a command: built-in rename/ren (second name in the first's folder;
 // fails when the target exists) and del; otherwise a program found in the

@@ -1,0 +1,117 @@
+// Replacing a file whole: the new content goes to a file of its own in the
+// same folder, reaches the disk, and only then takes the old file's name, so
+// the name holds the old content or the whole new one at every instant.
+// Start reading at replace_file().
+//
+// The new file has no name while it is written (O_TMPFILE): a process that
+// dies then leaves nothing behind. It is linked under a hidden name just
+// before the rename, the one instant a crash can leave an entry, and then a
+// whole file. File systems without unnamed files get a hidden named one.
+#include "pc/dos.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace pc {
+namespace {
+
+// The rights a new file gets: 0666 less the umask.
+mode_t default_mode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Six random letters and digits, to make a name unlikely to be taken.
+std::string random_suffix(std::random_device& random) {
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::uniform_int_distribution<size_t> pick(0, sizeof letters - 2);
+    std::string s(6, ' ');
+    for (char& c : s) c = letters[pick(random)];
+    return s;
+}
+
+// Gives the unnamed file open at `fd` a free name starting with `prefix`.
+bool link_unnamed(int fd, const std::string& prefix, std::string& name) {
+    std::string self = "/proc/self/fd/" + std::to_string(fd);
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = prefix + random_suffix(random);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            name = candidate;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+// Forces the folder's entries (the rename) onto the disk.
+void sync_folder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+bool replace_file(const char* dos_path, const std::function<bool(std::FILE*)>& write) {
+    std::string target = host_path(dos_path);
+    if (target.empty()) return false;
+
+    // A read-only file is left alone: writing it in place would be refused,
+    // and the rename below would replace it without asking.
+    struct stat old {};
+    bool existed = ::stat(target.c_str(), &old) == 0;
+    if (existed && ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) return false;
+    mode_t mode = existed ? (old.st_mode & 07777) : default_mode();
+
+    std::string folder = fs::path(target).parent_path().string();
+    std::string prefix = folder + "/." + fs::path(target).filename().string() + ".";
+    std::string name; // the new file's name in the folder, once it has one
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        std::string pattern = prefix + "XXXXXX";
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd >= 0) name = pattern;
+    }
+    if (fd < 0) return false;
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        ::close(fd);
+        if (!name.empty()) ::unlink(name.c_str());
+        return false;
+    }
+    // Some file systems keep no rights; the file is then written all the same.
+    (void)::fchmod(fd, mode);
+
+    bool ok = write(f);
+    ok = std::fflush(f) == 0 && ok;
+    ok = ok && ::fsync(fd) == 0;
+    if (ok && name.empty()) ok = link_unnamed(fd, prefix, name);
+    ok = std::fclose(f) == 0 && ok;
+    ok = ok && ::rename(name.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        if (!name.empty()) ::unlink(name.c_str());
+        return false;
+    }
+    // The new content is in place whatever this does: it only makes the
+    // rename itself durable sooner.
+    sync_folder(folder);
+    return true;
+}
+
+bool replace_file(const char* dos_path, const void* bytes, size_t size) {
+    return replace_file(dos_path, [&](std::FILE* f) { return size == 0 || std::fwrite(bytes, 1, size, f) == size; });
+}
+
+} // namespace pc

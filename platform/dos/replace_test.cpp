@@ -1,0 +1,139 @@
+// Replacing a file whole: the new content and the old rights in place, and on
+// every failure (a read-only file, a refused path, a writer or a disk that
+// fails, a process killed while writing) the old file as it was. No test
+// leaves anything else in the folder.
+#include "pc/dos.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ReplaceFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("dos_replace_" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "files");
+        ::setenv("VPC_DRIVE_K", root.c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    fs::path file() const { return root / "files" / "datos.dat"; }
+    static void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static fs::perms rights(const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; }
+    // Every name in the folder: the file itself or nothing, never a temporary.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(root / "files")) out.push_back(e.path().filename().string());
+        return out;
+    }
+    static bool put(const char* path, const std::string& text) { return pc::replace_file(path, text.data(), text.size()); }
+
+    const char* path = "k:\\FILES\\DATOS.DAT";
+    fs::path root;
+};
+
+TEST_F(ReplaceFile, ReplacesWholeKeepingTheOldRights) {
+    write(file(), "an old content, longer than the new one");
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(put(path, "new"));
+    EXPECT_EQ(read(file()), "new");
+    EXPECT_EQ(rights(file()), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    EXPECT_TRUE(pc::replace_file(path, [](std::FILE*) { return true; })); // an empty file is a content too
+    EXPECT_EQ(read(file()), "");
+    EXPECT_EQ(entries(), std::vector<std::string>{"datos.dat"});
+}
+
+TEST_F(ReplaceFile, NewFileGetsTheUmasksRights) {
+    mode_t old_mask = ::umask(027);
+    bool ok = put(path, "first");
+    ::umask(old_mask);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(read(file()), "first");
+    EXPECT_EQ(rights(file()), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(entries(), std::vector<std::string>{"datos.dat"});
+}
+
+TEST_F(ReplaceFile, RefusedPathsCreateNothing) {
+    for (const char* refused : {"k:\\..\\datos.dat", "q:\\files\\datos.dat", "k:\\missing\\datos.dat"}) {
+        EXPECT_FALSE(put(refused, "x")) << refused;
+    }
+    EXPECT_TRUE(entries().empty());
+    EXPECT_FALSE(fs::exists(root.parent_path() / "datos.dat"));
+}
+
+TEST_F(ReplaceFile, ReadOnlyFileIsLeftAlone) {
+    write(file(), "kept");
+    const fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(file(), read_only);
+    bool called = false;
+    EXPECT_FALSE(pc::replace_file(path, [&](std::FILE*) { return called = true; }));
+    EXPECT_FALSE(called);
+    EXPECT_EQ(read(file()), "kept");
+    EXPECT_EQ(rights(file()), read_only);
+    EXPECT_EQ(entries(), std::vector<std::string>{"datos.dat"});
+}
+
+TEST_F(ReplaceFile, FailuresWhileWritingKeepTheOldFile) {
+    write(file(), "kept");
+
+    // The writer gives up half way.
+    EXPECT_FALSE(pc::replace_file(path, [](std::FILE* f) {
+        std::fputs("half", f);
+        return false;
+    }));
+    EXPECT_EQ(read(file()), "kept");
+    EXPECT_EQ(entries(), std::vector<std::string>{"datos.dat"});
+
+    // The disk refuses the bytes though the writer thinks all went well: the
+    // stream only finds out when it is flushed.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit{};
+    ::getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit limit = old_limit;
+    limit.rlim_cur = 100;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    bool ok = put(path, std::string(1000, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(read(file()), "kept");
+    EXPECT_EQ(entries(), std::vector<std::string>{"datos.dat"});
+}
+
+TEST_F(ReplaceFile, ProcessKilledWhileWritingLeavesOnlyTheOldFile) {
+    write(file(), "kept");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        pc::replace_file(path, [](std::FILE* f) {
+            std::fputs("half written", f);
+            std::fflush(f);
+            ::raise(SIGKILL);
+            return true;
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(read(file()), "kept");
+    EXPECT_EQ(entries(), std::vector<std::string>{"datos.dat"});
+}
+
+} // namespace
