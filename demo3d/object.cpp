@@ -56,7 +56,7 @@ void init_object() {
         const point3& D = vertices[size_t(cube_faces[size_t(k)][3])];
         point3 a{B.x - A.x, B.y - A.y, B.z - A.z}, b{D.x - A.x, D.y - A.y, D.z - A.z};
         point3 n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-        float len = std::sqrt(float(n.x * n.x + n.y * n.y + n.z * n.z));
+        float len = float(std::sqrt(double(n.x * n.x + n.y * n.y + n.z * n.z)));
         float s = 1 / len;
         face_normals[size_t(k)] = {int32_t(float(n.x) * s * 256.0), int32_t(float(n.y) * s * 256.0),
                                    int32_t(float(n.z) * s * 256.0)};
@@ -127,7 +127,7 @@ void sort_faces() {
 
 void set_light(int32_t sx, int32_t sy, int32_t sz, int32_t tx, int32_t ty, int32_t tz) {
     int32_t dx = tx - sx, dy = ty - sy, dz = tz - sz;
-    float len = std::sqrt(float(dx * dx + dy * dy + dz * dz));
+    float len = float(std::sqrt(double(dx * dx + dy * dy + dz * dz)));
     float r = 1 / len;
     light = {float(dx) * r, float(dy) * r, float(dz) * r};
 }
