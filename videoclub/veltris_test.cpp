@@ -1,7 +1,9 @@
 // veltris end to end: the program run headless through a key script on a
 // folder of client files, with zunda and ordena started from its menu. The
 // files it leaves are compared byte for byte, and snapshots are checked at
-// the menu mark, the location line, the form and the list pages.
+// the menu mark, the location line, the form and the list pages. A table of
+// the screens' other ways out (missing files, a code not on file, a cancelled
+// question, a failed sort) checks that they show their window and store nothing.
 #include "clientes.h"
 #include "crashtest.h"
 
@@ -13,6 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -187,5 +193,87 @@ TEST_F(Veltris, AddListDeleteChangeAndUpdate)
     // zunda's console box stood over the picture.
     EXPECT_NE(foto("zunda").pixels(), clientes_foto.pixels());
 }
+
+// The ways a screen ends without storing anything: a missing file, a code
+// not on file, a cancelled question, a sort that failed. Each shows its window
+// while it waits for its key (or does not, when it must ask nothing), then
+// the frame comes back, and every file stays as it was.
+enum class Ventana { ninguna, error_a, pregunta_b };
+
+struct Foto {
+    const char* nombre;
+    Ventana ventana;
+};
+
+struct CasoSalida {
+    const char* nombre;
+    std::vector<std::pair<const char*, Bytes>> ficheros;
+    std::string teclas; // from the client menu; the frame is back before {shot:despues}
+    std::vector<Foto> fotos;
+};
+void PrintTo(const CasoSalida& caso, std::ostream* os) { *os << caso.nombre; }
+
+// Error window A's red title bar (origin 180, 220), and small window B's (305, 318).
+Ventana ventana_en(const pc::Picture& p)
+{
+    if (p.at(300, 250) == 4) return Ventana::error_a;
+    if (p.at(400, 330) == 4) return Ventana::pregunta_b;
+    return Ventana::ninguna;
+}
+
+class Salida : public Veltris, public ::testing::WithParamInterface<CasoSalida> {};
+
+TEST_P(Salida, ShowsItsWindowAndStoresNothing)
+{
+    const CasoSalida& caso = GetParam();
+    for (const auto& [nombre, bytes] : caso.ficheros) poner(nombre, bytes);
+    auto r = veltris("{enter}" + caso.teclas + "{esc}{esc}");
+    EXPECT_EQ(r.status, 0) << r.output;
+    for (const Foto& f : caso.fotos) EXPECT_EQ(ventana_en(foto(f.nombre)), f.ventana) << f.nombre;
+    std::vector<std::string> quedan;
+    for (const auto& e : fs::directory_iterator(raiz / "k" / "files"))
+        quedan.push_back(e.path().filename().string());
+    EXPECT_EQ(quedan.size(), caso.ficheros.size());
+    for (const auto& [nombre, bytes] : caso.ficheros) EXPECT_EQ(contenido(nombre), bytes) << nombre;
+}
+
+const Bytes MAESTRO = maestro_de({socio(1), socio(2)});
+// A cleared record (code 0) first: a code typed as text reads as 0 and must
+// not find it.
+const Bytes MAESTRO_CON_BORRADO = maestro_de({clientes{}, socio(1)});
+const Bytes CONTADOR = {2, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Salida,
+    ::testing::Values(
+        CasoSalida{"DeleteWithoutMaster", {{"clientes.cdg", CONTADOR}},
+                   "{down}{enter}{shot:aviso}x{shot:despues}",
+                   {{"aviso", Ventana::error_a}, {"despues", Ventana::ninguna}}},
+        CasoSalida{"ChangeWithoutCounter", {{"clientes.dat", MAESTRO}},
+                   "{down}{down}{enter}{shot:aviso}x{shot:despues}",
+                   {{"aviso", Ventana::error_a}, {"despues", Ventana::ninguna}}},
+        CasoSalida{"ListWithoutCounterWaitsOneMoreKey", {{"clientes.dat", MAESTRO}},
+                   "{down}{down}{down}{enter}{shot:aviso}x{shot:otra}x{shot:despues}",
+                   {{"aviso", Ventana::error_a}, {"otra", Ventana::error_a},
+                    {"despues", Ventana::ninguna}}},
+        CasoSalida{"CodeThatIsNotANumberIsNotFound",
+                   {{"clientes.dat", MAESTRO_CON_BORRADO}, {"clientes.cdg", CONTADOR}},
+                   "{down}{enter}abc{enter}{shot:aviso}x{shot:despues}",
+                   {{"aviso", Ventana::pregunta_b}, {"despues", Ventana::ninguna}}},
+        CasoSalida{"CancelledDelete", {{"clientes.dat", MAESTRO}, {"clientes.cdg", CONTADOR}},
+                   "{down}{enter}2{enter}{shot:aviso}x{shot:sigue}n{shot:despues}",
+                   {{"aviso", Ventana::pregunta_b}, {"sigue", Ventana::pregunta_b},
+                    {"despues", Ventana::ninguna}}},
+        CasoSalida{"ChangeWithNothingChangedAsksNothing",
+                   {{"clientes.dat", MAESTRO}, {"clientes.cdg", CONTADOR}},
+                   "{down}{down}{enter}2{enter}{down}{esc}{shot:despues}",
+                   {{"despues", Ventana::ninguna}}},
+        // ordena refuses a torn movement file: zunda must not run.
+        CasoSalida{"FailedSortMergesNothing",
+                   {{"clientes.dat", MAESTRO}, {"clientes.cdg", CONTADOR},
+                    {"clientes.mov", Bytes(TAM_MOVI + 1, 'A')}},
+                   "{down}{down}{down}{down}{enter}{shot:aviso}x{shot:despues}",
+                   {{"aviso", Ventana::error_a}, {"despues", Ventana::ninguna}}}),
+    [](const auto& p) { return std::string(p.param.nombre); });
 
 } // namespace
