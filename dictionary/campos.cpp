@@ -15,7 +15,7 @@ using namespace pc;
 namespace {
 
 constexpr int TECLA_ENTER = 13, TECLA_BORRAR = 8;
-constexpr int COLOR_CURSOR_BORRADO = 30; // the fill of the field being typed
+constexpr int COLOR_CURSOR = 0, COLOR_CURSOR_BORRADO = 30; // black on the fill of the field being typed
 
 bool es_letra(int k) { return (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z'); }
 
@@ -98,7 +98,7 @@ void intro_letras(int16_t x, int16_t y, char* cad, int16_t a, int16_t c, int16_t
 
 void introdef(int16_t x, int16_t y, char* cad, int16_t a, int16_t c, int16_t s, int16_t t, int16_t col) {
     int i = 0;
-    cursor(x, y, i, c);
+    cursor(x, y, i, COLOR_CURSOR);
     for (;;) {
         int k = tecla_campo();
         bool lleno = i >= a - 1;
@@ -118,7 +118,7 @@ void introdef(int16_t x, int16_t y, char* cad, int16_t a, int16_t c, int16_t s, 
             cad[i++] = static_cast<char>(k);
         }
         tres_lineas(x, y, cad, c, s, t);
-        cursor(x, y, i, c);
+        cursor(x, y, i, COLOR_CURSOR);
     }
     cad[i] = '\0';
 }

@@ -44,10 +44,11 @@ int pixeles(const pc::Picture& p, int x1, int y1, int x2, int y2, uint8_t color)
     return n;
 }
 
-// The item whose button carries the marker (its top edge black, not grey).
-int marcado(const pc::Picture& p) {
+// The item whose button carries the marker (its top edge black, not grey),
+// in a menu of `items` buttons.
+int marcado(const pc::Picture& p, int items = 5) {
     int item = 0;
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 1; i <= items; ++i) {
         int y = 150 + 45 * (i - 1);
         if (p.at(305, y) != 7) {
             EXPECT_EQ(item, 0) << "two items marked";
@@ -76,10 +77,10 @@ TEST_F(Lexaro, WholeSession) {
 
     int fin = correr(
         "{shot:inicio}{left}{shot:izquierda}{up}{shot:arriba}{down}"
-        // Search menu: a word, then the list from "cas", back to the main menu.
+        // Search menu: a word, the list from "cas", the about box, back to the main menu.
         "{enter}{enter}Casa{enter}{shot:encontrada}x"
         "{down}{enter}cas{down}{down}{shot:lista}{enter}{shot:definicion}x"
-        "{down}{down}{enter}"
+        "{down}{enter}x{shot:tras_acerca}{down}{enter}"
         // A new word in capitals; the same again and a two-letter word are refused.
         "{down}{enter}GATO{enter}Animal doméstico.{enter}"
         "{enter}gato{enter}{shot:repetida}x"
@@ -108,6 +109,13 @@ TEST_F(Lexaro, WholeSession) {
     EXPECT_EQ(estado(inicio, 0), 0);
     EXPECT_GT(estado(izquierda, 0), estado(inicio, 16)); // the longer line of item 1
     EXPECT_NE(estado(arriba, 0), estado(izquierda, 0));
+    // Back from the about box the search menu shows the main menu's text, in
+    // the marker's black (16), not the 0 of its own "Elige una opción del menú
+    // de búsqueda.".
+    pc::Picture tras_acerca = foto("tras_acerca");
+    EXPECT_EQ(marcado(tras_acerca, 4), 3);
+    EXPECT_EQ(estado(tras_acerca, 16), estado(inicio, 16));
+    EXPECT_EQ(estado(tras_acerca, 0), 0);
 
     // A word found: its definition in the area, the key prompt on the status bar.
     pc::Picture encontrada = foto("encontrada");

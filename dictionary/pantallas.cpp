@@ -85,22 +85,22 @@ bool tecla_menu(int16_t& actual, const Opcion* opciones, int16_t n, void (*dibuj
     return false;
 }
 
-void ver_menu(int16_t pos) {
+constexpr int TINTA_DEL_MARCADOR = -1; // no colour of its own: the marker's black
+
+// A whole menu screen: the buttons, the marker on `actual` and the first
+// status text. The search menu writes its own text in colour 0; the main
+// menu's text, also where the search menu shows it, stays in the marker's ink.
+void ver_menu(void (*dibujar)(), int16_t actual, const char* texto, int color = TINTA_DEL_MARCADOR) {
     base();
-    menu();
-    rectangulo(pos);
+    dibujar();
+    rectangulo(actual);
+    if (color != TINTA_DEL_MARCADOR) setcolor(color);
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    outtextxy(30, 460, "Elige una opción del menú."_cp);
+    outtextxy(30, 460, texto);
 }
 
-void ver_menu_buscar(int16_t donde, const char* texto_estado) {
-    base();
-    menu_buscar();
-    rectangulo(donde);
-    setcolor(0);
-    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    outtextxy(30, 460, texto_estado);
-}
+void ver_menu(int16_t pos) { ver_menu(menu, pos, "Elige una opción del menú."_cp); }
+void ver_menu_buscar(int16_t donde) { ver_menu(menu_buscar, donde, "Elige una opción del menú de búsqueda."_cp, 0); }
 
 void botones(const Opcion* opciones, int n) {
     settextstyle(SMALL_FONT, HORIZ_DIR, 6);
@@ -110,22 +110,22 @@ void botones(const Opcion* opciones, int n) {
 
 void menu_de_busqueda(letra1* dic) {
     int16_t donde = 1;
-    ver_menu_buscar(donde, "Elige una opción del menú de búsqueda."_cp);
+    ver_menu_buscar(donde);
     for (;;) {
         if (!tecla_menu(donde, MENU_BUSCAR, 4, menu_buscar)) continue;
         switch (donde) {
         case 1:
             buscar_palabra(dic, 0);
             esperar_tecla();
-            ver_menu_buscar(donde, "Elige una opción del menú de búsqueda."_cp);
+            ver_menu_buscar(donde);
             break;
         case 2:
             busca_sen(dic);
-            ver_menu_buscar(donde, "Elige una opción del menú de búsqueda."_cp);
+            ver_menu_buscar(donde);
             break;
         case 3:
             acerca_de();
-            ver_menu_buscar(donde, "Elige una opción del menú."_cp);
+            ver_menu(menu_buscar, donde, "Elige una opción del menú."_cp);
             break;
         default:
             return;
