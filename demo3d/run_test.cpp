@@ -2,13 +2,11 @@
 // keys that end the parts, and the first frame of every part checked pixel by
 // pixel against pictures worked out here from the cube's geometry.
 #include "pc/picture.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -17,28 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    std::string out;
-    int status = -1;
-};
-
-RunResult run_kobran4(const std::string& keys, const fs::path& dir) {
-    fs::create_directories(dir);
-    std::string command = "cd '" + dir.string() + "' && VPC_DISPLAY=headless VPC_SPEED=instant VPC_SHOTS=. " +
-                          "VPC_TRACE=trace VPC_KEYS='" + keys + "' '" SUITE_BIN_DIR "/kobran4'";
-    RunResult run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) run.out.append(buf, n);
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-fs::path scratch(const std::string& name) {
-    return fs::temp_directory_path() / ("kobran4_" + name + "_" + std::to_string(getpid()));
+// kobran4 run in `dir`, leaving its snapshots and its trace there.
+testsupport::Result run_kobran4(const std::string& keys, const fs::path& dir) {
+    return testsupport::run({.program = SUITE_BIN_DIR "/kobran4",
+                             .env = {"VPC_DISPLAY=headless", "VPC_SPEED=instant", "VPC_SHOTS=.",
+                                     "VPC_TRACE=trace", "VPC_KEYS=" + keys},
+                             .dir = dir});
 }
 
 const std::string intro_text =
@@ -68,19 +50,13 @@ const std::string intro_text =
 const std::string farewell = "Bye bye... CU in another KOBRAN....";
 
 TEST(Kobran4Run, IntroAndFarewellOnStandardOutput) {
-    auto dir = scratch("text");
-    RunResult run = run_kobran4("{shot:intro}abcdef", dir);
+    testsupport::Scratch dir("kobran4_text");
+    testsupport::Result run = run_kobran4("{shot:intro}abcdef", dir.path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, intro_text + farewell);
 
-    std::string trace;
-    if (FILE* f = std::fopen((dir / "trace").c_str(), "r")) {
-        char buf[1024];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0) trace.append(buf, n);
-        std::fclose(f);
-    }
-    EXPECT_EQ(trace, "mode text80x25\nmode 320x200x256\nmode text80x25\nexit 0\n");
+    EXPECT_EQ(testsupport::read_text(dir / "trace").value_or(""),
+              "mode text80x25\nmode 320x200x256\nmode text80x25\nexit 0\n");
 
     // The intro is on the text screen before the key wait: its box on the
     // first line. Line 18 fills all 80 columns, so the cursor wraps before its
@@ -99,7 +75,6 @@ TEST(Kobran4Run, IntroAndFarewellOnStandardOutput) {
     EXPECT_GT(lit(48, 560, 0, 16), 500); // 64 asterisks
     EXPECT_GT(lit(0, 640, 23 * 16, 24 * 16), 0);
     EXPECT_EQ(lit(0, 640, 24 * 16, 400), 0);
-    fs::remove_all(dir);
 }
 
 // Every key ends the part it comes in; an extended key is two keys.
@@ -109,10 +84,8 @@ TEST(Kobran4Run, EachKeyCodeEndsOnePart) {
         int status; // 3: the script ran out while a part was still running
     };
     for (const Case& c : {Case{"abcdef", 0}, Case{"a{f1}cde", 0}, Case{"abcde", 3}}) {
-        auto dir = scratch("keys");
-        RunResult run = run_kobran4(c.keys, dir);
-        EXPECT_EQ(run.status, c.status) << c.keys;
-        fs::remove_all(dir);
+        testsupport::Scratch dir("kobran4_keys");
+        EXPECT_EQ(run_kobran4(c.keys, dir.path()).status, c.status) << c.keys;
     }
 }
 
@@ -143,11 +116,11 @@ struct Frame {
 uint8_t eight_bit(int v) { return uint8_t((v << 2) | (v >> 4)); }
 
 TEST(Kobran4Run, FirstFrameOfEveryPart) {
-    auto dir = scratch("frames");
+    testsupport::Scratch dir("kobran4_frames");
     const std::string wait = "{wait:5121}";
-    RunResult run = run_kobran4("a{shot:part1}" + wait + "b{shot:part2}" + wait + "c{shot:part3}" + wait +
-                              "d{shot:part4}" + wait + "e{shot:part5}f",
-                          dir);
+    testsupport::Result run = run_kobran4("a{shot:part1}" + wait + "b{shot:part2}" + wait + "c{shot:part3}" +
+                                              wait + "d{shot:part4}" + wait + "e{shot:part5}f",
+                                          dir.path());
     EXPECT_EQ(run.status, 0);
 
     auto grey = [](int i) { return pc::Rgb{uint8_t(i), uint8_t(i), uint8_t(i)}; };
@@ -189,7 +162,6 @@ TEST(Kobran4Run, FirstFrameOfEveryPart) {
                 << f.name << " entry " << i;
         }
     }
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -8,10 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include <sys/wait.h>
-
 using namespace prueba;
 using pc::operator""_cp;
 
@@ -22,13 +18,14 @@ const fs::path programa = fs::path(SUITE_BIN_DIR) / "lexaro";
 int correr(const std::string& script) {
     fs::remove_all(carpeta() / "shots");
     fs::create_directories(carpeta() / "shots");
-    std::ofstream(carpeta() / "keys") << script;
-    std::string orden = "VPC_DISPLAY=headless VPC_SPEED=instant VPC_DRIVE_K='" + (carpeta() / "k").string() +
-                        "' VPC_SHOTS='" + (carpeta() / "shots").string() + "' VPC_TRACE='" + traza().string() +
-                        "' VPC_KEYS='@" + (carpeta() / "keys").string() + "' '" + programa.string() + "' > '" +
-                        (carpeta() / "salida").string() + "' 2>&1";
-    int estado = std::system(orden.c_str());
-    return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    testsupport::write_file(carpeta() / "keys", script);
+    return testsupport::run(
+               {.program = programa.string(),
+                .env = {"VPC_DISPLAY=headless", "VPC_SPEED=instant",
+                        "VPC_DRIVE_K=" + (carpeta() / "k").string(),
+                        "VPC_SHOTS=" + (carpeta() / "shots").string(), "VPC_TRACE=" + traza().string(),
+                        "VPC_KEYS=@" + (carpeta() / "keys").string()}})
+        .status;
 }
 
 pc::Picture foto(const std::string& nombre) {

@@ -7,6 +7,7 @@
 #include "pc/graphics.h"
 #include "pc/keyscript.h"
 #include "pc/machine.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,14 +83,8 @@ inline int pitidos() {
     return n;
 }
 
-inline Bytes leer(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-inline void escribir(const fs::path& p, const Bytes& b) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
+inline Bytes leer(const fs::path& p) { return testsupport::read_file(p).value_or(Bytes{}); }
+inline void escribir(const fs::path& p, const Bytes& b) { testsupport::write_file(p, b); }
 
 // One 120-byte record: the word in 20 bytes and the definition in 100, each
 // zero-filled after its text (a text as long as its field has no terminator).

@@ -1,34 +1,26 @@
 // The greeting is exactly ten bytes, to a pipe and to a file alike.
+#include "testsupport.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
 const std::string zudaza = std::string(SUITE_BIN_DIR) + "/zudaza";
 
 TEST(Zudaza, WritesHolaMundoWithNoLineEnd) {
-    std::FILE* pipe = popen(zudaza.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buf[64];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    EXPECT_EQ(pclose(pipe), 0);
-    EXPECT_EQ(out, "Hola Mundo");
+    testsupport::Result run = testsupport::run({.program = zudaza});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Hola Mundo");
 }
 
 TEST(Zudaza, RedirectedToAFileGivesTheSameTenBytes) {
-    auto path = std::filesystem::temp_directory_path() / "zudaza_out.txt";
+    testsupport::Scratch dir("zudaza");
+    auto path = dir / "out.txt";
     ASSERT_EQ(std::system((zudaza + " > " + path.string()).c_str()), 0);
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "Hola Mundo");
-    std::filesystem::remove(path);
+    EXPECT_EQ(testsupport::read_text(path), "Hola Mundo");
 }
 
 } // namespace

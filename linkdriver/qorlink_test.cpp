@@ -5,26 +5,22 @@
 // One table row per behaviour; the last test links a real object with the
 // system's gcc to show the response file's quoting reaches gcc intact.
 
+#include "testsupport.h"
+
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -48,33 +44,24 @@ struct Case {
     std::vector<std::pair<std::string, std::optional<std::string>>> after{}; // content or gone
 };
 
+using testsupport::write_file;
+
 std::string read_file(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return testsupport::read_text(path).value_or("");
 }
 
-void write_file(const fs::path &path, const std::string &bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// A scratch folder holding bin/ (the PATH), work/ (the current folder) and
-// the captured streams; removed at the end.
+// A scratch folder holding bin/ (the PATH) and work/ (the current folder),
+// and the streams of the last run.
 class Sandbox {
   public:
     Sandbox() {
-        std::string pattern = (fs::temp_directory_path() / "qorlink-XXXXXX").string();
-        root_ = ::mkdtemp(pattern.data());
         fs::create_directories(bin());
         fs::create_directories(work());
     }
-    ~Sandbox() { fs::remove_all(root_); }
-    Sandbox(const Sandbox &) = delete;
-    Sandbox &operator=(const Sandbox &) = delete;
 
     fs::path bin() const { return root_ / "bin"; }
     fs::path work() const { return root_ / "work"; }
-    fs::path root() const { return root_; }
+    fs::path root() const { return root_.path(); }
 
     void place_standins(const std::vector<std::string> &missing) {
         for (const char *program : {"gcc", "strip", "coff2exe", "rm"}) {
@@ -87,46 +74,18 @@ class Sandbox {
     // this process's (minus PATH and LIBRARY_PATH); answers the exit status.
     int run(const std::string &program, const std::vector<std::string> &args,
             const std::vector<std::string> &env_extra) {
-        std::vector<std::string> env;
-        for (char **e = environ; *e != nullptr; ++e) {
-            std::string_view entry = *e;
-            if (!entry.starts_with("PATH=") && !entry.starts_with("LIBRARY_PATH=")) env.emplace_back(entry);
-        }
+        std::vector<std::string> env{"PATH", "LIBRARY_PATH"};
         env.insert(env.end(), env_extra.begin(), env_extra.end());
-
-        std::vector<std::string> argv_text{program};
-        argv_text.insert(argv_text.end(), args.begin(), args.end());
-        std::vector<char *> argv;
-        for (std::string &a : argv_text)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<char *> envp;
-        for (std::string &e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        std::string out = (root_ / "out").string();
-        std::string err = (root_ / "err").string();
-        std::string dir = work().string();
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0 || ::chdir(dir.c_str()) != 0)
-                ::_exit(120);
-            ::execve(argv[0], argv.data(), envp.data());
-            ::_exit(121);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        last_ = testsupport::run({.program = program, .args = args, .env = env, .dir = work()});
+        return last_.status;
     }
 
-    std::string out() const { return read_file(root_ / "out"); }
-    std::string err() const { return read_file(root_ / "err"); }
+    std::string out() const { return last_.out; }
+    std::string err() const { return last_.err; }
 
   private:
-    fs::path root_;
+    testsupport::Scratch root_{"qorlink"};
+    testsupport::Result last_;
 };
 
 std::string repeat(char c, std::size_t n) {

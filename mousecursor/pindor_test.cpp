@@ -1,15 +1,12 @@
 // pindor run headless through key scripts: where the arrow shows, what Enter
 // reports after hiding, without a mouse driver, and Alt+F1 as a hide key.
 #include "pc/picture.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -26,21 +23,12 @@ PindorRun run_pindor(const std::string& keys, bool mouse = true) {
                 ("pindor_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(run.shots);
     std::filesystem::create_directories(run.shots);
-    setenv("VPC_DISPLAY", "headless", 1);
-    setenv("VPC_SPEED", "instant", 1);
-    setenv("VPC_KEYS", keys.c_str(), 1);
-    setenv("VPC_SHOTS", run.shots.c_str(), 1);
-    if (mouse)
-        unsetenv("VPC_MOUSE");
-    else
-        setenv("VPC_MOUSE", "0", 1);
-    FILE* pipe = popen(SUITE_BIN_DIR "/pindor", "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) run.out.append(buf.data(), n);
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    testsupport::Result result =
+        testsupport::run({.program = SUITE_BIN_DIR "/pindor",
+                          .env = {"VPC_DISPLAY=headless", "VPC_SPEED=instant", "VPC_KEYS=" + keys,
+                                  "VPC_SHOTS=" + run.shots.string(), mouse ? "VPC_MOUSE" : "VPC_MOUSE=0"}});
+    run.status = result.status;
+    run.out = result.out;
     return run;
 }
 

@@ -4,13 +4,13 @@
 // with every client in place.
 #include "clientes.h"
 #include "crashtest.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,28 +68,14 @@ std::string alta(int16_t codigo)
 
 class Zunda : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        raiz = fs::temp_directory_path() /
-               ("zunda_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(raiz);
-        fs::create_directories(raiz / "files");
-    }
-    void TearDown() override { fs::remove_all(raiz); }
+    void SetUp() override { fs::create_directories(raiz / "files"); }
 
     fs::path fichero(const char* nombre) const { return raiz / "files" / nombre; }
-    void poner(const char* nombre, const Bytes& b) const
-    {
-        std::ofstream(fichero(nombre), std::ios::binary)
-            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    }
+    void poner(const char* nombre, const Bytes& b) const { testsupport::write_file(fichero(nombre), b); }
     // The bytes of a file; nullopt when it does not exist.
     std::optional<Bytes> contenido(const char* nombre) const
     {
-        std::ifstream in(fichero(nombre), std::ios::binary);
-        if (!in) return std::nullopt;
-        return Bytes(std::istreambuf_iterator<char>(in), {});
+        return testsupport::read_file(fichero(nombre));
     }
     std::vector<std::string> entorno() const { return {"VPC_DRIVE_K=" + raiz.string()}; }
     crashtest::Run zunda(crashtest::Fault fallo = crashtest::Fault::none, int paso = 0) const
@@ -97,7 +83,8 @@ protected:
         return crashtest::run({SUITE_BIN_DIR "/zunda"}, entorno(), fallo, paso);
     }
 
-    fs::path raiz;
+    testsupport::Scratch carpeta{"zunda_test"};
+    fs::path raiz = carpeta.path();
 };
 
 struct CasoFusion {

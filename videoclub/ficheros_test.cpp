@@ -1,5 +1,6 @@
 // Client codes, movements and the typed-code reading of veltris, on a
 // folder of client files.
+#include "testsupport.h"
 #include "veltris.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <sys/resource.h>
@@ -34,16 +34,10 @@ protected:
         fs::create_directories(raiz / "files");
     }
     static fs::path fichero(const char* nombre) { return raiz / "files" / nombre; }
-    static void poner(const char* nombre, const Bytes& b)
-    {
-        std::ofstream(fichero(nombre), std::ios::binary)
-            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    }
+    static void poner(const char* nombre, const Bytes& b) { testsupport::write_file(fichero(nombre), b); }
     static std::optional<Bytes> contenido(const char* nombre)
     {
-        std::ifstream in(fichero(nombre), std::ios::binary);
-        if (!in) return std::nullopt;
-        return Bytes(std::istreambuf_iterator<char>(in), {});
+        return testsupport::read_file(fichero(nombre));
     }
 };
 

@@ -6,6 +6,7 @@
 // question, a failed sort) checks that they show their window and store nothing.
 #include "clientes.h"
 #include "crashtest.h"
+#include "testsupport.h"
 
 #include "pc/picture.h"
 
@@ -13,8 +14,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -60,29 +59,15 @@ class Veltris : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        raiz = fs::temp_directory_path() /
-               ("veltris_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(raiz);
         fs::create_directories(raiz / "k" / "files");
         fs::create_directories(raiz / "shots");
     }
-    void TearDown() override
-    {
-        if (!HasFailure()) fs::remove_all(raiz);
-    }
 
     fs::path fichero(const char* nombre) const { return raiz / "k" / "files" / nombre; }
-    void poner(const char* nombre, const Bytes& b) const
-    {
-        std::ofstream(fichero(nombre), std::ios::binary)
-            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    }
+    void poner(const char* nombre, const Bytes& b) const { testsupport::write_file(fichero(nombre), b); }
     std::optional<Bytes> contenido(const char* nombre) const
     {
-        std::ifstream in(fichero(nombre), std::ios::binary);
-        if (!in) return std::nullopt;
-        return Bytes(std::istreambuf_iterator<char>(in), {});
+        return testsupport::read_file(fichero(nombre));
     }
     crashtest::Run veltris(const std::string& teclas) const
     {
@@ -98,7 +83,8 @@ protected:
         return p ? *p : pc::Picture(640, 480, 16);
     }
 
-    fs::path raiz;
+    testsupport::Scratch carpeta{"veltris_test"};
+    fs::path raiz = carpeta.path();
 };
 
 // How many pixels of a rectangle (inclusive) have a colour.

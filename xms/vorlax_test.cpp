@@ -1,34 +1,22 @@
 // VORLAX run as a program: what it prints on each stream and how it ends, for
 // the drivers a PC may have.
+#include "testsupport.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
+#include <vector>
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-Outcome vorlax(const std::string& settings) {
-    const std::string dir = ::testing::TempDir();
-    const std::string out = dir + "vorlax.out", err = dir + "vorlax.err";
-    const std::string command = "env -u VPC_XMS_KB -u VPC_XMS_TEST_CORRUPT " + settings +
-                                " " SUITE_BIN_DIR "/VORLAX >" + out + " 2>" + err;
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+// VORLAX with `settings` (NAME=VALUE words) and no XMS settings of ours.
+testsupport::Result vorlax(const std::string& settings) {
+    std::vector<std::string> env{"VPC_XMS_KB", "VPC_XMS_TEST_CORRUPT"};
+    std::istringstream words(settings);
+    for (std::string word; words >> word;)
+        env.push_back(word);
+    return testsupport::run({.program = SUITE_BIN_DIR "/VORLAX", .env = env});
 }
 
 const std::string banner_end = "\n\nTesting interface library...\n\n";
@@ -66,7 +54,7 @@ TEST(Vorlax, ReportsEachDriverAsItShould) {
          ""},
     };
     for (const auto& r : runs) {
-        Outcome run = vorlax(r.settings);
+        testsupport::Result run = vorlax(r.settings);
         EXPECT_EQ(run.status, r.status) << r.settings;
         EXPECT_EQ(run.err, r.err) << r.settings;
         EXPECT_EQ(run.out.rfind("VORLAX: Extended Memory Interface Library Test Program\n", 0), 0u)

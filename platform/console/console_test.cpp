@@ -3,6 +3,7 @@
 #include "pc/conio.h"
 #include "pc/fonts.h"
 #include "pc/machine.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,6 @@ struct Outcome {
     std::string out;
 };
 
-void drain(int fd, std::string& out) {
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-        out.append(buffer, static_cast<size_t>(n));
-}
-
 int wait_for(pid_t pid) {
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -36,27 +30,8 @@ int wait_for(pid_t pid) {
 
 // The probe with `input` on a pipe as its standard input.
 Outcome run_on_pipe(const std::string& keys, const std::string& input) {
-    int in[2], out[2];
-    EXPECT_EQ(::pipe(in), 0);
-    EXPECT_EQ(::pipe(out), 0);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(in[0], 0);
-        ::dup2(out[1], 1);
-        ::close(in[1]);
-        ::close(out[0]);
-        ::execl(CONSOLE_PROBE, CONSOLE_PROBE, keys.c_str(), nullptr);
-        _exit(127);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    EXPECT_EQ(::write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-    ::close(in[1]);
-    Outcome run;
-    drain(out[0], run.out);
-    ::close(out[0]);
-    run.status = wait_for(pid);
-    return run;
+    testsupport::Result run = testsupport::run({.program = CONSOLE_PROBE, .args = {keys}, .input = input});
+    return {run.status, run.out};
 }
 
 // The probe on a pseudo-terminal, typing `input` once it runs.

@@ -1,9 +1,8 @@
 // Pictures, snapshots and the display's modes.
 #include "pc/display.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace pc {
 namespace {
@@ -13,7 +12,8 @@ TEST(Picture, PngRoundTripKeepsIndicesAndPalette) {
     p.palette() = standard_16_colours();
     p.set(0, 0, 15);
     p.set(4, 2, 9);
-    auto path = (std::filesystem::temp_directory_path() / "picture_test.png").string();
+    testsupport::Scratch dir("picture_test");
+    auto path = (dir / "picture.png").string();
     ASSERT_TRUE(p.write_png(path));
     auto back = Picture::read_png(path);
     ASSERT_TRUE(back);
@@ -21,7 +21,6 @@ TEST(Picture, PngRoundTripKeepsIndicesAndPalette) {
     EXPECT_EQ(back->height(), 3);
     EXPECT_EQ(back->pixels(), p.pixels());
     EXPECT_EQ(back->palette(), p.palette());
-    std::filesystem::remove(path);
 }
 
 TEST(Display, ModesAndRenderer) {

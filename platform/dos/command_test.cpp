@@ -2,17 +2,20 @@
 // status, and what a child inherits.
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using testsupport::read_text;
+using testsupport::write_file;
 
 const fs::path scratch = fs::temp_directory_path() / ("dos_command_" + std::to_string(::getpid()));
 
@@ -27,15 +30,8 @@ const bool traced = [] {
     return true;
 }();
 
-void write(const fs::path& p, const std::string& text) {
-    std::ofstream(p) << text;
-}
-std::string read(const fs::path& p) {
-    std::ifstream in(p);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 void script(const fs::path& p, int status) {
-    write(p, "#!/bin/sh\nexit " + std::to_string(status) + "\n");
+    write_file(p, "#!/bin/sh\nexit " + std::to_string(status) + "\n");
     fs::permissions(p, fs::perms::owner_all);
 }
 
@@ -86,7 +82,7 @@ TEST_F(Interpreter, RenameAndDelOnDosPaths) {
         fs::remove_all(drive / "files");
         fs::create_directories(drive / "files");
         for (const auto& f : c.files)
-            write(drive / "files" / f, f);
+            write_file(drive / "files" / f, f);
         EXPECT_EQ(pc::system(c.command.c_str()), c.status) << c.command;
         for (const auto& f : c.present)
             EXPECT_TRUE(fs::exists(drive / "files" / f)) << c.command << ": " << f;
@@ -95,7 +91,7 @@ TEST_F(Interpreter, RenameAndDelOnDosPaths) {
         // A failed rename leaves both files as they were.
         for (const auto& f : c.files)
             if (fs::exists(drive / "files" / f)) {
-                EXPECT_EQ(read(drive / "files" / f), f) << c.command;
+                EXPECT_EQ(read_text(drive / "files" / f), f) << c.command;
             }
     }
 }
@@ -122,7 +118,8 @@ TEST_F(Interpreter, FindsProgramsInOwnFolderFirstThenAlongPath) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(pc::system(c.command), c.status) << c.command;
-    EXPECT_NE(read(scratch / "trace.txt").find("system dos_child exit 5 -> 5\n"), std::string::npos);
+    EXPECT_NE(read_text(scratch / "trace.txt").value_or("").find("system dos_child exit 5 -> 5\n"),
+              std::string::npos);
 }
 
 TEST_F(Interpreter, ChildNeverInheritsTheKeyScript) {

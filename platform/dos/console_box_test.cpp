@@ -5,12 +5,12 @@
 #include "pc/dos.h"
 #include "pc/fonts.h"
 #include "pc/machine.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -30,11 +30,6 @@ const bool configured = [] {
     });
     return true;
 }();
-
-std::string read(const fs::path& p) {
-    std::ifstream in(p);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 constexpr uint8_t text_ink = 7, title_ink = 15, ground = 0;
 
@@ -81,7 +76,7 @@ TEST(ConsoleBox, RunsAChildOverThePictureWithScriptKeysThenEndOfInput) {
 
     // ñ went as UTF-8 and came back as 164; Up as its escape sequence; the
     // wait after the script ran out met the end of input: Enter.
-    EXPECT_EQ(read(keys), "97 164 0 72 13 ");
+    EXPECT_EQ(testsupport::read_text(keys), "97 164 0 72 13 ");
 
     auto hola = pc::Picture::read_png((scratch / "hola.png").string());
     ASSERT_TRUE(hola);
@@ -140,7 +135,7 @@ TEST(ConsoleBox, AParentEndingMidwayLetsItsChildFinish) {
             pc::system(("dos_child box " + keys.string()).c_str());
         },
         ::testing::ExitedWithCode(3), "");
-    EXPECT_EQ(read(keys), "97 13 ");
+    EXPECT_EQ(testsupport::read_text(keys), "97 13 ");
 }
 
 } // namespace

@@ -1,40 +1,35 @@
 // The drive mapping: names ignoring case, new names in lower case, and no way
 // out of the drive's folder.
 #include "pc/dos.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::read_text;
+using testsupport::write_file;
+
 class DrivePaths : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("dos_paths_" + std::to_string(::getpid()));
-        fs::remove_all(root);
         drive = root / "k";
         fs::create_directories(drive / "Files");
         outside = root / "outside.txt";
-        write(outside, "secret");
-        write(drive / "Files" / "CLIENTES.DAT", "master");
+        write_file(outside, "secret");
+        write_file(drive / "Files" / "CLIENTES.DAT", "master");
         ::setenv("VPC_DRIVE_K", drive.c_str(), 1);
         ::unsetenv("VPC_DRIVE_Q");
     }
-    void TearDown() override { fs::remove_all(root); }
 
-    static void write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
-    static std::string read(const fs::path& p) {
-        std::ifstream in(p);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    fs::path root, drive, outside;
+    testsupport::Scratch scratch{"dos_paths"};
+    fs::path root = scratch.path(), drive, outside;
 };
 
 TEST_F(DrivePaths, RefusesEveryWayOutAsNotFound) {
@@ -57,7 +52,7 @@ TEST_F(DrivePaths, RefusesEveryWayOutAsNotFound) {
         EXPECT_EQ(errno, ENOENT) << path;
         EXPECT_FALSE(pc::exists(path)) << path;
     }
-    EXPECT_EQ(read(outside), "secret");
+    EXPECT_EQ(read_text(outside), "secret");
 }
 
 TEST_F(DrivePaths, MatchesNamesIgnoringCaseAndCreatesInLowerCase) {
@@ -79,15 +74,15 @@ TEST_F(DrivePaths, MatchesNamesIgnoringCaseAndCreatesInLowerCase) {
 }
 
 TEST_F(DrivePaths, RenameNeverReplacesAndRemoveDeletes) {
-    write(drive / "Files" / "clientes.tmp", "old");
+    write_file(drive / "Files" / "clientes.tmp", "old");
     EXPECT_NE(pc::rename("k:\\files\\clientes.dat", "k:\\files\\clientes.tmp"), 0);
-    EXPECT_EQ(read(drive / "Files" / "CLIENTES.DAT"), "master");
-    EXPECT_EQ(read(drive / "Files" / "clientes.tmp"), "old");
+    EXPECT_EQ(read_text(drive / "Files" / "CLIENTES.DAT"), "master");
+    EXPECT_EQ(read_text(drive / "Files" / "clientes.tmp"), "old");
 
     EXPECT_EQ(pc::remove("k:\\files\\clientes.tmp"), 0);
     EXPECT_NE(pc::remove("k:\\files\\clientes.tmp"), 0);
     EXPECT_EQ(pc::rename("k:\\files\\clientes.dat", "k:\\files\\clientes.tmp"), 0);
-    EXPECT_EQ(read(drive / "Files" / "clientes.tmp"), "master");
+    EXPECT_EQ(read_text(drive / "Files" / "clientes.tmp"), "master");
     EXPECT_FALSE(pc::exists("k:\\files\\clientes.dat"));
 }
 

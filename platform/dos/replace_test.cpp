@@ -3,13 +3,13 @@
 // fails, a process killed while writing) the old file as it was. No test
 // leaves anything else in the folder.
 #include "pc/dos.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,22 +19,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::read_text;
+using testsupport::write_file;
+
 class ReplaceFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("dos_replace_" + std::to_string(::getpid()));
-        fs::remove_all(root);
         fs::create_directories(root / "files");
         ::setenv("VPC_DRIVE_K", root.c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(root); }
 
     fs::path file() const { return root / "files" / "datos.dat"; }
-    static void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
-    static std::string read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     static fs::perms rights(const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; }
     // Every name in the folder: the file itself or nothing, never a temporary.
     std::vector<std::string> entries() const {
@@ -45,18 +40,19 @@ protected:
     static bool put(const char* path, const std::string& text) { return pc::replace_file(path, text.data(), text.size()); }
 
     const char* path = "k:\\FILES\\DATOS.DAT";
-    fs::path root;
+    testsupport::Scratch scratch{"dos_replace"};
+    fs::path root = scratch.path();
 };
 
 TEST_F(ReplaceFile, ReplacesWholeKeepingTheOldRights) {
-    write(file(), "an old content, longer than the new one");
+    write_file(file(), "an old content, longer than the new one");
     fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_TRUE(put(path, "new"));
-    EXPECT_EQ(read(file()), "new");
+    EXPECT_EQ(read_text(file()), "new");
     EXPECT_EQ(rights(file()), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
     EXPECT_TRUE(pc::replace_file(path, [](std::FILE*) { return true; })); // an empty file is a content too
-    EXPECT_EQ(read(file()), "");
+    EXPECT_EQ(read_text(file()).value_or(""), "");
     EXPECT_EQ(entries(), std::vector<std::string>{"datos.dat"});
 }
 
@@ -65,7 +61,7 @@ TEST_F(ReplaceFile, NewFileGetsTheUmasksRights) {
     bool ok = put(path, "first");
     ::umask(old_mask);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(read(file()), "first");
+    EXPECT_EQ(read_text(file()), "first");
     EXPECT_EQ(rights(file()), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(entries(), std::vector<std::string>{"datos.dat"});
 }
@@ -79,26 +75,26 @@ TEST_F(ReplaceFile, RefusedPathsCreateNothing) {
 }
 
 TEST_F(ReplaceFile, ReadOnlyFileIsLeftAlone) {
-    write(file(), "kept");
+    write_file(file(), "kept");
     const fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
     fs::permissions(file(), read_only);
     bool called = false;
     EXPECT_FALSE(pc::replace_file(path, [&](std::FILE*) { return called = true; }));
     EXPECT_FALSE(called);
-    EXPECT_EQ(read(file()), "kept");
+    EXPECT_EQ(read_text(file()), "kept");
     EXPECT_EQ(rights(file()), read_only);
     EXPECT_EQ(entries(), std::vector<std::string>{"datos.dat"});
 }
 
 TEST_F(ReplaceFile, FailuresWhileWritingKeepTheOldFile) {
-    write(file(), "kept");
+    write_file(file(), "kept");
 
     // The writer gives up half way.
     EXPECT_FALSE(pc::replace_file(path, [](std::FILE* f) {
         std::fputs("half", f);
         return false;
     }));
-    EXPECT_EQ(read(file()), "kept");
+    EXPECT_EQ(read_text(file()), "kept");
     EXPECT_EQ(entries(), std::vector<std::string>{"datos.dat"});
 
     // The disk refuses the bytes though the writer thinks all went well: the
@@ -112,12 +108,12 @@ TEST_F(ReplaceFile, FailuresWhileWritingKeepTheOldFile) {
     bool ok = put(path, std::string(1000, 'x'));
     ::setrlimit(RLIMIT_FSIZE, &old_limit);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(read(file()), "kept");
+    EXPECT_EQ(read_text(file()), "kept");
     EXPECT_EQ(entries(), std::vector<std::string>{"datos.dat"});
 }
 
 TEST_F(ReplaceFile, ProcessKilledWhileWritingLeavesOnlyTheOldFile) {
-    write(file(), "kept");
+    write_file(file(), "kept");
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -132,7 +128,7 @@ TEST_F(ReplaceFile, ProcessKilledWhileWritingLeavesOnlyTheOldFile) {
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(read(file()), "kept");
+    EXPECT_EQ(read_text(file()), "kept");
     EXPECT_EQ(entries(), std::vector<std::string>{"datos.dat"});
 }
 

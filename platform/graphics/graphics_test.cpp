@@ -5,6 +5,7 @@
 
 #include "pc/cp437.h"
 #include "pc/machine.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <fstream>
 #include <numbers>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -125,11 +124,9 @@ TEST(Modes, DetectGives16ColoursAndTheUserDriverGives256) {
     EXPECT_EQ(getpixel(1, 1), 16u) << "16 is a colour of its own in 256 colours";
     EXPECT_EQ(getmaxx(), 639);
 
-    std::ifstream trace(trace_path);
-    std::stringstream text;
-    text << trace.rdbuf();
-    EXPECT_NE(text.str().find("mode 640x480x16\n"), std::string::npos);
-    EXPECT_NE(text.str().find("mode 640x480x256\n"), std::string::npos);
+    std::string trace = testsupport::read_text(trace_path).value_or("");
+    EXPECT_NE(trace.find("mode 640x480x16\n"), std::string::npos);
+    EXPECT_NE(trace.find("mode 640x480x256\n"), std::string::npos);
     std::remove(trace_path.c_str());
 
     closegraph();

@@ -1,14 +1,11 @@
 // The VGA adapter on a headless machine of its own: DAC, planes through the
 // sequencer and graphics controller, mode switches, retrace, text screen.
 #include "pc/vga.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 namespace pc {
 namespace {
@@ -135,11 +132,10 @@ TEST_F(VgaTest, FontIsCodePage437InOrder) {
 }
 
 TEST_F(VgaTest, ModeSwitchClearsTracesAndSizesThePicture) {
-    auto dir = std::filesystem::temp_directory_path() / ("vga_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    testsupport::Scratch dir("vga_test");
     Settings s = headless_settings();
     s.trace_path = (dir / "trace").string();
-    s.shots_dir = dir.string();
+    s.shots_dir = dir.path().string();
     Machine m(s);
     Vga& v = install_vga(m);
     EXPECT_EQ(&install_vga(m), &v);
@@ -180,11 +176,8 @@ TEST_F(VgaTest, ModeSwitchClearsTracesAndSizesThePicture) {
             EXPECT_EQ(shot->at(16 + dot, line), 0);
         }
     }
-    std::ifstream in(dir / "trace");
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "mode 320x200x256\nmode 320x200x256\nmode text80x25\n");
-    std::filesystem::remove_all(dir);
+    EXPECT_EQ(testsupport::read_text(dir / "trace").value_or(""),
+              "mode 320x200x256\nmode 320x200x256\nmode text80x25\n");
 }
 
 TEST_F(VgaTest, ChainFourWindowIsTheFlatBuffer) {

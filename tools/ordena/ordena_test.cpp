@@ -2,13 +2,12 @@
 // files it leaves alone, and no stray temporary when it is killed.
 #include "clientes.h"
 #include "crashtest.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -36,29 +35,16 @@ Bytes movimientos(const std::vector<std::pair<char, int16_t>>& v, const char* ma
 
 class Ordena : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        raiz = fs::temp_directory_path() / ("ordena_test_" + std::to_string(::getpid()));
-        fs::remove_all(raiz);
-        fs::create_directories(raiz / "files");
-    }
-    void TearDown() override { fs::remove_all(raiz); }
+    void SetUp() override { fs::create_directories(raiz / "files"); }
     fs::path mov() const { return raiz / "files" / "clientes.mov"; }
-    void poner(const Bytes& b) const
-    {
-        std::ofstream(mov(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    }
-    Bytes leer() const
-    {
-        std::ifstream in(mov(), std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
-    }
+    void poner(const Bytes& b) const { testsupport::write_file(mov(), b); }
+    Bytes leer() const { return testsupport::read_file(mov()).value_or(Bytes{}); }
     crashtest::Run ordena(crashtest::Fault fault = crashtest::Fault::none, int paso = 0) const
     {
         return crashtest::run({SUITE_BIN_DIR "/ordena"}, {"VPC_DRIVE_K=" + raiz.string()}, fault, paso);
     }
-    fs::path raiz;
+    testsupport::Scratch carpeta{"ordena_test"};
+    fs::path raiz = carpeta.path();
 };
 
 TEST_F(Ordena, SortsBySignedCodeKeepingTheOrderOfEachClient)
@@ -117,8 +103,7 @@ TEST_F(Ordena, KilledAtAnyStepLeavesNoPartOfTheNewFile)
             if (e.path().filename() != "clientes.mov") sobrantes.push_back(e.path());
         for (const fs::path& p : sobrantes) {
             EXPECT_EQ(p.filename().string()[0], '.') << p;
-            std::ifstream in(p, std::ios::binary);
-            EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), ordenado) << p;
+            EXPECT_EQ(testsupport::read_file(p).value_or(Bytes{}), ordenado) << p;
             fs::remove(p);
         }
         con_sobrante += static_cast<int>(sobrantes.size());

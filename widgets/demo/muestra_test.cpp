@@ -1,12 +1,10 @@
 // The sample screen, run headless: the kit's widgets stand at their pixels.
 #include "pc/picture.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -17,14 +15,13 @@ struct Pixel {
 };
 
 TEST(Muestra, ShowsTheWidgetsAtTheirPixelsAndEndsOnEsc) {
-    auto dir = std::filesystem::temp_directory_path() / "muestra_test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::string command = "VPC_DISPLAY=headless VPC_SHOTS=" + dir.string() +
-                          " VPC_KEYS='x{shot:muestra}{esc}' " + SUITE_BIN_DIR + "/muestra";
-    int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    testsupport::Scratch dir("muestra_test");
+    int status = testsupport::run({.program = SUITE_BIN_DIR "/muestra",
+                                   .env = {"VPC_DISPLAY=headless", "VPC_SHOTS=" + dir.path().string(),
+                                           "VPC_KEYS=x{shot:muestra}{esc}"}})
+                     .status;
+    ASSERT_NE(status, -1) << "killed by a signal";
+    EXPECT_EQ(status, 0);
 
     auto shot = pc::Picture::read_png((dir / "muestra.png").string());
     ASSERT_TRUE(shot);
@@ -67,7 +64,6 @@ TEST(Muestra, ShowsTheWidgetsAtTheirPixelsAndEndsOnEsc) {
     };
     EXPECT_GT(inked(20, 135, 620, 270), 3000) << "font 0";
     for (int f = 0; f < 3; ++f) EXPECT_GT(inked(20 + f * 205, 280, 220 + f * 205, 470), 500) << "stroked font " << f;
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

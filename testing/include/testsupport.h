@@ -1,0 +1,61 @@
+// What the suite's tests share: a file's bytes read and written whole, a
+// scratch folder for one test, and a program run with its output captured.
+// Start with run(): the tests of whole programs are built on it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testsupport {
+
+using Bytes = std::vector<uint8_t>;
+
+// A file's bytes; nullopt when it cannot be opened.
+std::optional<Bytes> read_file(const std::filesystem::path& path);
+std::optional<std::string> read_text(const std::filesystem::path& path);
+
+// Replaces a file with `bytes`, making its folder first; throws when it cannot.
+void write_file(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+void write_file(const std::filesystem::path& path, std::string_view bytes);
+
+// A new empty folder under the temporary directory, named from `prefix`,
+// removed with everything in it at the end of its scope unless the test
+// running has failed, so that its files can be looked at.
+class Scratch {
+public:
+    explicit Scratch(const std::string& prefix);
+    ~Scratch();
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::filesystem::path& p) const { return path_ / p; }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct Command {
+    std::string program;                // its path
+    std::vector<std::string> args = {}; // after the program's name
+    // On top of this process's environment: "NAME=VALUE" sets, "NAME" removes.
+    std::vector<std::string> env = {};
+    std::string input = {};         // standard input, then end of file
+    std::filesystem::path dir = {}; // working folder; empty for this process's
+};
+
+struct Result {
+    int status = -1; // exit status; -1 when killed by a signal or not started
+    std::string out;
+    std::string err;
+};
+
+// Runs `command` to its end, capturing its standard output and error.
+Result run(const Command& command);
+
+} // namespace testsupport
