@@ -37,27 +37,9 @@ movi mov(char tipo, int16_t codigo, const char* nombre = nullptr)
     return movimiento(tipo, cliente(codigo, nombre));
 }
 
-Bytes maestro_de(const std::vector<clientes>& v)
-{
-    Bytes b;
-    for (const auto& c : v) {
-        uint8_t r[TAM_CLIENTE];
-        codificar(c, r);
-        b.insert(b.end(), r, r + TAM_CLIENTE);
-    }
-    return b;
-}
+Bytes maestro_de(const std::vector<clientes>& v) { return codificar(v); }
 
-Bytes movimientos_de(const std::vector<movi>& v)
-{
-    Bytes b;
-    for (const auto& m : v) {
-        uint8_t r[TAM_MOVI];
-        codificar(m, r);
-        b.insert(b.end(), r, r + TAM_MOVI);
-    }
-    return b;
-}
+Bytes movimientos_de(const std::vector<movi>& v) { return codificar(v); }
 
 // What zunda prints for an addition it shows (clrscr prints nothing on a pipe).
 std::string alta(int16_t codigo)

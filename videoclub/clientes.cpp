@@ -79,6 +79,28 @@ void codificar(const movi& m, uint8_t* b)
     poner(b + M_TELEFONO, m.telefono);
 }
 
+namespace {
+
+template <class Registro, size_t Tam>
+std::vector<uint8_t> codificar_todos(const std::vector<Registro>& v)
+{
+    std::vector<uint8_t> b(v.size() * Tam);
+    for (size_t i = 0; i < v.size(); ++i) codificar(v[i], b.data() + i * Tam);
+    return b;
+}
+
+} // namespace
+
+std::vector<uint8_t> codificar(const std::vector<clientes>& v)
+{
+    return codificar_todos<clientes, TAM_CLIENTE>(v);
+}
+
+std::vector<uint8_t> codificar(const std::vector<movi>& v)
+{
+    return codificar_todos<movi, TAM_MOVI>(v);
+}
+
 void decodificar(const uint8_t* b, movi& m)
 {
     m.tipo = static_cast<char>(b[M_TIPO]);

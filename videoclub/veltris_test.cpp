@@ -44,16 +44,7 @@ clientes socio(int16_t codigo)
                    ("91000000" + n).substr(0, 9).c_str());
 }
 
-Bytes maestro_de(const std::vector<clientes>& v)
-{
-    Bytes b;
-    for (const auto& c : v) {
-        uint8_t r[TAM_CLIENTE];
-        codificar(c, r);
-        b.insert(b.end(), r, r + TAM_CLIENTE);
-    }
-    return b;
-}
+Bytes maestro_de(const std::vector<clientes>& v) { return codificar(v); }
 
 class Veltris : public ::testing::Test {
 protected:

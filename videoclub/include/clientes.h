@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 #include <cstdio>
 #include <string>
 
@@ -46,6 +47,9 @@ void codificar(const clientes& c, uint8_t* bytes);
 void decodificar(const uint8_t* bytes, clientes& c);
 void codificar(const movi& m, uint8_t* bytes);
 void decodificar(const uint8_t* bytes, movi& m);
+// The bytes of a file holding these records, one after the other.
+std::vector<uint8_t> codificar(const std::vector<clientes>& v);
+std::vector<uint8_t> codificar(const std::vector<movi>& v);
 
 // One whole record from or to a stream. A read that meets the end of the
 // file (or a short last record) yields false.
