@@ -36,6 +36,31 @@ bool exists(const char* dos_path);
 bool replace_file(const char* dos_path, const std::function<bool(std::FILE*)>& write);
 bool replace_file(const char* dos_path, const void* bytes, std::size_t size);
 
+// An exclusive advisory lock that the programs sharing a set of files hold
+// around each step that reads, checks and writes them. It is dropped when the
+// object goes or the process ends, however it ends.
+class FileLock {
+public:
+    FileLock() = default;
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+
+    bool held() const { return fd_ >= 0; }
+    void release();
+
+private:
+    friend FileLock lock_files(const char* dos_lock_path, int wait_ms);
+    int fd_ = -1;
+};
+
+// Takes the lock kept on the file `dos_lock_path` (created when missing),
+// waiting up to `wait_ms` of real time while another process holds it. Not
+// held when the time ran out or the file cannot be opened.
+FileLock lock_files(const char* dos_lock_path, int wait_ms);
+
 // Runs a command: built-in rename/ren (second name in the first's folder;
 // fails when the target exists) and del; otherwise a program found in the
 // running program's own folder, then along PATH. Returns its exit status, 127

@@ -1,0 +1,80 @@
+// The files lock between processes: one holder at a time, a bounded wait that
+// gives up, and a holder that dies drops it.
+#include "pc/dos.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kLock = "k:\\files\\datos.lck";
+
+class FilesLock : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(root / "files");
+        ::setenv("VPC_DRIVE_K", root.c_str(), 1);
+    }
+
+    // A child process that takes the lock, tells through a pipe, and then
+    // holds it until killed.
+    pid_t holder() {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            pc::FileLock lock = pc::lock_files(kLock, 0);
+            char c = lock.held() ? 'y' : 'n';
+            (void)!::write(ready[1], &c, 1);
+            for (;;) ::pause();
+        }
+        char c = 0;
+        EXPECT_EQ(::read(ready[0], &c, 1), 1);
+        EXPECT_EQ(c, 'y');
+        ::close(ready[0]);
+        ::close(ready[1]);
+        return pid;
+    }
+
+    static void end(pid_t pid) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+
+    testsupport::Scratch root_{"lock"};
+    const std::filesystem::path& root = root_.path();
+};
+
+TEST_F(FilesLock, OneHolderAtATimeAndAKilledHolderDropsIt) {
+    pid_t pid = holder();
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(pc::lock_files(kLock, 200).held());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    end(pid);
+    EXPECT_TRUE(pc::lock_files(kLock, 0).held());
+}
+
+TEST_F(FilesLock, ReleasedWhenTheObjectGoes) {
+    {
+        pc::FileLock first = pc::lock_files(kLock, 0);
+        ASSERT_TRUE(first.held());
+        pc::FileLock moved = std::move(first);
+        EXPECT_FALSE(first.held());
+        EXPECT_TRUE(moved.held());
+        // A second description in the same process is refused too.
+        EXPECT_FALSE(pc::lock_files(kLock, 0).held());
+    }
+    EXPECT_TRUE(pc::lock_files(kLock, 0).held());
+}
+
+TEST_F(FilesLock, AnUnmappedDriveIsNeverLocked) {
+    EXPECT_FALSE(pc::lock_files("q:\\datos.lck", 0).held());
+}
+
+} // namespace
