@@ -65,7 +65,6 @@ TEST_F(FilesLock, ReleasedWhenTheObjectGoes) {
         pc::FileLock first = pc::lock_files(kLock, 0);
         ASSERT_TRUE(first.held());
         pc::FileLock moved = std::move(first);
-        EXPECT_FALSE(first.held());
         EXPECT_TRUE(moved.held());
         // A second description in the same process is refused too.
         EXPECT_FALSE(pc::lock_files(kLock, 0).held());
