@@ -65,12 +65,13 @@ protected:
     {
         return testsupport::read_file(fichero(nombre));
     }
-    crashtest::Run veltris(const std::string& teclas) const
+    crashtest::Run veltris(const std::string& teclas, const std::string& velocidad = "instant") const
     {
         return crashtest::run({SUITE_BIN_DIR "/veltris"},
                               {"VPC_DRIVE_K=" + (raiz / "k").string(),
                                "VPC_SHOTS=" + (raiz / "shots").string(), "VPC_KEYS=" + teclas,
-                               "VPC_CLOCK=1995-03-14T10:20:30", "VPC_DISPLAY=headless"});
+                               "VPC_CLOCK=1995-03-14T10:20:30", "VPC_DISPLAY=headless",
+                               "VPC_SPEED=" + velocidad});
     }
     pc::Picture foto(const char* nombre) const
     {
@@ -336,12 +337,14 @@ TEST_F(Veltris, UpdateWhileAnotherProgramHoldsTheFilesSaysTheyAreBusy)
     EXPECT_EQ(contenido("clientes.mov"), mov);
 }
 
-// Additions typed in a veltris: client number i of `quien` (its name says so).
-std::string altas(const std::string& quien, int cuantas, bool aviso_posible)
+// Additions typed in a veltris: client number i of `quien` (its name says
+// so). With `pausa`, each form stays open a moment before it is confirmed.
+std::string altas(const std::string& quien, int cuantas, bool aviso_posible, bool pausa = false)
 {
     std::string teclas = "{enter}";
     for (int i = 1; i <= cuantas; ++i) {
-        teclas += "{enter}" + quien + std::to_string(i) + "{enter}Ape{enter}Dir{enter}Tel{enter}s";
+        teclas += "{enter}" + quien + std::to_string(i) + "{enter}Ape{enter}Dir{enter}Tel{enter}";
+        teclas += pausa ? "{wait:30}s" : "s";
         // A notice of a code changed meanwhile takes a key; the menu ignores it.
         if (aviso_posible) teclas += "x";
     }
@@ -391,13 +394,14 @@ TEST_F(Veltris, MergesRunningBesideAdditionsLoseNoClient)
     for (int i = 1; i <= 40; ++i) EXPECT_EQ(nombres["Nom" + std::to_string(i)], i);
 }
 
-// Two veltris adding at once: both lists of clients are confirmed whole,
-// and no code is given twice.
+// Two veltris adding at once, at real speed, each form open a moment before
+// it is confirmed, so that both often show one code: both lists of clients
+// are confirmed whole, and no code is given twice.
 TEST_F(Veltris, TwoAddingAtOnceNeverShareACode)
 {
     crashtest::Run a, b;
-    std::thread uno([&] { a = veltris(altas("A", 20, true)); });
-    std::thread otro([&] { b = veltris(altas("B", 20, true)); });
+    std::thread uno([&] { a = veltris(altas("A", 20, true, true), "real"); });
+    std::thread otro([&] { b = veltris(altas("B", 20, true, true), "real"); });
     uno.join();
     otro.join();
     EXPECT_EQ(a.status, 0) << a.output;
