@@ -73,6 +73,16 @@ bool anadir_movimiento(char tipo, const clientes& socio, long long& antes)
     return ok;
 }
 
+// Takes the files lock for one step. Not held, the step ends with why:
+// another program kept it past the wait, or (no lock file to be had) the
+// folder cannot be written at all.
+Grabado tomar_cerrojo(pc::FileLock& cerrojo)
+{
+    cerrojo = cerrojo_clientes();
+    if (cerrojo.held()) return Grabado::hecho;
+    return pc::exists(FICHERO_CERROJO) ? Grabado::ocupados : Grabado::fallido;
+}
+
 } // namespace
 
 std::FILE* abrir_maestro()
@@ -141,23 +151,25 @@ bool buscar_socio(long codigo, clientes& socio)
 
 Grabado consultar_socio(long codigo, clientes& socio)
 {
-    pc::FileLock cerrojo = cerrojo_clientes();
-    if (!cerrojo.held()) return Grabado::ocupados;
+    // A folder that cannot be written holds no lock file, and nobody can
+    // change the files there: they are read as they are.
+    pc::FileLock cerrojo;
+    if (tomar_cerrojo(cerrojo) == Grabado::ocupados) return Grabado::ocupados;
     return buscar_socio(codigo, socio) ? Grabado::hecho : Grabado::no_socio;
 }
 
 Grabado abrir_alta(int& codigo)
 {
-    pc::FileLock cerrojo = cerrojo_clientes();
-    if (!cerrojo.held()) return Grabado::ocupados;
+    pc::FileLock cerrojo;
+    if (Grabado r = tomar_cerrojo(cerrojo); r != Grabado::hecho) return r;
     if (!nuevo_codigo(codigo)) return Grabado::fallido;
     return codigo > ULTIMO_CODIGO ? Grabado::sin_codigo : Grabado::hecho;
 }
 
 Grabado grabar_alta(clientes& socio)
 {
-    pc::FileLock cerrojo = cerrojo_clientes();
-    if (!cerrojo.held()) return Grabado::ocupados;
+    pc::FileLock cerrojo;
+    if (Grabado r = tomar_cerrojo(cerrojo); r != Grabado::hecho) return r;
     // The code shown when the screen opened may have been given out since
     // by another veltris: the code is the one due now.
     int codigo = 0;
@@ -178,8 +190,8 @@ Grabado grabar_alta(clientes& socio)
 
 Grabado grabar_baja(clientes& socio)
 {
-    pc::FileLock cerrojo = cerrojo_clientes();
-    if (!cerrojo.held()) return Grabado::ocupados;
+    pc::FileLock cerrojo;
+    if (Grabado r = tomar_cerrojo(cerrojo); r != Grabado::hecho) return r;
     // The client as it stands now: another veltris may have changed or
     // deleted it since it was shown.
     if (!buscar_socio(socio.codigo, socio)) return Grabado::no_socio;
@@ -189,8 +201,8 @@ Grabado grabar_baja(clientes& socio)
 
 Grabado grabar_cambio(clientes& socio, unsigned campos)
 {
-    pc::FileLock cerrojo = cerrojo_clientes();
-    if (!cerrojo.held()) return Grabado::ocupados;
+    pc::FileLock cerrojo;
+    if (Grabado r = tomar_cerrojo(cerrojo); r != Grabado::hecho) return r;
     // Only the retyped fields change: a change another veltris stored since
     // the client was shown keeps its other fields.
     clientes actual{};

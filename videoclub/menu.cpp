@@ -138,7 +138,7 @@ void actualizar()
 {
     pc::FileLock cerrojo = cerrojo_clientes();
     if (!cerrojo.held()) {
-        ventana_error("Ficheros ocupados !!");
+        ventana_error(pc::exists(FICHERO_CERROJO) ? "Ficheros ocupados !!" : "No se puede grabar !!");
         return;
     }
     int estado;
