@@ -69,11 +69,15 @@ void leer_maestro()
 }
 
 // Files are read and written in large blocks: a merge of thousands of
-// records makes a handful of system calls, not one per record.
-std::FILE* abrir(const char* ruta, const char* modo)
+// records makes a handful of system calls, not one per record. Each stream
+// open at one time has a buffer of its own.
+constexpr size_t TAM_BLOQUE = 1 << 16;
+char bloque_mov[TAM_BLOQUE], bloque_maes[TAM_BLOQUE], bloque_maestmp[TAM_BLOQUE];
+
+std::FILE* abrir(const char* ruta, const char* modo, char (&bloque)[TAM_BLOQUE])
 {
     std::FILE* f = pc::fopen(ruta, modo);
-    if (f) std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
+    if (f) std::setvbuf(f, bloque, _IOFBF, TAM_BLOQUE);
     return f;
 }
 
@@ -95,9 +99,9 @@ bool leer_todo(const char* ruta, Bytes& datos)
 {
     datos.clear();
     if (!pc::exists(ruta)) return true;
-    std::FILE* f = abrir(ruta, "rb");
+    std::FILE* f = pc::fopen(ruta, "rb");
     if (!f) return false;
-    uint8_t bloque[1 << 14];
+    uint8_t bloque[1 << 14]; // reads this large go past the stream's buffer
     size_t n;
     while ((n = std::fread(bloque, 1, sizeof bloque, f)) > 0) datos.insert(datos.end(), bloque, bloque + n);
     bool ok = !std::ferror(f);
@@ -292,7 +296,7 @@ void comprobar_movimientos()
     const long long largo = pc::file_size(FICHERO_MOVIMIENTOS);
     const long long cola = largo > 0 ? largo % static_cast<long long>(TAM_MOVI) : 0;
     if (cola != 0 && !pc::truncate(FICHERO_MOVIMIENTOS, largo - cola)) fallar(ERROR_ACTUALIZAR);
-    std::FILE* f = abrir(FICHERO_MOVIMIENTOS, "rb");
+    std::FILE* f = abrir(FICHERO_MOVIMIENTOS, "rb", bloque_mov);
     if (!f) fallar(ERROR_ACTUALIZAR);
     movi m;
     bool primero = true, ordenados = true;
@@ -371,7 +375,7 @@ void crear_maestro()
     if (!marca) fallar(ERROR_ACTUALIZAR);
     movido = true;
     if (std::fclose(marca) != 0 || !pc::sync_folder(FICHERO_TEMPORAL)) abortar();
-    maes = abrir(FICHERO_MAESTRO, "w+b");
+    maes = abrir(FICHERO_MAESTRO, "w+b", bloque_maes);
     if (!maes) abortar();
     fusionar_registros();
 }
@@ -381,8 +385,8 @@ void fusionar()
     if (pc::rename(FICHERO_MAESTRO, FICHERO_TEMPORAL) != 0) fallar(ERROR_ACTUALIZAR);
     movido = true;
     if (!pc::sync_folder(FICHERO_TEMPORAL)) abortar();
-    maes = abrir(FICHERO_MAESTRO, "w+b");
-    maestmp = abrir(FICHERO_TEMPORAL, "rb");
+    maes = abrir(FICHERO_MAESTRO, "w+b", bloque_maes);
+    maestmp = abrir(FICHERO_TEMPORAL, "rb", bloque_maestmp);
     if (!maes || !maestmp) abortar();
     fusionar_registros();
 }
@@ -395,7 +399,7 @@ void preparar_historico()
     if (!leer_todo(FICHERO_HISTORICO, log)) abortar();
     Bytes nuevas = codificar(bajas);
     log.insert(log.end(), nuevas.begin(), nuevas.end());
-    std::FILE* f = abrir(FICHERO_HISTORICO_NUEVO, "wb");
+    std::FILE* f = pc::fopen(FICHERO_HISTORICO_NUEVO, "wb"); // one write of the whole log
     if (!f) abortar();
     bool ok = std::fwrite(log.data(), 1, log.size(), f) == log.size() && pc::sync_file(f);
     ok = std::fclose(f) == 0 && ok;
@@ -437,7 +441,7 @@ int main()
         pc::exit(0);
     }
     comprobar_movimientos();
-    mov = abrir(FICHERO_MOVIMIENTOS, "rb");
+    mov = abrir(FICHERO_MOVIMIENTOS, "rb", bloque_mov);
     if (!mov) fallar(ERROR_ACTUALIZAR);
     if (pc::exists(FICHERO_MAESTRO)) fusionar();
     else crear_maestro();
