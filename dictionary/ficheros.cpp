@@ -39,6 +39,10 @@ int16_t cuantos = 0; // blocks per bar step
 int16_t conaux = 0;  // records left until the next bar step
 int x_bloque = PRIMER_BLOQUE_X;
 
+// Held from before the load to the end of the program.
+constexpr int ESPERA_CERROJO_MS = 1000;
+FileLock cerrojo;
+
 // Set when the dictionary file is there but could not be read whole: saving
 // over it would lose what was not read.
 bool fichero_protegido = false;
@@ -89,6 +93,18 @@ void crear_carpeta() {
 }
 
 } // namespace
+
+bool tomar_cerrojo() {
+    crear_carpeta();
+    cerrojo = lock_files(RUTA_CERROJO, ESPERA_CERROJO_MS);
+    if (cerrojo.held()) return true;
+    // The lock file opens but its lock is taken: another lexaro is running.
+    if (std::FILE* f = pc::fopen(RUTA_CERROJO, "r+b")) {
+        std::fclose(f);
+        return false;
+    }
+    return true;
+}
 
 void cargar_lexaro(letra1* dic) {
     fichero_protegido = false;

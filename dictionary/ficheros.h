@@ -14,6 +14,16 @@ namespace diccionario {
 
 constexpr const char* RUTA_DICCIONARIO = "k:\\files\\lexaro.bsd";
 constexpr const char* RUTA_CUENTA = "k:\\files\\lexaro.cfg";
+// The lock a lexaro holds on its dictionary folder for its whole session, so
+// that a second one on the same files cannot save over the first one's words.
+constexpr const char* RUTA_CERROJO = "k:\\files\\lexaro.lck";
+
+// Takes the dictionary's lock, waiting a moment for a lexaro that is just
+// ending, and keeps it until the program ends. False when another lexaro
+// holds it: this one must then touch nothing. Where no lock file can be made
+// at all (a read-only folder, where no lexaro can save) the session goes on
+// without one.
+bool tomar_cerrojo();
 
 // Reads the dictionary file into the store while it fills the loading bar
 // (the frame is drawn by the loading window). Without a readable file the

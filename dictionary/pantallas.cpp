@@ -394,6 +394,12 @@ void principal() {
     checkerrors();
 
     pantalla_carga();
+    if (!tomar_cerrojo()) {
+        aviso("El diccionario ya está abierto en otro programa. Pulse una tecla para salir."_cp);
+        esperar_tecla();
+        closegraph();
+        pc::exit(1);
+    }
     lexaro = inicializar();
     cargar_lexaro(lexaro);
     on_close(salir);
