@@ -28,6 +28,12 @@ def* ultima = nullptr;
 def* primera_apartada = nullptr;
 def* ultima_apartada = nullptr;
 
+// Memory set aside at start and given back just before the out-of-memory
+// message: leaving graphics mode, printing and reading the key need a little
+// memory of their own, which would fail just like the allocation that ran out.
+constexpr size_t TAM_RESERVA = 1 << 20;
+void* reserva = nullptr;
+
 template <class T>
 T* nuevo_nodo() {
     T* nodo = new (std::nothrow) T{};
@@ -40,6 +46,8 @@ bool es_letra(char c) { return c >= 'a' && c <= 'z'; }
 } // namespace
 
 void sin_memoria(const char* texto) {
+    ::operator delete(reserva);
+    reserva = nullptr;
     closegraph();
     pc::printf("%s", texto);
     getch();
@@ -61,6 +69,7 @@ void copiar_campo(char* destino, const char* origen, size_t tam) {
 }
 
 letra1* inicializar() {
+    if (!reserva) reserva = ::operator new(TAM_RESERVA, std::nothrow);
     letra1* raiz = nullptr;
     letra1** enlace1 = &raiz;
     for (char a = 'a'; a <= 'z'; ++a) {

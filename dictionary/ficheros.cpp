@@ -97,7 +97,13 @@ void crear_carpeta() {
 bool tomar_cerrojo() {
     crear_carpeta();
     cerrojo = lock_files(RUTA_CERROJO, ESPERA_CERROJO_MS);
-    if (cerrojo.held()) return true;
+    if (cerrojo.held()) {
+        // No other lexaro is saving now: a hidden copy beside the files is
+        // what a save cut short left, never a file in use.
+        remove_replace_leftovers(RUTA_DICCIONARIO);
+        remove_replace_leftovers(RUTA_CUENTA);
+        return true;
+    }
     // The lock file opens but its lock is taken: another lexaro is running.
     if (std::FILE* f = pc::fopen(RUTA_CERROJO, "r+b")) {
         std::fclose(f);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -190,6 +191,50 @@ TEST_F(Lexaro, SecondLexaroOnTheSameDictionaryIsRefused) {
     EXPECT_EQ(correr("{down}{enter}perro{enter}Can.{enter}" + salir, "2"), 0);
     EXPECT_EQ(leer(bsd()), archivo({{"casa", "Edificio."}, {"gato", "Felino."}, {"perro", "Can."}}));
     EXPECT_EQ(leer(cfg()), cuenta(3));
+}
+
+// Leftovers of a save cut short (hidden whole copies beside the files) are
+// removed when the next lexaro starts, even one that then ends unsaved; other
+// hidden names are not ours and stay.
+TEST_F(Lexaro, LeftoversOfACutSaveAreRemovedAtStart) {
+    Bytes antes = archivo({{"casa", "Edificio."}});
+    escribir(bsd(), antes);
+    escribir(archivos() / ".lexaro.bsd.Xy12Zw", antes);
+    escribir(archivos() / ".lexaro.cfg.000000", cuenta(1));
+    escribir(archivos() / ".lexaro.bsd.copia", antes);
+    EXPECT_EQ(correr(""), 3); // the key script runs out in the main menu: nothing saved
+    std::vector<std::string> quedan;
+    for (const auto& e : fs::directory_iterator(archivos())) quedan.push_back(e.path().filename().string());
+    std::sort(quedan.begin(), quedan.end());
+    EXPECT_EQ(quedan, (std::vector<std::string>{".lexaro.bsd.copia", "lexaro.bsd", "lexaro.lck"}));
+    EXPECT_EQ(leer(bsd()), antes);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool CON_ASAN = true; // it reserves far more address space than any limit here
+#else
+constexpr bool CON_ASAN = false;
+#endif
+
+// Memory running out while loading: the message, a key, status 1, and the
+// files as they were. The address space is limited to 64 MiB and the file
+// holds 1.6 million records (a sparse file of zeros: words without a bucket).
+TEST_F(Lexaro, OutOfMemoryWhileLoadingSaysSoAndSavesNothing) {
+    if (CON_ASAN) GTEST_SKIP() << "the address sanitizer cannot run under a memory limit";
+    constexpr uintmax_t TAM = 25 + 120ull * 1600000;
+    escribir(bsd(), cabecera());
+    fs::resize_file(bsd(), TAM);
+    testsupport::write_file(carpeta() / "keys", std::string("x"));
+    testsupport::Result r = testsupport::run(
+        {.program = "/bin/sh",
+         .args = {"-c", "ulimit -v 65536 && exec \"$0\"", programa.string()},
+         .env = {"VPC_DISPLAY=headless", "VPC_SPEED=instant", "VPC_DRIVE_K=" + (carpeta() / "k").string(),
+                 "VPC_KEYS=@" + (carpeta() / "keys").string(), "VPC_SHOTS", "VPC_TRACE"}});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find("No hay memoria suficiente."), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("No hay memoria suficiente.\n"), std::string::npos);
+    EXPECT_EQ(fs::file_size(bsd()), TAM);
+    EXPECT_FALSE(fs::exists(cfg()));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <new>
 
 namespace diccionario {
 
@@ -401,7 +402,13 @@ void principal() {
         pc::exit(1);
     }
     lexaro = inicializar();
-    cargar_lexaro(lexaro);
+    // The platform's own allocations while loading (drawing the bar, reading
+    // the file) run out of memory as the entries do, and end the same way.
+    try {
+        cargar_lexaro(lexaro);
+    } catch (const std::bad_alloc&) {
+        sin_memoria("No hay memoria suficiente.");
+    }
     on_close(salir);
 
     int16_t pos = 1;
