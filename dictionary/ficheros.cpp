@@ -143,7 +143,7 @@ void cargar_lexaro(letra1* dic) {
             def* e = nueva_entrada("No hay memoria suficiente.");
             copiar_campo(e->palabra, fichero.palabra, TAM_PALABRA);
             copiar_campo(e->definicion, fichero.definicion, TAM_DEFINICION);
-            insertar_def(dic, e);
+            apilar_def(dic, e);
 
             hay = leer_registro(f);
 
@@ -153,6 +153,7 @@ void cargar_lexaro(letra1* dic) {
                 conaux = 28 / con != 0 ? 1 : numero;
             }
         }
+        ordenar_cubos(dic);
         bloques(30); // whatever is left of the bar
         if (std::ferror(f)) fichero_protegido = true;
         std::fclose(f);

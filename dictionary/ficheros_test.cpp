@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <algorithm>
 #include <cstring>
+#include <random>
 
 #include <sys/resource.h>
 
@@ -183,6 +185,122 @@ TEST_F(Ficheros, UnreadableDictionaryIsNeverSavedOver) {
     guardar_arbol(dic);
     EXPECT_TRUE(fs::is_directory(bsd()));
     EXPECT_EQ(leer(cfg()), cuenta(0));
+}
+
+// The load before it sorted each bucket once: every record linked in by this
+// insertion as it was read, from the bucket of the last one when it follows
+// it. Kept as the reference the load must match, store and saved bytes.
+struct InsercionDeAntes {
+    letra3* ultimo_cubo = nullptr;
+    def* ultima = nullptr;
+    std::vector<def*> apartadas;
+
+    void operator()(letra1* dic, def* entrada) {
+        letra3* c = ultima && std::strncmp(entrada->palabra, ultima->palabra, 3) == 0 ? ultimo_cubo
+                                                                                   : cubo(dic, entrada->palabra);
+        if (!c) {
+            apartadas.push_back(entrada);
+            return;
+        }
+        def* cabeza = c->lista;
+        if (!cabeza || std::strcmp(entrada->palabra, cabeza->palabra) <= 0) {
+            entrada->sig = cabeza;
+            c->lista = entrada;
+        } else {
+            def* actual = cabeza;
+            if (c == ultimo_cubo && std::strcmp(entrada->palabra, ultima->palabra) > 0) actual = ultima;
+            while (actual->sig && std::strcmp(entrada->palabra, actual->sig->palabra) > 0) actual = actual->sig;
+            entrada->sig = actual->sig;
+            actual->sig = entrada;
+        }
+        ultimo_cubo = c;
+        ultima = entrada;
+    }
+};
+
+// Whatever order the records come in (random, sorted, backwards, equal words
+// in runs, one crowded bucket, odd bytes after the first three letters, words
+// without a bucket among them), the load gives the store the reference
+// insertion gives, bucket by bucket, equal words included (each record's
+// definition is its place in the file), and the save writes the same bytes.
+TEST_F(Ficheros, LoadInAnyOrderMatchesTheOneByOneInsertion) {
+    std::mt19937 azar(17);
+    auto palabra = [&](const std::string& letras, int largo_max) {
+        std::string p;
+        int largo = 3 + static_cast<int>(azar() % static_cast<unsigned>(largo_max - 2));
+        for (int i = 0; i < largo; ++i) p += letras[azar() % letras.size()];
+        return p;
+    };
+    auto al_azar = [&](int n, const std::string& letras, int largo_max) {
+        std::vector<std::string> v;
+        for (int i = 0; i < n; ++i) v.push_back(palabra(letras, largo_max));
+        return v;
+    };
+    auto ordenadas = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    auto al_reves = [&](std::vector<std::string> v) {
+        std::sort(v.rbegin(), v.rend());
+        return v;
+    };
+    std::vector<std::string> montana = ordenadas(al_azar(300, "ab", 6)), tandas;
+    std::vector<std::string> bajada = al_reves(montana);
+    montana.insert(montana.end(), bajada.begin(), bajada.end());
+    for (int t = 0; t < 30; ++t) {
+        std::vector<std::string> tanda = ordenadas(al_azar(20, "abc", 5));
+        tandas.insert(tandas.end(), tanda.begin(), tanda.end());
+    }
+    std::vector<std::string> en_un_cubo = al_azar(2000, "abcdefgh", 12);
+    for (auto& p : en_un_cubo) p.replace(0, 3, "cas");
+    std::vector<std::string> raras = al_azar(400, "ab", 5), mezcla = al_azar(400, "abz", 6);
+    for (auto& p : raras) p.insert(3 + azar() % (p.size() - 2), 1, "\x81\xA4Z1 "[azar() % 5]);
+    for (size_t i = 0; i < mezcla.size(); i += 7) mezcla[i] = std::vector<std::string>{"", "ab", "Casa", "c1sa"}[i % 4];
+
+    struct Caso {
+        const char* nombre;
+        std::vector<std::string> palabras;
+    } casos[] = {
+        {"random, many buckets", al_azar(3000, "abcdefghij", 9)},
+        {"random, few letters: many equal words", al_azar(3000, "ab", 5)},
+        {"sorted", ordenadas(al_azar(2000, "abcd", 7))},
+        {"backwards", al_reves(al_azar(2000, "abcd", 7))},
+        {"all equal", std::vector<std::string>(500, "casa")},
+        {"up then down", montana},
+        {"sorted runs", tandas},
+        {"one bucket", en_un_cubo},
+        {"odd bytes after three letters", raras},
+        {"words without a bucket among them", mezcla},
+        {"one record", {"casa"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Entradas registros;
+        for (size_t i = 0; i < c.palabras.size(); ++i) registros.emplace_back(c.palabras[i], std::to_string(i));
+        escribir(bsd(), archivo(registros));
+        escribir(cfg(), cuenta(static_cast<int16_t>(registros.size())));
+
+        letra1* referencia = almacen_nuevo();
+        InsercionDeAntes insertar_antes;
+        for (const auto& [p, d] : registros) {
+            def* e = nueva_entrada("sin memoria");
+            copiar_campo(e->palabra, p.c_str(), TAM_PALABRA);
+            copiar_campo(e->definicion, d.c_str(), TAM_DEFINICION);
+            insertar_antes(referencia, e);
+        }
+        Entradas esperado = contenido(referencia), apartado;
+        for (def* e : insertar_antes.apartadas) apartado.emplace_back(e->palabra, e->definicion);
+
+        letra1* dic = cargar();
+        ASSERT_EQ(contenido(dic), esperado);
+        Entradas visto_aparte;
+        for (def* e = apartadas(); e; e = e->sig) visto_aparte.emplace_back(e->palabra, e->definicion);
+        EXPECT_EQ(visto_aparte, apartado);
+
+        esperado.insert(esperado.end(), apartado.begin(), apartado.end());
+        guardar_arbol(dic);
+        EXPECT_EQ(leer(bsd()), archivo(esperado));
+    }
 }
 
 // The loading bar, watched through program time: every millisecond of the

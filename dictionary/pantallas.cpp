@@ -334,7 +334,7 @@ void nueva_palabra(letra1* dic) {
         rechazo = "La palabra introducida ya existe. Pulse ENTER para volver al menú."_cp;
     if (rechazo) {
         aviso(rechazo);
-        delete entrada;
+        devolver_entrada(entrada);
         esperar_tecla();
         return;
     }

@@ -60,34 +60,6 @@ bool has_bucket(const std::string& word) {
     return word.size() >= 3 && std::all_of(word.begin(), word.begin() + 3, [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
-void free_store(letra1* dic) {
-    for (def* e = apartadas(); e;) {
-        def* next = e->sig;
-        delete e;
-        e = next;
-    }
-    for (letra1* p1 = dic; p1;) {
-        for (letra2* p2 = p1->nivel2; p2;) {
-            for (letra3* p3 = p2->nivel3; p3;) {
-                for (def* e = p3->lista; e;) {
-                    def* next = e->sig;
-                    delete e;
-                    e = next;
-                }
-                letra3* n3 = p3->sig;
-                delete p3;
-                p3 = n3;
-            }
-            letra2* n2 = p2->sig;
-            delete p2;
-            p2 = n2;
-        }
-        letra1* n1 = p1->sig;
-        delete p1;
-        p1 = n1;
-    }
-}
-
 std::vector<Entry> sorted(std::vector<Entry> v) {
     std::sort(v.begin(), v.end());
     return v;
@@ -122,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::check(sorted(loaded) == sorted(want), "the store holds every whole record of the file");
 
     guardar_arbol(dic);
-    free_store(dic);
+    liberar_almacen(dic);
 
     std::string saved = fuzz::read_file(dir / "lexaro.bsd");
     fuzz::check(saved.size() == 25 + 120 * want.size(), "the saved file holds the header and every record");
