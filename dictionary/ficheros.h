@@ -10,6 +10,8 @@
 
 #include "almacen.h"
 
+#include <cstdio>
+
 namespace diccionario {
 
 constexpr const char* RUTA_DICCIONARIO = "k:\\files\\lexaro.bsd";
@@ -29,6 +31,10 @@ bool tomar_cerrojo();
 // (the frame is drawn by the loading window). Without a readable file the
 // dictionary starts empty.
 void cargar_lexaro(letra1* dic);
+// The same from a stream open at the start of a dictionary file (the caller
+// closes it). A read that fails part-way keeps what was read, and the save at
+// the end then refuses to write over the file, whose rest it never saw.
+void cargar_lexaro(letra1* dic, std::FILE* f);
 // Writes the store back in index order, then the entries kept aside, and the
 // count file. The previous dictionary is replaced only once the new one is
 // wholly on disk; on failure it stays as it was and the user is told.

@@ -1,20 +1,25 @@
 // The dictionary files: loading fixtures built byte by byte (no file, a short
 // last record, fields without a terminator, words without a bucket, counts out
-// of range), saving (the 385-byte file of three words, a failed save and a
-// read-only file, both of which keep the old file) and the loading bar's
-// blocks and pauses.
+// of range, records in any order against the one-by-one insertion), saving
+// (the 385-byte file of three words, a failed save, a read-only, an unreadable
+// file and a read error while loading, all of which keep the old file) and
+// the loading bar's blocks and pauses.
 #include "ficheros.h"
 
 #include "prueba.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <algorithm>
 #include <cstring>
 #include <random>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace diccionario;
 using namespace prueba;
@@ -177,14 +182,116 @@ TEST_F(Ficheros, ReadOnlyDictionaryIsNotReplaced) {
     EXPECT_EQ(leer(cfg()), cuenta(0));
 }
 
-TEST_F(Ficheros, UnreadableDictionaryIsNeverSavedOver) {
-    fs::create_directory(bsd()); // there, but no file to read
+// A folder where the dictionary should be: it loads nothing and stays, and
+// the save says it failed.
+TEST_F(Ficheros, FolderInPlaceOfTheDictionaryStaysAndTheSaveSaysSo) {
+    fs::create_directory(bsd());
     letra1* dic = cargar();
     EXPECT_TRUE(contenido(dic).empty());
     teclas("x");
     guardar_arbol(dic);
+    EXPECT_TRUE(pc::Machine::current().keyboard().script_used_up()); // the key wait of the message
     EXPECT_TRUE(fs::is_directory(bsd()));
     EXPECT_EQ(leer(cfg()), cuenta(0));
+}
+
+// A dictionary file this user may write but not read: nothing is loaded, and
+// the save must not replace the file with the empty store. Run in a child
+// that is not root (root reads any file), on files it owns.
+TEST_F(Ficheros, UnreadableDictionaryIsNeverSavedOver) {
+    Bytes antes = archivo({{"casa", "Edificio."}, {"perro", "Animal."}});
+    escribir(bsd(), antes);
+    teclas("x");
+    pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        constexpr uid_t NADIE = 65534;
+        if (::geteuid() == 0 &&
+            (::chown(archivos().c_str(), NADIE, NADIE) != 0 || ::chown(bsd().c_str(), NADIE, NADIE) != 0 ||
+             ::setgid(NADIE) != 0 || ::setuid(NADIE) != 0))
+            ::_exit(10);
+        if (::chmod(bsd().c_str(), S_IWUSR) != 0 || ::access(bsd().c_str(), R_OK) == 0) ::_exit(11);
+        letra1* dic = cargar();
+        if (!contenido(dic).empty()) ::_exit(12);
+        anadir(dic, "gato", "Felino.");
+        guardar_arbol(dic);
+        ::_exit(pc::Machine::current().keyboard().script_used_up() ? 0 : 13); // the message's key wait
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 0);
+    fs::permissions(bsd(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(leer(bsd()), antes);
+}
+
+// A stream over some bytes whose reads fail from a given offset on, as on a
+// disk with a bad sector.
+struct Averiado {
+    Bytes datos;
+    size_t fallo_en, pos = 0;
+};
+std::FILE* abrir_averiado(Averiado& averiado) {
+    cookie_io_functions_t f{};
+    f.read = [](void* c, char* buf, size_t n) -> ssize_t {
+        auto& a = *static_cast<Averiado*>(c);
+        if (a.pos >= a.datos.size()) return 0;
+        if (a.pos >= a.fallo_en) {
+            errno = EIO;
+            return -1;
+        }
+        n = std::min({n, a.fallo_en - a.pos, a.datos.size() - a.pos});
+        std::memcpy(buf, a.datos.data() + a.pos, n);
+        a.pos += n;
+        return static_cast<ssize_t>(n);
+    };
+    f.seek = [](void* c, off64_t* donde, int desde) -> int {
+        auto& a = *static_cast<Averiado*>(c);
+        off64_t base = desde == SEEK_SET ? 0 : desde == SEEK_CUR ? static_cast<off64_t>(a.pos)
+                                                                : static_cast<off64_t>(a.datos.size());
+        a.pos = static_cast<size_t>(base + *donde);
+        *donde = static_cast<off64_t>(a.pos);
+        return 0;
+    };
+    return ::fopencookie(&averiado, "rb", f);
+}
+
+// A read error part-way through the load (and at its very first record):
+// what was read is there to look at, but the save never writes over the
+// dictionary, whose rest was never read; it says so and waits for a key.
+TEST_F(Ficheros, ReadErrorWhileLoadingNeverLeadsToASaveOverTheDictionary) {
+    Entradas diez;
+    for (char c = 'a'; c < 'k'; ++c) diez.emplace_back(std::string(3, c), "def");
+    Bytes antes = archivo(diez);
+    escribir(bsd(), antes);
+    escribir(cfg(), cuenta(10));
+    for (size_t fallo : {25 + 120 * 4 + 60, 25 + 10}) {
+        SCOPED_TRACE(fallo);
+        Averiado a{antes, fallo};
+        std::FILE* f = abrir_averiado(a);
+        ASSERT_NE(f, nullptr);
+        letra1* dic = almacen_nuevo();
+        cargar_lexaro(dic, f);
+        std::fclose(f);
+        EXPECT_LT(contenido(dic).size(), diez.size());
+
+        anadir(dic, "gato", "Felino.");
+        teclas("x");
+        guardar_arbol(dic);
+        EXPECT_TRUE(pc::Machine::current().keyboard().script_used_up());
+        EXPECT_EQ(leer(bsd()), antes);
+        EXPECT_EQ(leer(cfg()), cuenta(0));
+    }
+    // The same stream without the fault loads and saves as usual.
+    Averiado sano{antes, SIZE_MAX};
+    std::FILE* f = abrir_averiado(sano);
+    letra1* dic = almacen_nuevo();
+    cargar_lexaro(dic, f);
+    std::fclose(f);
+    EXPECT_EQ(contenido(dic), diez);
+    guardar_arbol(dic);
+    EXPECT_EQ(leer(bsd()), antes);
+    EXPECT_EQ(leer(cfg()), cuenta(10));
 }
 
 // The load before it sorted each bucket once: every record linked in by this
