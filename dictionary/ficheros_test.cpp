@@ -26,7 +26,7 @@ using namespace prueba;
 
 namespace {
 
-class Ficheros : public ::testing::Test {
+class FicherosDelDiccionario : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { preparar_maquina(); }
     void SetUp() override {
@@ -56,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(Ficheros, NoFileStartsEmptyAndSavesAnEmptyDictionary) {
+TEST_F(FicherosDelDiccionario, NoFileStartsEmptyAndSavesAnEmptyDictionary) {
     letra1* dic = cargar();
     EXPECT_TRUE(contenido(dic).empty());
     guardar_arbol(dic);
@@ -64,7 +64,7 @@ TEST_F(Ficheros, NoFileStartsEmptyAndSavesAnEmptyDictionary) {
     EXPECT_EQ(leer(cfg()), cuenta(0));
 }
 
-TEST_F(Ficheros, ThreeWordsSaveAs385BytesInIndexOrder) {
+TEST_F(FicherosDelDiccionario, ThreeWordsSaveAs385BytesInIndexOrder) {
     letra1* dic = almacen_nuevo();
     anadir(dic, "zorro", "Animal de cola larga.");
     anadir(dic, "abaco", "Marco con bolas para contar.");
@@ -81,7 +81,7 @@ TEST_F(Ficheros, ThreeWordsSaveAs385BytesInIndexOrder) {
     EXPECT_EQ(std::distance(fs::directory_iterator(archivos()), fs::directory_iterator()), 2);
 }
 
-TEST_F(Ficheros, LoadKeepsWholeRecordsOnly) {
+TEST_F(FicherosDelDiccionario, LoadKeepsWholeRecordsOnly) {
     Entradas tres = {{"abaco", "a"}, {"casa", "b"}, {"zorro", "c"}};
     Bytes f = archivo(tres);
     f.insert(f.end(), 50, 'q'); // a last record cut short is not stored
@@ -95,7 +95,7 @@ TEST_F(Ficheros, LoadKeepsWholeRecordsOnly) {
     EXPECT_TRUE(contenido(cargar()).empty());
 }
 
-TEST_F(Ficheros, RoundTripWritesTheSameBytesButSwapsEqualWords) {
+TEST_F(FicherosDelDiccionario, RoundTripWritesTheSameBytesButSwapsEqualWords) {
     Entradas entradas = {{"abaco", "uno"}, {"casa", "dos"}, {"casa", "tres"}, {"zorro", "cuatro"}};
     escribir(bsd(), archivo(entradas));
     escribir(cfg(), cuenta(4));
@@ -108,7 +108,7 @@ TEST_F(Ficheros, RoundTripWritesTheSameBytesButSwapsEqualWords) {
     EXPECT_EQ(leer(bsd()), archivo(sin_repetir));
 }
 
-TEST_F(Ficheros, FieldsWithoutTerminatorAreCutAndOddWordsKeptAside) {
+TEST_F(FicherosDelDiccionario, FieldsWithoutTerminatorAreCutAndOddWordsKeptAside) {
     Bytes f = cabecera();
     Bytes largo(120, 'x'); // a word of 20 letters and a definition of 100 bytes
     f.insert(f.end(), largo.begin(), largo.end());
@@ -130,7 +130,7 @@ TEST_F(Ficheros, FieldsWithoutTerminatorAreCutAndOddWordsKeptAside) {
     EXPECT_EQ(leer(cfg()), cuenta(5));
 }
 
-TEST_F(Ficheros, CountIsClampedToSixteenBits) {
+TEST_F(FicherosDelDiccionario, CountIsClampedToSixteenBits) {
     letra1* dic = almacen_nuevo();
     for (int i = 0; i < 32768 + 5; ++i) {
         std::string p = "pal"; // then four letters counting up: the words come sorted
@@ -142,7 +142,7 @@ TEST_F(Ficheros, CountIsClampedToSixteenBits) {
     EXPECT_EQ(leer(cfg()), cuenta(32767));
 }
 
-TEST_F(Ficheros, FailedSaveKeepsThePreviousDictionary) {
+TEST_F(FicherosDelDiccionario, FailedSaveKeepsThePreviousDictionary) {
     Bytes antes = archivo({{"abaco", "uno"}, {"casa", "dos"}, {"zorro", "tres"}});
     escribir(bsd(), antes);
     escribir(cfg(), cuenta(3));
@@ -166,7 +166,7 @@ TEST_F(Ficheros, FailedSaveKeepsThePreviousDictionary) {
     EXPECT_EQ(std::distance(fs::directory_iterator(archivos()), fs::directory_iterator()), 2);
 }
 
-TEST_F(Ficheros, ReadOnlyDictionaryIsNotReplaced) {
+TEST_F(FicherosDelDiccionario, ReadOnlyDictionaryIsNotReplaced) {
     Bytes antes = archivo({{"casa", "dos"}});
     escribir(bsd(), antes);
     fs::permissions(bsd(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -184,7 +184,7 @@ TEST_F(Ficheros, ReadOnlyDictionaryIsNotReplaced) {
 
 // A folder where the dictionary should be: it loads nothing and stays, and
 // the save says it failed.
-TEST_F(Ficheros, FolderInPlaceOfTheDictionaryStaysAndTheSaveSaysSo) {
+TEST_F(FicherosDelDiccionario, FolderInPlaceOfTheDictionaryStaysAndTheSaveSaysSo) {
     fs::create_directory(bsd());
     letra1* dic = cargar();
     EXPECT_TRUE(contenido(dic).empty());
@@ -198,7 +198,7 @@ TEST_F(Ficheros, FolderInPlaceOfTheDictionaryStaysAndTheSaveSaysSo) {
 // A dictionary file this user may write but not read: nothing is loaded, and
 // the save must not replace the file with the empty store. Run in a child
 // that is not root (root reads any file), on files it owns.
-TEST_F(Ficheros, UnreadableDictionaryIsNeverSavedOver) {
+TEST_F(FicherosDelDiccionario, UnreadableDictionaryIsNeverSavedOver) {
     Bytes antes = archivo({{"casa", "Edificio."}, {"perro", "Animal."}});
     escribir(bsd(), antes);
     teclas("x");
@@ -259,7 +259,7 @@ std::FILE* abrir_averiado(Averiado& averiado) {
 // A read error part-way through the load (and at its very first record):
 // what was read is there to look at, but the save never writes over the
 // dictionary, whose rest was never read; it says so and waits for a key.
-TEST_F(Ficheros, ReadErrorWhileLoadingNeverLeadsToASaveOverTheDictionary) {
+TEST_F(FicherosDelDiccionario, ReadErrorWhileLoadingNeverLeadsToASaveOverTheDictionary) {
     Entradas diez;
     for (char c = 'a'; c < 'k'; ++c) diez.emplace_back(std::string(3, c), "def");
     Bytes antes = archivo(diez);
@@ -330,7 +330,7 @@ struct InsercionDeAntes {
 // without a bucket among them), the load gives the store the reference
 // insertion gives, bucket by bucket, equal words included (each record's
 // definition is its place in the file), and the save writes the same bytes.
-TEST_F(Ficheros, LoadInAnyOrderMatchesTheOneByOneInsertion) {
+TEST_F(FicherosDelDiccionario, LoadInAnyOrderMatchesTheOneByOneInsertion) {
     std::mt19937 azar(17);
     auto palabra = [&](const std::string& letras, int largo_max) {
         std::string p;
@@ -453,7 +453,7 @@ std::vector<Paso> plan(int por_paso, int pasos, bool mitad_al_empezar) {
     return v;
 }
 
-TEST_F(Ficheros, LoadingBarBlocksAndPauses) {
+TEST_F(FicherosDelDiccionario, LoadingBarBlocksAndPauses) {
     struct Caso {
         int16_t cuenta;
         int registros;

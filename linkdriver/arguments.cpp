@@ -2,7 +2,7 @@
 // along LIBRARY_PATH, and response files read word by word. Start at
 // process_arg; main() in qorlink.cpp calls it for every argument.
 
-#include "arguments.h"
+#include "qorlink_args.h"
 
 #include <sys/stat.h>
 
