@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "arguments.h"
+#include "qorlink_args.h"
 
 extern char **environ;
 

@@ -35,6 +35,12 @@ bool exists(const char* dos_path);
 // the path is refused, the file is read-only or any step fails.
 bool replace_file(const char* dos_path, const std::function<bool(std::FILE*)>& write);
 bool replace_file(const char* dos_path, const void* bytes, std::size_t size);
+// Removes the hidden copies a replace_file() of `dos_path` leaves when its
+// process dies between the link and the rename (or, where a folder keeps no
+// unnamed files, while writing): the regular files of the file's folder named
+// "." + its name + "." + six letters or digits, and nothing else. Call it only
+// while no other process can be replacing that file (under the files' lock).
+void remove_replace_leftovers(const char* dos_path);
 
 // The size of a file in bytes; -1 when it does not exist or the path is refused.
 long long file_size(const char* dos_path);
