@@ -9,7 +9,7 @@
 #include "pc/dos.h"
 
 #include "pc/cp437.h"
-#include "pc/settings.h"
+#include "pc/machine.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -74,7 +74,9 @@ std::string host_path(const std::string& dos_path) {
     std::string_view rest = dos_path;
     fs::path root;
     if (rest.size() >= 2 && rest[1] == ':') {
-        std::string folder = drive_folder(rest[0]);
+        // Through the machine, whose start checks every setting before the
+        // first file is touched.
+        std::string folder = Machine::current().settings().drive_folder(rest[0]);
         if (folder.empty()) return refused();
         root = folder;
         rest.remove_prefix(2);

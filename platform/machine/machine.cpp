@@ -43,18 +43,24 @@ Machine::Machine(Settings settings)
 
 Machine::~Machine() = default;
 
+void refuse_start(const std::string& message, int status) {
+    std::fflush(nullptr);
+    std::fprintf(stderr, "%s: %s\n", own_path().filename().c_str(), message.c_str());
+    std::_Exit(status);
+}
+
 Machine& Machine::current() {
     // Made once and never destroyed: the program may end from anywhere,
     // even from inside one of the machine's own calls.
     static Machine* machine = [] {
         std::string error;
-        Settings settings = Settings::from_environment(error);
+        Settings settings = Settings::read(error);
         std::optional<std::vector<ScriptItem>> script;
-        if (error.empty() && settings.keys) script = parse_key_script(*settings.keys, error);
-        if (!error.empty()) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            std::_Exit(2);
+        if (error.empty() && settings.keys) {
+            script = parse_key_script(*settings.keys, error);
+            if (!script) error = "VPC_KEYS: " + error;
         }
+        if (!error.empty()) refuse_start(error);
         auto* m = new Machine(std::move(settings));
         if (script) m->keyboard().set_script(std::move(*script));
         return m;

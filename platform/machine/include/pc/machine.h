@@ -83,8 +83,8 @@ public:
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
-    // The process's machine, built from the environment on first use. A bad
-    // setting (unknown key-script item, ...) ends the program with status 2.
+    // The process's machine, built from the settings on first use. A setting
+    // it cannot honour ends the program there, through refuse_start().
     static Machine& current();
 
     const Settings& settings() const { return settings_; }
@@ -157,6 +157,11 @@ private:
     std::vector<std::function<void()>> end_hooks_;
     std::vector<std::unique_ptr<Device>> devices_;
 };
+
+// Ends a program that cannot start: one line "PROGRAM: MESSAGE" on standard
+// error, then `status` (2: a setting that cannot be honoured). Nothing of the
+// program has run yet, so nothing is traced and no file has been touched.
+[[noreturn]] void refuse_start(const std::string& message, int status = 2);
 
 // ---- Facade: the run-time library's clock, speaker and exit. ----
 
