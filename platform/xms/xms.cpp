@@ -41,6 +41,8 @@ XmsDriver::XmsDriver(Cpu& cpu, unsigned pool_kb, std::vector<uint32_t> corrupt_o
 
 XmsDriver::~XmsDriver() {
     if (cpu_.vector(0x2F) == own_2f_) cpu_.set_vector(0x2F, previous_2f_);
+    cpu_.remove_routine(own_2f_);
+    cpu_.remove_routine(entry_);
 }
 
 void XmsDriver::multiplex(Registers& regs) {
