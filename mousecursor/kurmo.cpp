@@ -110,8 +110,7 @@ int16_t kurmo_init() {
     kurmo_on = 1;
     kurmo_show(1, 1);
     kurmo_int8 = getvect(8);
-    static const FarPtr hook = Machine::current().cpu().add_routine(kurmo_int);
-    setvect(8, hook);
+    setvect(8, kurmo_int);
     return 1;
 }
 
@@ -124,7 +123,7 @@ void kurmo_close() {
 
 void kurmo_int(Registers& regs) {
     Registers saved = regs;
-    Machine::current().cpu().call(kurmo_int8, regs); // time keeping first
+    farcall(kurmo_int8, regs); // time keeping first
     if (!kurmo_busy) {
         int16_t x, y;
         kurmo_mouse_getxy(&x, &y);

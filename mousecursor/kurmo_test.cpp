@@ -317,8 +317,8 @@ TEST_F(KurmoTest, DirectDrawingsWithTheTickRunningLeaveTheScreenIntact) {
             for (int column = 0; column < 80; ++column) {
                 bool in_block = column - kurmo_px >= 0 && column - kurmo_px < 2 && row - kurmo_py >= 0 &&
                                 row - kurmo_py < 2;
-                uint8_t code = cell(column, row);
-                if (!in_block) ASSERT_EQ(code, start_code(column, row)) << "cell (" << column << ", " << row << ")";
+                if (in_block) continue;
+                ASSERT_EQ(cell(column, row), start_code(column, row)) << "cell (" << column << ", " << row << ")";
             }
     }
     kurmo_close();

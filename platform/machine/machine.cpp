@@ -88,6 +88,14 @@ void Machine::end(int status) {
     std::exit(status);
 }
 
+FarPtr Machine::program_routine(void (*routine)(Registers& regs)) {
+    for (const auto& [known, at] : program_routines_)
+        if (known == routine) return at;
+    FarPtr at = cpu_.add_routine(routine);
+    program_routines_.emplace_back(routine, at);
+    return at;
+}
+
 void Machine::host_char(uint8_t cp437) { keyboard_.push(cp437); }
 
 void Machine::host_key(uint8_t code, bool extended) {

@@ -93,6 +93,6 @@ private:
 // The machine's XMS driver: installed on first use with VPC_XMS_KB kilobytes,
 // or none (nullptr) when VPC_XMS_KB is 0. VPC_XMS_TEST_CORRUPT, a hook for
 // tests only, lists block offsets whose bytes the driver stores inverted.
-XmsDriver* install_xms(Machine& machine);
+XmsDriver* install_xms(Machine& machine = Machine::current());
 
 } // namespace pc
