@@ -17,6 +17,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
+#include <string_view>
 #include <unistd.h>
 
 extern char** environ;
@@ -66,7 +68,7 @@ public:
         }
         int first_bad = ini_parse_stream(&SettingsFile::next_line, this, &SettingsFile::take, this);
         if (too_long_ && (first_bad <= 0 || too_long_ < first_bad))
-            error = origin(too_long_) + "a line longer than " + std::to_string(INI_MAX_LINE - 2) +
+            error = origin(too_long_) + "a line longer than " + std::to_string(longest_) +
                     " characters (a long key script goes in a file of its own: VPC_KEYS=@FILE)";
         else if (first_bad > 0)
             error = origin(first_bad) + (first_bad == bad_line_ ? bad_message_ : "not a NAME=VALUE line");
@@ -84,7 +86,8 @@ public:
 
 private:
     // inih's fgets: the next line, or null at the end. A line longer than
-    // inih's buffer is noted and handed on blank, so inih never splits it.
+    // inih's buffer is noted and handed on blank, so inih never splits it;
+    // one with a NUL in it is handed on as a line inih refuses.
     static char* next_line(char* buffer, int size, void* self) {
         auto& f = *static_cast<SettingsFile*>(self);
         if (f.at_ >= f.text_.size() || size < 2) return nullptr;
@@ -92,9 +95,14 @@ private:
         end = end == std::string::npos ? f.text_.size() : end + 1;
         size_t length = end - f.at_;
         ++f.line_;
-        if (length > size_t(size) - 1 || std::memchr(f.text_.data() + f.at_, '\0', length)) {
-            if (!f.too_long_) f.too_long_ = f.line_;
+        if (length > size_t(size) - 1) {
+            if (!f.too_long_) {
+                f.too_long_ = f.line_;
+                f.longest_ = size - 2; // and its line end
+            }
             std::strcpy(buffer, "\n");
+        } else if (std::memchr(f.text_.data() + f.at_, '\0', length)) {
+            std::strcpy(buffer, "?\n"); // a NUL would end the line early: no NAME=VALUE line
         } else {
             std::memcpy(buffer, f.text_.data() + f.at_, length);
             buffer[length] = '\0';
@@ -125,7 +133,7 @@ private:
     std::string name_, text_;
     size_t at_ = 0;
     int line_ = 0;
-    int too_long_ = 0; // first line too long for inih
+    int too_long_ = 0, longest_ = 0; // first line too long for inih, and the most it takes
     int bad_line_ = 0; // first line take() refused, and why
     std::string bad_message_;
     std::map<std::string, Line> lines_;

@@ -148,6 +148,7 @@ TEST_F(SettingsFile, AWrongLineIsReportedWithItsFileAndLine) {
         {"VPC_MOUSE=2\n", "1: VPC_MOUSE must be 0 or 1, not '2'"},
         {"# fine\nVPC_SPED=real\n", "2: no setting is named VPC_SPED"},
         {"VPC_MOUSE=0\nmouse off\n", "2: not a NAME=VALUE line"},
+        {std::string("VPC_MOUSE=0\nVPC_KEYS=a\0b\n", 25), "2: not a NAME=VALUE line"},
         {"[pc]\nVPC_MOUSE=0\n", "2: VPC_MOUSE stands under [pc]"},
         {"VPC_MOUSE=0\n  VPC_XMS_KB=64\n", "2: VPC_MOUSE is set again"},
         {"\nVPC_KEYS=" + std::string(300, 'a') + "\nVPC_MOUSE=2\n", "2: a line longer than"},
