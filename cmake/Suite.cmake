@@ -19,7 +19,8 @@ endfunction()
 
 # suite_test(name SOURCES... LIBS... [DEPENDS programs...]): a GoogleTest
 # executable registered with ctest; DEPENDS names the programs it runs.
-# Tests run headless and at instant speed unless they say otherwise.
+# Tests run headless and at instant speed unless they say otherwise, and
+# never see a settings file of the user running them.
 function(suite_test name)
   if(NOT SUITE_TESTS)
     return()
@@ -36,6 +37,6 @@ function(suite_test name)
     add_dependencies(${name} ${T_DEPENDS})
   endif()
   gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "VPC_DISPLAY=headless;VPC_SPEED=instant" TIMEOUT 120
+    PROPERTIES ENVIRONMENT "VPC_DISPLAY=headless;VPC_SPEED=instant;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/no-settings" TIMEOUT 120
     DISCOVERY_TIMEOUT 60)
 endfunction()
