@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build run demo test sanitize bench fuzz clean
+.PHONY: all setup build run demo test sanitize bench fuzz clean web web-test
 
 all: build
 
@@ -48,5 +48,16 @@ fuzz: setup
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
 	fuzz/run build-fuzz $(FUZZ_SECONDS)
 
+# The suite in a web page (emscripten): build-web/site, a page per program.
+# Serve it with any static server, e.g. `python3 -m http.server -d build-web/site`.
+web:
+	@scripts/setup web build-web/deps
+	@[ -f build-web/CMakeCache.txt ] || cmake --preset web
+	cmake --build build-web -j $(JOBS) --target site
+
+# The pages in headless Chromium, compared byte for byte with the native build.
+web-test: web build
+	node web/test/run.mjs build-web/site $(BUILD)/bin
+
 clean:
-	rm -rf $(BUILD) build-sanitize build-bench build-fuzz
+	rm -rf $(BUILD) build-sanitize build-bench build-fuzz build-web

@@ -33,8 +33,12 @@ char titulo[80];
 
 namespace {
 
+// The converted title lives outside the lambda: clang 14 (the browser
+// build's compiler) crashes on a converted literal inside it.
+constexpr const char* titulo_inicial =
+    "Programa Gestión del VideoClub Kiro.                          DALVENT, Software"_cp;
 [[maybe_unused]] const bool titulo_escrito = [] {
-    std::strcpy(titulo, "Programa Gestión del VideoClub Kiro.                          DALVENT, Software"_cp);
+    std::strcpy(titulo, titulo_inicial);
     return true;
 }();
 
