@@ -173,7 +173,9 @@ void fusionar()
     maestmp = pc::fopen(FICHERO_TEMPORAL, "rb");
     historico = pc::fopen(FICHERO_HISTORICO, "a+b");
     if (!maes || !maestmp || !historico) abortar();
-    largo_historico = tamano(FICHERO_HISTORICO);
+    // A torn last record (a power cut while it was written) would shift every record after it.
+    largo_historico = tamano(FICHERO_HISTORICO) / static_cast<long long>(TAM_CLIENTE) * static_cast<long long>(TAM_CLIENTE);
+    if (::ftruncate(::fileno(historico), static_cast<off_t>(largo_historico)) != 0) abortar();
 
     leer_movimiento();
     leer_maestro();
@@ -222,7 +224,7 @@ void terminar()
     cerrar(historico);
     bool cerrado = std::fclose(maes) == 0;
     maes = nullptr;
-    if (!cerrado) abortar();
+    if (!cerrado || !volcar_carpeta(FICHERO_MAESTRO)) abortar(); // their names too, before the old master goes
     if (pc::remove(FICHERO_TEMPORAL) != 0 || !volcar_carpeta(FICHERO_TEMPORAL))
         fallar(ERROR_ACTUALIZAR);
     if (pc::remove(FICHERO_MOVIMIENTOS) != 0 || !volcar_carpeta(FICHERO_MOVIMIENTOS))

@@ -60,7 +60,7 @@ bool anadir_movimiento(char tipo, const clientes& socio, long long& antes)
     }
     std::FILE* f = pc::fopen(FICHERO_MOVIMIENTOS, "a+b");
     if (!f) return false;
-    bool ok = escribir(f, movimiento(tipo, socio)) && volcar(f);
+    bool ok = escribir(f, movimiento(tipo, socio)) && volcar(f) && (antes >= 0 || volcar_carpeta(FICHERO_MOVIMIENTOS));
     ok = std::fclose(f) == 0 && ok;
     if (!ok) recortar_movimientos(antes);
     return ok;
