@@ -250,9 +250,8 @@ std::string movement_of(char tipo, const std::string& c) {
 // a run has ended, a cut leaves exactly what it left.
 struct ZundaCase {
     const char* name;
-    std::vector<std::string> master; // empty: no master file yet
-    std::string movements;
-    std::string merged;
+    Files before;
+    std::string merged; // clientes.dat at the end ("": none)
     std::string deleted;
 };
 void PrintTo(const ZundaCase& c, std::ostream* os) { *os << c.name; }
@@ -261,11 +260,7 @@ class ZundaPowerLoss : public PowerLoss, public ::testing::WithParamInterface<Zu
 
 TEST_P(ZundaPowerLoss, TheNextRunEndsTheMergeWhole) {
     const ZundaCase& c = GetParam();
-    std::string master;
-    for (const auto& r : c.master) master += r;
-    Files before = {{"files/clientes.mov", c.movements}};
-    if (!c.master.empty()) before["files/clientes.dat"] = master;
-    crashtest::lay(k_, before);
+    crashtest::lay(k_, c.before);
     const std::vector<std::string> zunda = {SUITE_BIN_DIR "/zunda"};
     auto rec = recorded(zunda);
     ASSERT_EQ(rec.run.status, 0) << rec.run.output;
@@ -294,14 +289,27 @@ INSTANTIATE_TEST_SUITE_P(
     Cut, ZundaPowerLoss,
     ::testing::Values(
         ZundaCase{"Merge",
-                  {client(1, "Uno"), client(2, "Dos"), client(3, "Tres"), client(4, "Cuatro")},
-                  movement_of('B', client(2, "Dos")) + movement_of('M', client(3, "Tres", "611")) +
-                      movement_of('A', client(9, "Nueve")),
+                  {{"files/clientes.dat", client(1, "Uno") + client(2, "Dos") + client(3, "Tres") + client(4, "Cuatro")},
+                   {"files/clientes.mov", movement_of('B', client(2, "Dos")) + movement_of('M', client(3, "Tres", "611")) +
+                                              movement_of('A', client(9, "Nueve"))}},
                   client(1, "Uno") + client(3, "Tres", "611") + client(4, "Cuatro") + client(9, "Nueve"),
                   client(2, "Dos")},
         ZundaCase{"FirstRun",
-                  {},
-                  movement_of('A', client(1, "Uno")) + movement_of('A', client(2, "Dos")),
+                  {{"files/clientes.mov", movement_of('A', client(1, "Uno")) + movement_of('A', client(2, "Dos"))}},
+                  client(1, "Uno") + client(2, "Dos"),
+                  ""},
+        // Runs cut off half way: the old master goes back over the new one
+        // begun (here torn), and an empty one (a first run) goes away with it.
+        ZundaCase{"PutsTheOldMasterBack",
+                  {{"files/clientes.tmp", client(1, "Uno") + client(2, "Dos")},
+                   {"files/clientes.dat", client(1, "Uno") + client(2, "Dos").substr(0, 30)},
+                   {"files/clientes.mov", movement_of('A', client(3, "Tres"))}},
+                  client(1, "Uno") + client(2, "Dos") + client(3, "Tres"),
+                  ""},
+        ZundaCase{"DropsAnUnfinishedFirstMaster",
+                  {{"files/clientes.tmp", ""},
+                   {"files/clientes.dat", client(1, "Uno") + client(2, "Dos").substr(0, 30)},
+                   {"files/clientes.mov", movement_of('A', client(1, "Uno")) + movement_of('A', client(2, "Dos"))}},
                   client(1, "Uno") + client(2, "Dos"),
                   ""}),
     [](const auto& p) { return std::string(p.param.name); });

@@ -72,8 +72,9 @@ bool reponer()
     std::string tmp = host_path(FICHERO_TEMPORAL), dat = host_path(FICHERO_MAESTRO);
     if (tmp.empty() || dat.empty()) return false;
     if (primera_vez) {
-        // There was no master: the new one goes, then the empty stand-in.
-        if (pc::exists(FICHERO_MAESTRO) && ::unlink(dat.c_str()) != 0) return false;
+        // There was no master: the new one goes, on disk before the empty
+        // stand-in goes, or a cut could leave the half-made one alone.
+        if (pc::exists(FICHERO_MAESTRO) && (::unlink(dat.c_str()) != 0 || !volcar_carpeta(FICHERO_MAESTRO))) return false;
         return ::unlink(tmp.c_str()) == 0 && volcar_carpeta(FICHERO_MAESTRO);
     }
     return ::rename(tmp.c_str(), dat.c_str()) == 0 && volcar_carpeta(FICHERO_MAESTRO);
