@@ -15,6 +15,7 @@
 // Start reading at main().
 #include "clientes.h"
 
+#include "pc/arguments.h"
 #include "pc/conio.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
@@ -231,8 +232,9 @@ void terminar()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    pc::take_no_arguments(argc, argv, pc::about::zunda);
     const bool interrumpido = pc::exists(FICHERO_TEMPORAL);
     if (!pc::exists(FICHERO_MOVIMIENTOS)) {
         if (interrumpido) {

@@ -8,6 +8,7 @@
 // is refused and left as it is.
 #include "clientes.h"
 
+#include "pc/arguments.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 
@@ -26,8 +27,9 @@ int16_t codigo_de(const uint8_t* registro)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    pc::take_no_arguments(argc, argv, pc::about::ordena);
     std::FILE* f = pc::fopen(FICHERO_MOVIMIENTOS, "rb");
     if (!f) pc::exit(0);
     std::vector<uint8_t> datos;
