@@ -13,9 +13,16 @@
 
 #include <algorithm>
 
-int ordena_main();
+int ordena_main(int argc, char** argv);
 
 namespace {
+
+// The program as veltris starts it: its name and no arguments.
+int ordena_started() {
+    char name[] = "ordena";
+    char* argv[] = {name, nullptr};
+    return ordena_main(1, argv);
+}
 
 namespace fs = std::filesystem;
 
@@ -23,7 +30,7 @@ int16_t code(const std::string& record) {
     return static_cast<int16_t>(static_cast<uint8_t>(record[1]) | static_cast<uint8_t>(record[2]) << 8);
 }
 
-fuzz::Ended ordena_run(const fs::path& k) { return fuzz::run_forked(ordena_main, k.parent_path() / "output"); }
+fuzz::Ended ordena_run(const fs::path& k) { return fuzz::run_forked(ordena_started, k.parent_path() / "output"); }
 
 } // namespace
 

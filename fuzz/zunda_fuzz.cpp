@@ -28,9 +28,16 @@
 #include <map>
 #include <optional>
 
-int zunda_main();
+int zunda_main(int argc, char** argv);
 
 namespace {
+
+// The program as veltris starts it: its name and no arguments.
+int zunda_started() {
+    char name[] = "zunda";
+    char* argv[] = {name, nullptr};
+    return zunda_main(1, argv);
+}
 
 namespace fs = std::filesystem;
 using Records = std::vector<std::string>;
@@ -146,7 +153,7 @@ void sort_records(std::string& bytes, size_t size, Code code) {
     bytes.replace(0, r.size() * size, join(r));
 }
 
-fuzz::Ended zunda_run(const fs::path& k) { return fuzz::run_forked(zunda_main, k.parent_path() / "output"); }
+fuzz::Ended zunda_run(const fs::path& k) { return fuzz::run_forked(zunda_started, k.parent_path() / "output"); }
 
 } // namespace
 

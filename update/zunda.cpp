@@ -22,6 +22,7 @@
 // Start reading at main().
 #include "clientes.h"
 
+#include "pc/arguments.h"
 #include "pc/conio.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
@@ -426,8 +427,9 @@ void terminar()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    pc::take_no_arguments(argc, argv, pc::about::zunda);
     comprobar_rutas();
     pc::FileLock cerrojo = cerrojo_clientes();
     // Not held: another program kept the files past the wait, or (no lock

@@ -4,6 +4,7 @@
 // and reports. No arguments, no input.
 #include "xmslib.h"
 
+#include "pc/arguments.h"
 #include "pc/machine.h"
 #include "pc/xms.h"
 
@@ -35,7 +36,8 @@ int32_t load(FarPtr at) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    pc::take_no_arguments(argc, argv, pc::about::vorlax);
     // The PC starts with its extended memory driver loaded.
     install_xms();
 

@@ -10,6 +10,7 @@
 // leaves either the old order or the new one. No file means nothing to sort.
 #include "clientes.h"
 
+#include "pc/arguments.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 
@@ -34,8 +35,9 @@ int16_t codigo_de(const uint8_t* registro)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    pc::take_no_arguments(argc, argv, pc::about::ordena);
     pc::FileLock cerrojo = cerrojo_clientes();
     if (!cerrojo.held()) fallar("ordena: no se puede usar clientes.mov: otro programa lo tiene ocupado\n");
     std::FILE* f = pc::fopen(FICHERO_MOVIMIENTOS, "rb");
