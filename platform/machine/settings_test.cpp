@@ -25,10 +25,10 @@ std::map<std::string, uintmax_t> tree(const fs::path& root) {
     return files;
 }
 
-// The programs that run on the emulated PC, and the two native ones that
-// read no setting of it.
+// The programs that run on the emulated PC, the two native ones that read no
+// setting of it, and the build's own tool that draws the icons.
 const char* const pc_programs[] = {"veltris", "zunda", "ordena", "lexaro", "kobran4", "pindor", "VORLAX", "muestra"};
-const char* const native_programs[] = {"qorlink", "zudaza"};
+const char* const native_programs[] = {"qorlink", "zudaza", "iconize"};
 
 TEST(SettingsAtStart, EveryProgramRefusesASettingItCannotHonour) {
     std::set<std::string> known(std::begin(pc_programs), std::end(pc_programs));
