@@ -287,6 +287,9 @@ TEST_P(ZundaPowerLoss, TheNextRunEndsTheMergeWhole) {
         EXPECT_EQ(in(now, "clientes.dat"), c.merged);
         EXPECT_FALSE(now.contains("files/clientes.tmp"));
         EXPECT_FALSE(now.contains("files/clientes.mov"));
+        // Nothing was taken for damage: a state zunda itself left is never
+        // set aside for the user to look at.
+        EXPECT_FALSE(now.contains("files/clientes.res")) << again.output;
         // Each deleted client is in the log; a merge cut off after the log
         // was written and run again may log it a second time.
         std::string log = in(now, "clientes.log");
