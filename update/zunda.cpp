@@ -284,12 +284,16 @@ void no_existe()
 
 // Every name of the client files must lead to a file inside drive K. One
 // that leads out (a link to elsewhere) is refused before anything changes:
-// the run could not write it, and would stop half way.
+// the run could not write it, and would stop half way. Checked under the
+// files lock (but the lock's own name, checked before it is taken): a name
+// that another program's step is renaming meanwhile cannot be followed.
+[[noreturn]] void fuera_de_la_unidad() { fallar("Error: un fichero de clientes apunta fuera de la unidad K."_cp); }
+
 void comprobar_rutas()
 {
     for (const char* f : {FICHERO_MAESTRO, FICHERO_MOVIMIENTOS, FICHERO_TEMPORAL, FICHERO_HISTORICO,
-                          FICHERO_HISTORICO_NUEVO, FICHERO_APARTADO, FICHERO_CERROJO})
-        if (pc::host_path(f).empty()) fallar("Error: un fichero de clientes apunta fuera de la unidad K."_cp);
+                          FICHERO_HISTORICO_NUEVO, FICHERO_APARTADO})
+        if (pc::host_path(f).empty()) fuera_de_la_unidad();
 }
 
 // A torn last movement was never confirmed (veltris confirms a movement
@@ -443,12 +447,13 @@ void terminar()
 int main(int argc, char** argv)
 {
     pc::take_no_arguments(argc, argv, pc::about::zunda);
-    comprobar_rutas();
+    if (pc::host_path(FICHERO_CERROJO).empty()) fuera_de_la_unidad();
     pc::FileLock cerrojo = cerrojo_clientes();
     // Not held: another program kept the files past the wait, or (no lock
     // file to be had) the folder cannot be written at all.
     if (!cerrojo.held())
         fallar(pc::exists(FICHERO_CERROJO) ? "Error: los ficheros de clientes están ocupados."_cp : ERROR_ACTUALIZAR);
+    comprobar_rutas();
     recuperar();
     if (pc::exists(FICHERO_MAESTRO)) apartar_cola(FICHERO_MAESTRO);
     if (!pc::exists(FICHERO_MOVIMIENTOS)) {
