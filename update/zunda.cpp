@@ -110,22 +110,19 @@ bool leer_todo(const char* ruta, Bytes& datos)
     return ok;
 }
 
-// Appends bytes zunda cannot use to clientes.res, on disk when it returns
-// true. Nothing there is ever deleted or overwritten. Bytes the file already
-// ends with are not added again: they are those a run that stopped right
-// after keeping them kept.
+// Adds bytes zunda cannot use to the end of clientes.res, on disk when it
+// returns true. Nothing there is ever deleted or overwritten: the file is
+// replaced whole by its old content and the new bytes, so a cut leaves one
+// or the other. Bytes the file already ends with are not added again: they
+// are those a run that stopped right after keeping them kept.
 bool apartar(const Bytes& restos)
 {
     Bytes ya;
     if (!leer_todo(FICHERO_APARTADO, ya)) return false;
     if (ya.size() >= restos.size() && std::equal(restos.begin(), restos.end(), ya.end() - static_cast<long>(restos.size())))
         return true;
-    const bool nuevo = ya.empty() && !pc::exists(FICHERO_APARTADO);
-    std::FILE* f = pc::fopen(FICHERO_APARTADO, "ab");
-    if (!f) return false;
-    bool ok = std::fwrite(restos.data(), 1, restos.size(), f) == restos.size() && pc::sync_file(f);
-    ok = std::fclose(f) == 0 && ok;
-    return ok && (!nuevo || pc::sync_folder(FICHERO_APARTADO));
+    ya.insert(ya.end(), restos.begin(), restos.end());
+    return pc::replace_file(FICHERO_APARTADO, ya.data(), ya.size());
 }
 
 // A master whose length is not a whole number of records (damage from
