@@ -472,13 +472,13 @@ TEST_F(Zunda, EmptyStandInBesideAMasterOfOtherClientsKeepsTheMaster)
 }
 
 // A first run that stopped half way is run again as a first run: only the
-// additions are shown, a change of a code never added is passed over without
-// a key wait, and no log is made when nobody was deleted.
+// additions are shown, a change or deletion of a code never added is passed
+// over without a key wait, and no log is made when nobody was deleted.
 TEST_F(Zunda, InterruptedFirstRunIsRunAgainAsOne)
 {
     poner("clientes.tmp", {});
     poner("clientes.dat", con_cola(maestro_de({cliente(1)}), 20));
-    poner("clientes.mov", movimientos_de({mov('A', 1), mov('A', 2), mov('M', 7, "Mov")}));
+    poner("clientes.mov", movimientos_de({mov('A', 1), mov('A', 2), mov('M', 7, "Mov"), mov('B', 8, "Mov")}));
     auto r = zunda();
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, alta(1) + alta(2));
