@@ -341,7 +341,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {"files/clientes.log", client(7, "Siete")},
                    {"files/clientes.lgn", client(7, "Siete") + client(2, "Dos")}},
                   client(1, "Uno"),
-                  client(7, "Siete") + client(2, "Dos")}),
+                  client(7, "Siete") + client(2, "Dos")},
+        // Stopped later still, the old master gone, the new log's name left.
+        ZundaCase{"FinishesADecidedMergeWithoutTheOldMaster",
+                  {{"files/clientes.dat", client(1, "Uno")},
+                   {"files/clientes.log", client(7, "Siete") + client(2, "Dos")},
+                   {"files/clientes.lgn", client(7, "Siete") + client(2, "Dos")}},
+                  client(1, "Uno"),
+                  client(7, "Siete") + client(2, "Dos")},
+        // A lone old master with no movements is the master.
+        ZundaCase{"TakesALoneOldMasterBack",
+                  {{"files/clientes.tmp", client(1, "Uno") + client(2, "Dos")}},
+                  client(1, "Uno") + client(2, "Dos"),
+                  ""}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // ordena: the movement file is the old one or the sorted one whole at every

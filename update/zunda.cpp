@@ -189,7 +189,10 @@ bool descartar_maestro_nuevo()
 }
 
 // The old master back under its own name (after a first run: no master), in
-// place of whatever new master was begun.
+// place of whatever new master was begun. Its last step needs no sync of
+// its own: until the next one (the merge run again moves the master aside
+// and syncs the folder) a cut leaves a state this same recovery takes up
+// again, and after a failure nothing more is written.
 bool reponer()
 {
     if (primera_vez && pc::exists(FICHERO_MAESTRO)) {
@@ -199,12 +202,12 @@ bool reponer()
         bool leido = false;
         if (!es_maestro_a_medias(dat, leido)) {
             if (!leido) return false;
-            return pc::remove(FICHERO_TEMPORAL) == 0 && pc::sync_folder(FICHERO_TEMPORAL);
+            return pc::remove(FICHERO_TEMPORAL) == 0;
         }
     }
     if (!descartar_maestro_nuevo()) return false;
-    if (primera_vez) return pc::remove(FICHERO_TEMPORAL) == 0 && pc::sync_folder(FICHERO_TEMPORAL);
-    return pc::rename(FICHERO_TEMPORAL, FICHERO_MAESTRO) == 0 && pc::sync_folder(FICHERO_MAESTRO);
+    if (primera_vez) return pc::remove(FICHERO_TEMPORAL) == 0;
+    return pc::rename(FICHERO_TEMPORAL, FICHERO_MAESTRO) == 0;
 }
 
 // The log takes the content of clientes.lgn, which a decided merge left.
@@ -225,9 +228,10 @@ void recuperar()
 {
     const bool tmp = pc::exists(FICHERO_TEMPORAL);
     if (pc::exists(FICHERO_MOVIMIENTOS)) {
-        if (pc::exists(FICHERO_HISTORICO_NUEVO) &&
-            (pc::remove(FICHERO_HISTORICO_NUEVO) != 0 || !pc::sync_folder(FICHERO_HISTORICO_NUEVO)))
-            fallar(ERROR_ACTUALIZAR);
+        // Unsynced, as in reponer(): a new log that comes back beside the
+        // movements is removed again, and the merge syncs the folder before
+        // it is decided.
+        if (pc::exists(FICHERO_HISTORICO_NUEVO) && pc::remove(FICHERO_HISTORICO_NUEVO) != 0) fallar(ERROR_ACTUALIZAR);
         if (tmp) {
             // An empty old master stands for none: that run was a first run.
             primera_vez = pc::file_size(FICHERO_TEMPORAL) == 0;
