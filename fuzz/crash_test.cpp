@@ -303,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ZundaCase{"Merge",
                   {{"files/clientes.dat", client(1, "Uno") + client(2, "Dos") + client(3, "Tres") + client(4, "Cuatro")},
-                   {"files/clientes.mov", movement_of('B', client(2, "Dos")) + movement_of('M', client(3, "Tres", "611")) +
+                   {"files/clientes.mov", movement_of('B', client(2, "Otro", "700")) + movement_of('M', client(3, "Tres", "611")) +
                                               movement_of('A', client(9, "Nueve"))}},
                   client(1, "Uno") + client(3, "Tres", "611") + client(4, "Cuatro") + client(9, "Nueve"),
                   client(2, "Dos")},
@@ -329,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
         ZundaCase{"SetsTornEndsAside",
                   {{"files/clientes.dat", client(1, "Uno") + client(2, "Dos") + "xyz"},
                    {"files/clientes.log", client(7, "Siete") + "log"},
-                   {"files/clientes.mov", movement_of('B', client(2, "Dos"))}},
+                   {"files/clientes.mov", movement_of('B', client(2, "Otro", "700"))}},
                   client(1, "Uno"),
                   client(7, "Siete") + client(2, "Dos"),
                   "xyzlog"},

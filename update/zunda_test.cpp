@@ -209,7 +209,7 @@ TEST_F(Zunda, DeletedClientsAreAppendedToTheLog)
 {
     poner("clientes.dat", maestro_de({cliente(1), cliente(2)}));
     poner("clientes.log", maestro_de({cliente(7)}));
-    poner("clientes.mov", movimientos_de({mov('B', 1)}));
+    poner("clientes.mov", movimientos_de({mov('B', 1, "Mov")}));
     EXPECT_EQ(zunda().status, 0);
     EXPECT_EQ(contenido("clientes.log"), maestro_de({cliente(7), cliente(1)}));
 }
@@ -281,7 +281,7 @@ TEST_F(Zunda, UnfinishedMergeIsRunAgainFromTheOldMaster)
     // new master, the movements still there.
     poner("clientes.tmp", maestro_de({cliente(1), cliente(2)}));
     poner("clientes.dat", con_cola(maestro_de({cliente(1)}), 10));
-    poner("clientes.mov", movimientos_de({mov('B', 1), mov('A', 3)}));
+    poner("clientes.mov", movimientos_de({mov('B', 1, "Mov"), mov('A', 3)}));
     auto r = zunda();
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(2), cliente(3)}));
