@@ -361,15 +361,9 @@ bool ConsoleBox::keys_may_come() const {
 void ConsoleBox::show(std::string_view cp437, unsigned hold_ms) {
     screen_->feed(cp437_to_utf8(cp437));
     redraw();
-    Clock& clock = machine_.clock();
-    const uint64_t until = clock.now_us() + uint64_t{hold_ms} * 1000;
-    while (clock.now_us() < until) {
-        bool polled = keys_may_come();
-        if (polled && machine_.keyboard().poll()) break; // the poll runs {shot}s too
-        if (!polled || clock.speed() == Speed::real)
-            clock.advance_to_us(std::min(until, clock.now_us() + 10000));
-        machine_.service();
-    }
+    // The poll runs the script's {shot}s too.
+    machine_.wait_until_us(machine_.clock().now_us() + uint64_t{hold_ms} * 1000,
+                           [this] { return keys_may_come() && machine_.keyboard().poll(); });
 }
 
 // Reads what the child has written so far and shows it. Once the child has
@@ -448,13 +442,8 @@ int ConsoleBox::run(const std::string& program, const std::vector<std::string>& 
     // with the box at once; a person watching gets a moment to read it. Keys
     // typed meanwhile stay for the parent.
     Clock& clock = machine_.clock();
-    if (unread && clock.speed() == Speed::real) {
-        const uint64_t until = clock.now_us() + uint64_t{last_text_hold_ms} * 1000;
-        while (clock.now_us() < until) {
-            clock.advance_to_us(std::min(until, clock.now_us() + 10000));
-            machine_.service();
-        }
-    }
+    if (unread && clock.speed() == Speed::real)
+        machine_.wait_until_us(clock.now_us() + uint64_t{last_text_hold_ms} * 1000);
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;

@@ -145,22 +145,22 @@ TEST(Modes, ErrorsHaveTheirOwnTexts) {
     EXPECT_STRNE(grapherrormsg(-99), "");
 }
 
-// Without any display a window cannot open: initgraph reports it instead of
-// drawing nowhere. Runs in a fresh process so that the machine starts there.
+// Without any display a window cannot open: the program ends there with one
+// line saying so, rather than each program reporting it in its own words.
+// Runs in a fresh process so that the machine starts there.
 void start_without_display() {
     setenv("VPC_DISPLAY", "window", 1);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     int driver = DETECT, mode = 0;
     initgraph(&driver, &mode, "c:\\tc\\bgi");
-    int result = graphresult();
-    std::fprintf(stderr, "[%s]", grapherrormsg(result));
-    std::_Exit(result == grNotDetected && !Machine::current().display().has_mode() ? 0 : 1);
+    std::_Exit(0); // not reached
 }
 
-TEST(Modes, NoWindowMakesGraphresultNonZero) {
+TEST(Modes, NoWindowEndsTheProgramWithOneLine) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(start_without_display(), ::testing::ExitedWithCode(0), "window could not be opened");
+    EXPECT_EXIT(start_without_display(), ::testing::ExitedWithCode(1),
+                "no display found \\(VPC_DISPLAY=headless runs without one\\)");
 }
 
 TEST_F(Raster, LinesFollowStyleAndThickness) {

@@ -34,6 +34,50 @@ std::optional<std::time_t> parse_clock(const std::string& text) {
     return timegm(&tm);
 }
 
+// A whole number from lowest to highest, or nothing.
+std::optional<int> number_in(const std::string& text, int lowest, int highest) {
+    if (text.empty() || text.size() > 3) return std::nullopt;
+    int n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    if (n < lowest || n > highest) return std::nullopt;
+    return n;
+}
+
+// The window's and the speaker's settings.
+void read_output_settings(OutputOptions& out, std::string& error) {
+    if (std::string scale = env("VPC_SCALE"); scale == "sharp")
+        out.scaling = Scaling::sharp;
+    else if (scale == "integer")
+        out.scaling = Scaling::integer;
+    else if (scale == "fit")
+        out.scaling = Scaling::fit;
+    else if (!scale.empty())
+        error = "VPC_SCALE must be sharp, integer or fit, not '" + scale + "'";
+    if (std::string full = env("VPC_FULLSCREEN"); full == "1" || full == "0")
+        out.full_screen = full == "1";
+    else if (!full.empty())
+        error = "VPC_FULLSCREEN must be 0 or 1, not '" + full + "'";
+    if (std::string size = env("VPC_WINDOW_SCALE"); !size.empty()) {
+        if (auto n = number_in(size, 1, 8))
+            out.window_scale = *n;
+        else
+            error = "VPC_WINDOW_SCALE must be a whole number from 1 to 8, not '" + size + "'";
+    }
+    if (std::string sound = env("VPC_SOUND"); sound == "on" || sound == "off")
+        out.sound = sound == "on";
+    else if (!sound.empty())
+        error = "VPC_SOUND must be on or off, not '" + sound + "'";
+    if (std::string volume = env("VPC_VOLUME"); !volume.empty()) {
+        if (auto n = number_in(volume, 0, 100))
+            out.volume_percent = *n;
+        else
+            error = "VPC_VOLUME must be a whole number from 0 to 100, not '" + volume + "'";
+    }
+}
+
 } // namespace
 
 Settings Settings::from_environment(std::string& error) {
@@ -67,7 +111,10 @@ Settings Settings::from_environment(std::string& error) {
             s.keys = k;
         }
     }
-    if (std::string shots = env("VPC_SHOTS"); !shots.empty()) s.shots_dir = shots;
+    if (std::string shots = env("VPC_SHOTS"); !shots.empty()) {
+        s.shots_dir = shots;
+        s.shots_dir_given = true;
+    }
     if (std::string clock = env("VPC_CLOCK"); !clock.empty()) {
         s.clock_start = parse_clock(clock);
         if (!s.clock_start) error = "VPC_CLOCK must read YYYY-MM-DDTHH:MM:SS, not '" + clock + "'";
@@ -82,6 +129,7 @@ Settings Settings::from_environment(std::string& error) {
         else
             s.xms_kb = static_cast<unsigned>(kb);
     }
+    read_output_settings(s.output, error);
     return s;
 }
 

@@ -22,11 +22,15 @@ Mouse::Mouse(Machine& machine) : machine_(machine) {
     previous_ = cpu.vector(vector);
     cpu.set_handler(vector, [this](Registers& regs) { serve(regs); });
     installed_ = true;
+    // The program draws its own pointer: the host's would hide it.
+    machine.display().backend().hide_pointer_over_picture(true);
 }
 
 Mouse::~Mouse() {
     // The routine refers to this driver: take it off the vector with it.
-    if (installed_) machine_.cpu().set_vector(vector, previous_);
+    if (!installed_) return;
+    machine_.cpu().set_vector(vector, previous_);
+    machine_.display().backend().hide_pointer_over_picture(false);
 }
 
 void Mouse::reset() {

@@ -5,7 +5,6 @@
 #include "font.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 namespace pc {
@@ -130,15 +129,7 @@ uint8_t Vga::read_status() {
     same_status_reads_ = value == last_status_ ? same_status_reads_ + 1 : 1;
     if (same_status_reads_ >= 3) {
         uint64_t edge = retrace ? retrace_end(now) : next_retrace_start(now);
-        // Sleeping towards the edge, the window is served every few ms.
-        constexpr uint64_t service_us = 4000;
-        machine_.service();
-        if (clock.speed() == Speed::real)
-            while (clock.now_us() + service_us < edge) {
-                clock.advance_to_us(clock.now_us() + service_us);
-                machine_.service();
-            }
-        clock.advance_to_us(edge);
+        machine_.wait_until_us(edge);
         // The value at the edge, whatever the sleep overshot.
         retrace = !retrace;
         value = retrace ? uint8_t(retrace_bit | 0x01) : uint8_t(0);
@@ -189,11 +180,9 @@ void Vga::set_mode(uint8_t mode, bool clear) {
     machine_.trace().line(std::string("mode ") + name);
     // A program on the VGA cannot hear that its screen is missing: rather
     // than run unseen, it ends here.
-    if (!display.set_mode(name, text ? columns * 8 : 320, text ? rows * 16 : 200, text ? 16 : 256)) {
-        std::fprintf(stderr, "%s: no window can be opened for the screen (VPC_DISPLAY=headless runs without one)\n",
-                     machine_.program_name().c_str());
+    // Without a window the machine has said so and ended the program.
+    if (!display.set_mode(name, text ? columns * 8 : 320, text ? rows * 16 : 200, text ? 16 : 256))
         machine_.end(1);
-    }
     display.set_renderer([this](Picture& picture, bool live) { render(picture, live); });
     machine_.set_has_screen();
 
