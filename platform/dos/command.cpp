@@ -189,7 +189,8 @@ public:
         const bool boxed = console_route() == ConsoleRoute::picture;
         std::string program = find_program(words[0], machine_.program_dir());
         if (program.empty()) {
-            std::string message = words[0] + ": no such command or program";
+            // The words a PC's command interpreter answers with.
+            std::string message = "Bad command or file name";
             if (boxed)
                 ConsoleBox(machine_, words[0]).show(message, not_found_hold_ms);
             else
