@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -25,6 +26,7 @@ constexpr int base_w = 640, base_h = 480;
 // Below this the desktop has no room for a window of twice that size.
 constexpr int roomy_desktop_w = 1300, roomy_desktop_h = 1000;
 constexpr int minimum_w = 320, minimum_h = 240;
+constexpr int video_attempts = 4, video_retry_ms = 150;
 
 // The libraries under SDL report what they find missing (no audio card, no
 // Wayland runtime folder) on standard error, line after line; the program
@@ -129,15 +131,8 @@ public:
 
 private:
     bool open_window(const std::string& title) {
+        if (!init_video()) return false;
         QuietStderr quiet;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-        // Without a display SDL may fall back to an off-screen driver: that
-        // is no window for the user.
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return false;
-        }
         int scale = options_.window_scale;
         if (scale <= 0) {
             scale = 2;
@@ -170,6 +165,23 @@ private:
         SDL_ShowCursor(SDL_ENABLE);
         SDL_StartTextInput();
         return true;
+    }
+
+    // Connects to the display. A busy X server now and then refuses a
+    // connection; when a display is named, a few more tries are worth it.
+    static bool init_video() {
+        QuietStderr quiet;
+        const bool named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+        for (int attempt = 0; attempt < (named ? video_attempts : 1); ++attempt) {
+            if (attempt > 0) SDL_Delay(video_retry_ms);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
+            // Without a display SDL may fall back to an off-screen driver:
+            // that is no window for the user.
+            const char* driver = SDL_GetCurrentVideoDriver();
+            if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        return false;
     }
 
     void open_audio() {
