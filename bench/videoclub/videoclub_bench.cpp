@@ -2,7 +2,8 @@
 // - zunda merging 31,999 master records with 31,999 changes and deletions,
 //   each run paired with the least such a merge must do (below, in this
 //   file), and beside dd writing the same bytes as one block with one fsync;
-// - veltris drawing its whole frame, and one list page of 12 clients.
+// - veltris drawing its whole frame beside filling the screen with bar, and
+//   one list page of 12 clients.
 #include "veltris.h"
 #include "crashtest.h"
 
@@ -77,9 +78,12 @@ size_t preparar_fusion(const fs::path& raiz)
 // ---- The yardstick: a minimal merge of the same files ----
 //
 // It reads both files whole, merges them in memory and writes the new
-// master and the log with one write and one fsync each, with the folder
-// syncs zunda makes: after the old master is renamed to clientes.tmp, and
-// after each of clientes.tmp and clientes.mov is deleted.
+// master and the log with one write and one fsync each, and syncs the folder
+// after each change of its names, as zunda does: the old master renamed to
+// clientes.tmp, the new log made, clientes.mov deleted (which decides the
+// merge), clientes.tmp deleted. zunda's own log goes through clientes.lgn
+// and a replace so that a stop at any instant leaves one whole log; that
+// costs one more write with its fsyncs, which the yardstick leaves out.
 
 std::vector<uint8_t> leer_entero(const fs::path& p)
 {
@@ -158,8 +162,8 @@ bool fusion_minima(const fs::path& raiz)
     }
 
     return escribir_y_volcar(dat, nuevo, O_TRUNC) && escribir_y_volcar(log, bajas, O_APPEND) &&
-           ::unlink(tmp.c_str()) == 0 && volcar_carpeta_host(carpeta) && ::unlink(mov.c_str()) == 0 &&
-           volcar_carpeta_host(carpeta);
+           volcar_carpeta_host(carpeta) && ::unlink(mov.c_str()) == 0 && volcar_carpeta_host(carpeta) &&
+           ::unlink(tmp.c_str()) == 0 && volcar_carpeta_host(carpeta);
 }
 
 double segundos_desde(std::chrono::steady_clock::time_point t)
@@ -224,16 +228,36 @@ void modo_grafico_una_vez()
     veltris::modo_grafico();
 }
 
+// The whole main screen drawn again (frame, menu, clock), and beside it in
+// every iteration the same screen filled once with bar: bar_us and ratio
+// (the redraw over the fill).
 void BM_veltris_marco(benchmark::State& state)
 {
     modo_grafico_una_vez();
+    double marco_s = 0, bar_s = 0;
+    int color = 0;
     for (auto _ : state) {
+        auto t = std::chrono::steady_clock::now();
         veltris::refresco = 1;
         veltris::menu(1, 1);
         veltris::reloj(423, 100);
+        double s = segundos_desde(t);
+        marco_s += s;
+        state.SetIterationTime(s);
+
+        t = std::chrono::steady_clock::now();
+        pc::setviewport(0, 0, pc::getmaxx(), pc::getmaxy(), 1);
+        pc::setfillstyle(pc::SOLID_FILL, ++color & 15);
+        pc::bar(0, 0, pc::getmaxx(), pc::getmaxy());
+        benchmark::ClobberMemory();
+        bar_s += segundos_desde(t);
+    }
+    if (state.iterations() > 0 && bar_s > 0) {
+        state.counters["bar_us"] = bar_s * 1e6 / double(state.iterations());
+        state.counters["ratio"] = marco_s / bar_s;
     }
 }
-BENCHMARK(BM_veltris_marco)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_veltris_marco)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 void BM_veltris_pagina_listado(benchmark::State& state)
 {
