@@ -10,6 +10,14 @@ if(SUITE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# A program's own start-up is well under a millisecond; loading and
+# relocating the shared C++ run-time library would cost more than that at
+# every start, so each executable carries the parts of it that it uses.
+# (The sanitizers want the shared one; the browser build has no shared one.)
+if(NOT SUITE_SANITIZE AND NOT EMSCRIPTEN)
+  add_link_options($<$<LINK_LANGUAGE:CXX>:-static-libstdc++> $<$<LINK_LANGUAGE:CXX>:-static-libgcc>)
+endif()
+
 # suite_warnings(target): the suite's warning set on one target.
 function(suite_warnings target)
   target_compile_options(${target} PRIVATE

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -128,6 +129,7 @@ int ConsoleBox::run(const std::string& program, const std::vector<std::string>& 
     size.ws_col = static_cast<unsigned short>(screen_->columns());
     size.ws_row = static_cast<unsigned short>(screen_->rows());
     int master = -1;
+    std::fflush(nullptr); // nothing of ours buffered is left to the child's copy
     pid_t pid = forkpty(&master, nullptr, nullptr, &size);
     if (pid < 0) return -1;
     if (pid == 0) {

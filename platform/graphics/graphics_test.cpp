@@ -185,6 +185,11 @@ TEST_F(Raster, LinesFollowStyleAndThickness) {
          {{0, 0}, {1, 0}, {4, 0}, {5, 0}, {8, 0}, {9, 0}}},
         {"thick across a flat line", 2, 5, 4, 5, SOLID_LINE, 3, block(2, 4, 4, 6)},
         {"thick across a steep line", 5, 2, 5, 4, SOLID_LINE, 3, block(4, 2, 6, 4)},
+        {"upwards", 3, 6, 3, 2, SOLID_LINE, 1, block(3, 2, 3, 6)},
+        {"a thick point widens up and down", 3, 3, 3, 3, SOLID_LINE, 3, block(3, 2, 3, 4)},
+        {"thick flat line clipped at the top", 2, 0, 4, 0, SOLID_LINE, 3, block(2, 0, 4, 1)},
+        {"dashed upwards: the pattern starts at the first end", 0, 9, 0, 0, DOTTED_LINE, 1,
+         {{0, 9}, {0, 8}, {0, 5}, {0, 4}, {0, 1}, {0, 0}}},
         {"thickness 0 is visible", 2, 2, 6, 2, SOLID_LINE, 0, row_span(2, 2, 6)},
         {"thickness 2 is visible", 2, 2, 6, 2, SOLID_LINE, 2, row_span(2, 2, 6)},
     };
