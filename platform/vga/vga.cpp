@@ -179,7 +179,7 @@ void Vga::set_mode(uint8_t mode, bool clear) {
         if (clear)
             for (uint32_t cell = 0; cell < 0x4000; ++cell) {
                 set_text_byte(cell * 2, ' ');
-                set_text_byte(cell * 2 + 1, 0x07);
+                set_text_byte(cell * 2 + 1, plain_attr);
             }
         cursor_column_ = cursor_row_ = 0;
         cursor_start_ = 14, cursor_end_ = 15;
@@ -189,7 +189,8 @@ void Vga::set_mode(uint8_t mode, bool clear) {
     machine_.trace().line(std::string("mode ") + name);
     // A program on the VGA cannot hear that its screen is missing: rather
     // than run unseen, it ends here.
-    if (!display.set_mode(name, text ? columns * 8 : 320, text ? rows * 16 : 200, text ? 16 : 256)) {
+    if (!display.set_mode(name, text ? columns * glyph_width : window_width,
+                          text ? rows * glyph_height : window_height, text ? 16 : 256)) {
         std::fprintf(stderr, "%s: no window can be opened for the screen (VPC_DISPLAY=headless runs without one)\n",
                      machine_.program_name().c_str());
         machine_.end(1);
