@@ -69,13 +69,15 @@ Vga::Vga(Machine& machine) : machine_(machine), memory_(memory_bytes, 0) {
     Cpu& cpu = machine_.cpu();
     cpu.memory().map(aperture_start, aperture_bytes, &aperture_);
     previous_int10_ = cpu.vector(0x10);
-    cpu.set_handler(0x10, [this](Registers& regs) { bios_video(regs); });
+    own_int10_ = cpu.add_routine([this](Registers& regs) { bios_video(regs); });
+    cpu.set_vector(0x10, own_int10_);
 }
 
 Vga::~Vga() {
     if (console_registered_) set_text_screen(nullptr);
     Cpu& cpu = machine_.cpu();
-    cpu.set_vector(0x10, previous_int10_);
+    if (cpu.vector(0x10) == own_int10_) cpu.set_vector(0x10, previous_int10_);
+    cpu.remove_routine(own_int10_);
     cpu.memory().map(aperture_start, aperture_bytes, nullptr);
     for (uint16_t port : {seq_index, seq_data, dac_read_index, dac_write_index, dac_data, gc_index, gc_data,
                           input_status})
