@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build run demo test sanitize bench fuzz clean
+.PHONY: all setup build run demo test goldens sanitize bench fuzz clean
 
 all: build
 
@@ -26,6 +26,10 @@ demo: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Writes every golden picture anew after an intended change (testing/README.md).
+goldens: build
+	SUITE_REGENERATE_GOLDENS=1 ctest --test-dir $(BUILD) -R Golden -j $(JOBS)
 
 # Tests again under the address and undefined-behaviour sanitizers.
 sanitize: setup
