@@ -48,10 +48,17 @@ protected:
         fs::create_directories(files());
         for (const auto& [name, bytes] : state) fuzz::write_file(files() / name, bytes);
     }
+    // The folder without the client files lock, which stays once made.
+    fuzz::Folder unlocked() const {
+        fuzz::Folder out;
+        for (auto& entry : fuzz::folder(files()))
+            if (entry.first != "clientes.lck") out.push_back(entry);
+        return out;
+    }
     // The folder without the hidden temporary files a killed replacement leaves.
     fuzz::Folder visible() const {
         fuzz::Folder out;
-        for (auto& entry : fuzz::folder(files()))
+        for (auto& entry : unlocked())
             if (entry.first[0] != '.' && entry.first.find(".bsd.") == std::string::npos &&
                 entry.first.find(".cfg.") == std::string::npos)
                 out.push_back(entry);
@@ -87,7 +94,7 @@ TEST_F(Crash, OrdenaLeavesTheOldOrTheSortedFileAndARerunSorts) {
     lay(before);
     const int steps = crashtest::count_steps(ordena, env()).steps;
     ASSERT_GE(steps, 3); // create, write, rename at least
-    ASSERT_EQ(fuzz::folder(files()), after);
+    ASSERT_EQ(unlocked(), after);
 
     for (Fault fault : faults) {
         for (int step = 1; step <= steps; ++step) {
@@ -103,7 +110,7 @@ TEST_F(Crash, OrdenaLeavesTheOldOrTheSortedFileAndARerunSorts) {
                 EXPECT_EQ(left, before);
                 EXPECT_NE(r.output.find("clientes.mov"), std::string::npos) << r.output;
                 if (fault == Fault::fail_once) {
-                    EXPECT_EQ(fuzz::folder(files()), before);
+                    EXPECT_EQ(unlocked(), before);
                 }
             }
             crashtest::Run again = crashtest::run(ordena, env());

@@ -43,6 +43,12 @@ Machine::Machine(Settings settings)
 
 Machine::~Machine() = default;
 
+void refuse_start(const std::string& message, int status) {
+    std::fflush(nullptr);
+    std::fprintf(stderr, "%s: %s\n", own_path().filename().c_str(), message.c_str());
+    std::_Exit(status);
+}
+
 namespace {
 Machine* in_use = nullptr; // a Machine::Use's, over the process's own
 } // namespace
@@ -56,13 +62,13 @@ Machine& Machine::current() {
     // even from inside one of the machine's own calls.
     static Machine* machine = [] {
         std::string error;
-        Settings settings = Settings::from_environment(error);
+        Settings settings = Settings::read(error);
         std::optional<std::vector<ScriptItem>> script;
-        if (error.empty() && settings.keys) script = parse_key_script(*settings.keys, error);
-        if (!error.empty()) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            std::_Exit(2);
+        if (error.empty() && settings.keys) {
+            script = parse_key_script(*settings.keys, error);
+            if (!script) error = "VPC_KEYS: " + error;
         }
+        if (!error.empty()) refuse_start(error);
         auto* m = new Machine(std::move(settings));
         if (script) m->keyboard().set_script(std::move(*script));
         return m;
@@ -88,6 +94,14 @@ void Machine::end(int status) {
     display_->backend().close();
     std::fflush(nullptr);
     std::exit(status);
+}
+
+FarPtr Machine::program_routine(void (*routine)(Registers& regs)) {
+    for (const auto& [known, at] : program_routines_)
+        if (known == routine) return at;
+    FarPtr at = cpu_.add_routine(routine);
+    program_routines_.emplace_back(routine, at);
+    return at;
 }
 
 void Machine::host_char(uint8_t cp437) { keyboard_.push(cp437); }

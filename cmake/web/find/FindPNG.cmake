@@ -1,0 +1,22 @@
+# libpng for the browser build, compiled from Debian's source package with
+# its default configuration (scripts/pnglibconf.h.prebuilt).
+find_package(ZLIB REQUIRED)
+if(NOT TARGET PNG::PNG)
+  set(png_dir ${SUITE_WEB_DEPS}/src/libpng)
+  if(NOT EXISTS ${png_dir}/png.h)
+    message(FATAL_ERROR "libpng sources missing in ${png_dir}: run scripts/setup web ${SUITE_WEB_DEPS}")
+  endif()
+  set(png_conf ${CMAKE_BINARY_DIR}/web-png)
+  configure_file(${png_dir}/scripts/pnglibconf.h.prebuilt ${png_conf}/pnglibconf.h COPYONLY)
+  set(png_sources png.c pngerror.c pngget.c pngmem.c pngpread.c pngread.c pngrio.c pngrtran.c pngrutil.c
+      pngset.c pngtrans.c pngwio.c pngwrite.c pngwtran.c pngwutil.c)
+  list(TRANSFORM png_sources PREPEND ${png_dir}/)
+  add_library(web_png STATIC ${png_sources})
+  target_include_directories(web_png SYSTEM PUBLIC ${png_dir} ${png_conf})
+  target_compile_definitions(web_png PRIVATE PNG_ARM_NEON_OPT=0)
+  target_compile_options(web_png PRIVATE -O2 -w)
+  target_link_libraries(web_png PUBLIC ZLIB::ZLIB)
+  add_library(PNG::PNG ALIAS web_png)
+endif()
+set(PNG_FOUND TRUE)
+set(PNG_LIBRARIES PNG::PNG)

@@ -1,0 +1,18 @@
+# zlib for the browser build, compiled from Debian's source package.
+if(NOT TARGET ZLIB::ZLIB)
+  set(zlib_dir ${SUITE_WEB_DEPS}/src/zlib)
+  if(NOT EXISTS ${zlib_dir}/zlib.h)
+    message(FATAL_ERROR "zlib sources missing in ${zlib_dir}: run scripts/setup web ${SUITE_WEB_DEPS}")
+  endif()
+  set(zlib_sources adler32.c compress.c crc32.c deflate.c gzclose.c gzlib.c gzread.c gzwrite.c infback.c
+      inffast.c inflate.c inftrees.c trees.c uncompr.c zutil.c)
+  list(TRANSFORM zlib_sources PREPEND ${zlib_dir}/)
+  add_library(web_zlib STATIC ${zlib_sources})
+  target_include_directories(web_zlib SYSTEM PUBLIC ${zlib_dir})
+  target_compile_definitions(web_zlib PRIVATE HAVE_UNISTD_H HAVE_STDARG_H)
+  target_compile_options(web_zlib PRIVATE -O2 -w)
+  add_library(ZLIB::ZLIB ALIAS web_zlib)
+endif()
+set(ZLIB_FOUND TRUE)
+set(ZLIB_INCLUDE_DIRS ${SUITE_WEB_DEPS}/src/zlib)
+set(ZLIB_LIBRARIES ZLIB::ZLIB)

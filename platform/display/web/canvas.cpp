@@ -1,0 +1,124 @@
+// The browser backend: the picture goes to the page's canvas, and the page's
+// keys, pointer and close requests come back as events. The page glue
+// (web/shell/dalvent.js, Module.dalvent) owns the canvas and the event queue;
+// this side only converts. In the browser build it stands where the SDL2
+// window stands natively, so make_window_backend() answers with it.
+#include "pc/cp437.h"
+#include "pc/display.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <vector>
+
+// clang-format off
+EM_JS(int, web_canvas_open, (const char* title, int width, int height), {
+    var d = Module.dalvent;
+    return d && d.open ? (d.open(UTF8ToString(title), width, height) ? 1 : 0) : 0;
+});
+EM_JS(void, web_canvas_close, (), {
+    var d = Module.dalvent;
+    if (d && d.close) d.close();
+});
+EM_JS(void, web_canvas_show, (const uint8_t* rgba, int width, int height), {
+    var d = Module.dalvent;
+    if (d && d.show) d.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+// The next event of the page: its kind (0 when none) and two numbers.
+EM_JS(int, web_canvas_event, (int* a, int* b), {
+    var d = Module.dalvent;
+    var e = d && d.events ? d.events.shift() : undefined;
+    if (!e) return 0;
+    HEAP32[a >> 2] = e[1] | 0;
+    HEAP32[b >> 2] = e[2] | 0;
+    return e[0];
+});
+// clang-format on
+
+namespace pc {
+namespace {
+
+// The kinds of event the page sends.
+enum EventKind : int {
+    no_event = 0,
+    typed_event = 1, // a: the Unicode character typed
+    key_event = 2, // a: PC scan code or control character, b: 1 when extended
+    pointer_event = 3, // a, b: picture pixel under the pointer
+    close_event = 4, // the page is going away
+};
+
+class Canvas final : public Backend {
+public:
+    bool open(const std::string& title, int width, int height) override {
+        if (!web_canvas_open(title.c_str(), width, height)) return false;
+        width_ = width;
+        height_ = height;
+        rgba_.assign(static_cast<size_t>(width) * height * 4, 0);
+        return true;
+    }
+
+    void close() override {
+        web_canvas_close();
+        width_ = height_ = 0;
+    }
+
+    void show(const Picture& picture) override {
+        if (picture.width() != width_ || picture.height() != height_) return;
+        const auto& pal = picture.palette();
+        const auto& px = picture.pixels();
+        for (size_t i = 0; i < px.size(); ++i) {
+            Rgb c = px[i] < pal.size() ? pal[px[i]] : Rgb{};
+            uint8_t* out = &rgba_[i * 4];
+            out[0] = c.r;
+            out[1] = c.g;
+            out[2] = c.b;
+            out[3] = 255;
+        }
+        web_canvas_show(rgba_.data(), width_, height_);
+    }
+
+    void pump(HostInput& input, int wait_ms) override {
+        // Waiting is sleeping: the page gets the time to deliver its events.
+        if (!deliver(input) && wait_ms > 0) {
+            emscripten_sleep(static_cast<unsigned>(wait_ms));
+            deliver(input);
+        }
+    }
+
+    bool is_window() const override { return true; }
+
+private:
+    bool deliver(HostInput& input) {
+        bool any = false;
+        int a = 0, b = 0;
+        while (int kind = web_canvas_event(&a, &b)) {
+            any = true;
+            switch (kind) {
+            case typed_event:
+                if (auto code = typed_cp437(static_cast<char32_t>(a)); code && *code >= 32) input.host_char(*code);
+                break;
+            case key_event:
+                input.host_key(static_cast<uint8_t>(a), b != 0);
+                break;
+            case pointer_event:
+                input.host_pointer(std::clamp(a, 0, std::max(0, width_ - 1)), std::clamp(b, 0, std::max(0, height_ - 1)));
+                break;
+            case close_event:
+                input.host_close();
+                break;
+            default:
+                break;
+            }
+        }
+        return any;
+    }
+
+    int width_ = 0, height_ = 0;
+    std::vector<uint8_t> rgba_;
+};
+
+} // namespace
+
+std::unique_ptr<Backend> make_window_backend() { return std::make_unique<Canvas>(); }
+
+} // namespace pc

@@ -1,0 +1,251 @@
+// The page glue of every program of the suite. It sets up the emscripten
+// Module before the program's script loads: settings from the page address
+// (VPC_* as in the native environment), drive K in IndexedDB, the picture
+// on a canvas, keys and pointer from the page, the speaker on WebAudio, and
+// the text console on a terminal view. Start reading at start().
+//
+// Page address: program.html?VPC_DISPLAY=headless&VPC_KEYS=...&stdin=...
+//   VPC_*  handed to the program as its environment (UTF-8, as natively)
+//   stdin  bytes for a console program's standard input, then end of input
+//          (the browser tests; otherwise the terminal view types)
+'use strict';
+
+(function () {
+  const config = window.dalventProgram; // {name, console, pointerLock}
+  const params = new URLSearchParams(location.search);
+  const settings = {};
+  for (const [k, v] of params) if (k.startsWith('VPC_')) settings[k] = v;
+  const headless = settings.VPC_DISPLAY === 'headless';
+  const scriptedInput = params.has('stdin') ? new TextEncoder().encode(params.get('stdin')) : null;
+
+  // What the browser tests read back: the program's output bytes, its exit
+  // status, and the files of its file system (Module.FS).
+  const state = window.dalvent = { output: [], status: null, ready: false, fps: 0 };
+
+  const $ = (id) => document.getElementById(id);
+  const canvas = $('screen');
+  const context = canvas.getContext('2d');
+  const statusLine = $('status');
+
+  // ---- The terminal view: the console's text, and its keys when typed. ----
+  let term = null;
+  const keys = []; // bytes typed and not yet read by the program
+  let keyWaiter = null;
+  let endOfInput = false;
+  if (scriptedInput) { keys.push(...scriptedInput); endOfInput = true; }
+
+  function typed(bytes) {
+    keys.push(...bytes);
+    if (keyWaiter) { const w = keyWaiter; keyWaiter = null; w(); }
+  }
+
+  if (!headless && window.Terminal) {
+    term = new Terminal({ cols: 80, rows: 25, convertEol: false, fontFamily: 'monospace', fontSize: 16 });
+    term.open($('terminal'));
+    term.onData((text) => typed(new TextEncoder().encode(text)));
+  }
+  const pendingOut = [];
+  let flushQueued = false;
+  function out(byte) {
+    state.output.push(byte);
+    if (!term) return;
+    pendingOut.push(byte);
+    if (!flushQueued) {
+      flushQueued = true;
+      setTimeout(() => { flushQueued = false; term.write(new Uint8Array(pendingOut.splice(0))); }, 0);
+    }
+  }
+  function showTerminal(on) {
+    $('terminal').hidden = !on;
+    if (on && term) term.focus();
+  }
+
+  // ---- The picture: palette colours scaled to the frame, sharp pixels. ----
+  let image = null;
+  let frames = 0, fpsSince = performance.now();
+  function fit() {
+    if (!image) return;
+    const box = $('frame').getBoundingClientRect();
+    // 4:3, whole multiples of the picture when they fit (as the native window).
+    let w = box.width, h = Math.min(box.height || w * 3 / 4, w * 3 / 4);
+    w = h * 4 / 3;
+    const k = Math.floor(Math.min(w / 640, h / 480));
+    if (k >= 1) { w = 640 * k; h = 480 * k; }
+    canvas.style.width = w + 'px';
+    canvas.style.height = h + 'px';
+  }
+  window.addEventListener('resize', fit);
+
+  const display = {
+    events: [],
+    open(title, width, height) {
+      if (headless) return false;
+      canvas.width = width;
+      canvas.height = height;
+      image = context.createImageData(width, height);
+      canvas.hidden = false;
+      showTerminal(false);
+      fit();
+      canvas.focus();
+      return true;
+    },
+    close() {
+      image = null;
+      canvas.hidden = true;
+      if (config.console || state.output.length) showTerminal(true);
+    },
+    show(rgba, width, height) {
+      if (!image || image.width !== width || image.height !== height) return;
+      image.data.set(rgba);
+      context.putImageData(image, 0, 0);
+      frames++;
+      const now = performance.now();
+      if (now - fpsSince >= 1000) {
+        state.fps = frames * 1000 / (now - fpsSince);
+        frames = 0;
+        fpsSince = now;
+      }
+    },
+    tone(hz) { speaker.tone(hz); },
+  };
+
+  // ---- Keys and pointer on the picture. ----
+  const keyCodes = {
+    Enter: [13, 0], Escape: [27, 0], Backspace: [8, 0], Tab: [9, 0],
+    ArrowUp: [72, 1], ArrowDown: [80, 1], ArrowLeft: [75, 1], ArrowRight: [77, 1],
+    Home: [71, 1], End: [79, 1], PageUp: [73, 1], PageDown: [81, 1], Insert: [82, 1], Delete: [83, 1],
+  };
+  canvas.addEventListener('keydown', (e) => {
+    speaker.resume();
+    if (e.key === 'Enter' && e.altKey) { fullScreen(); e.preventDefault(); return; }
+    const f = /^F([1-9]|10)$/.exec(e.key);
+    if (f) {
+      display.events.push([2, (e.altKey ? 104 : 59) + Number(f[1]) - 1, 1]);
+    } else if (keyCodes[e.key]) {
+      display.events.push([2, keyCodes[e.key][0], keyCodes[e.key][1]]);
+    } else if ([...e.key].length === 1 && !e.ctrlKey && !e.metaKey && !e.altKey) {
+      display.events.push([1, e.key.codePointAt(0), 0]);
+    } else {
+      return;
+    }
+    e.preventDefault();
+  });
+  let pointerX = 0, pointerY = 0;
+  function pointerAt(x, y) {
+    pointerX = Math.max(0, Math.min(canvas.width - 1, x));
+    pointerY = Math.max(0, Math.min(canvas.height - 1, y));
+    display.events.push([3, Math.floor(pointerX), Math.floor(pointerY)]);
+  }
+  canvas.addEventListener('mousemove', (e) => {
+    if (document.pointerLockElement === canvas) {
+      const r = canvas.getBoundingClientRect();
+      pointerAt(pointerX + e.movementX * canvas.width / r.width, pointerY + e.movementY * canvas.height / r.height);
+    } else {
+      const r = canvas.getBoundingClientRect();
+      pointerAt((e.clientX - r.left) * canvas.width / r.width, (e.clientY - r.top) * canvas.height / r.height);
+    }
+  });
+  canvas.addEventListener('mousedown', () => {
+    speaker.resume();
+    canvas.focus();
+    if (config.pointerLock && document.pointerLockElement !== canvas && canvas.requestPointerLock) canvas.requestPointerLock();
+  });
+
+  // ---- The speaker: one square-wave oscillator, resumed on a first gesture. ----
+  const speaker = {
+    audio: null, osc: null, gain: null, muted: false, hz: 0,
+    resume() {
+      if (!this.audio && window.AudioContext) {
+        this.audio = new AudioContext();
+        this.osc = this.audio.createOscillator();
+        this.osc.type = 'square';
+        this.gain = this.audio.createGain();
+        this.gain.gain.value = 0;
+        this.osc.connect(this.gain).connect(this.audio.destination);
+        this.osc.start();
+      }
+      if (this.audio && this.audio.state === 'suspended') this.audio.resume();
+      this.tone(this.hz);
+    },
+    tone(hz) {
+      this.hz = hz;
+      if (!this.audio) return;
+      if (hz > 0) this.osc.frequency.setValueAtTime(hz, this.audio.currentTime);
+      this.gain.gain.setValueAtTime(hz > 0 && !this.muted ? 0.05 : 0, this.audio.currentTime);
+    },
+  };
+
+  function fullScreen() {
+    const frame = $('frame');
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (frame.requestFullscreen) frame.requestFullscreen();
+  }
+  $('full').addEventListener('click', () => { fullScreen(); canvas.focus(); });
+  $('mute').addEventListener('click', () => {
+    speaker.muted = !speaker.muted;
+    $('mute').textContent = speaker.muted ? $('mute').dataset.on : $('mute').dataset.off;
+    speaker.resume();
+  });
+  document.addEventListener('fullscreenchange', () => setTimeout(fit, 50));
+
+  // Settings reach the program as its environment; emscripten copies each
+  // string one character per byte, so UTF-8 goes in as one character a byte.
+  function bytesString(text) {
+    return String.fromCharCode(...new TextEncoder().encode(text));
+  }
+
+  // Standard input and output as the program sees them: a terminal when the
+  // page types (so the console's screen codes reach the terminal view), a
+  // plain stream of bytes when the address gives the input.
+  function setUpStreams(FS) {
+    FS.init(
+      () => (keys.length ? keys.shift() : endOfInput ? null : undefined),
+      out, out);
+    const input = FS.getStream(0);
+    input.inputReady = () => keys.length > 0 || endOfInput;
+    input.waitForInput = (wake) => { keyWaiter = wake; };
+    input.stream_ops = Object.assign({}, input.stream_ops, { poll: () => (input.inputReady() ? 1 : 0) });
+    if (!scriptedInput && !headless) {
+      for (const fd of [0, 1, 2]) FS.getStream(fd).tty = { ops: {} };
+    }
+  }
+
+  window.Module = {
+    arguments: [],
+    thisProgram: config.name,
+    dalvent: display,
+    preRun: [function () {
+      const FS = Module.FS;
+      let ENV = {}; // a program that reads no settings has no environment
+      try { ENV = Module.ENV; } catch (e) { /* left out of its script */ }
+      setUpStreams(FS);
+      Object.assign(settings, { VPC_DRIVE_K: '/k', HOME: '/home/web' });
+      if (!settings.VPC_SHOTS) settings.VPC_SHOTS = '/shots';
+      for (const [k, v] of Object.entries(settings)) ENV[k] = bytesString(v);
+      FS.mkdirTree('/home/web');
+      FS.mkdirTree(settings.VPC_SHOTS);
+      // Drive K: one IndexedDB store for the whole site, loaded before main.
+      FS.mkdir('/k');
+      FS.mount(FS.filesystems.IDBFS, {}, '/k');
+      Module.addRunDependency('drive-k');
+      FS.syncfs(true, (err) => {
+        if (err) statusLine.textContent = 'drive K: ' + err;
+        try { FS.mkdir('/k/files'); } catch (e) { /* already there */ }
+        Module.removeRunDependency('drive-k');
+      });
+    }],
+    onRuntimeInitialized() { state.ready = true; },
+    onExit(status) { finished(status); },
+    onAbort(what) { statusLine.textContent = String(what); finished(-1); },
+  };
+
+  function finished(status) {
+    // Whatever the program wrote and did not sync goes to IndexedDB too.
+    Module.FS.syncfs(false, () => {
+      state.status = status;
+      statusLine.textContent = statusLine.dataset.ended.replace('%d', status);
+    });
+  }
+
+  if (config.console) showTerminal(true);
+})();
