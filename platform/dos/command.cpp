@@ -9,6 +9,9 @@
 #include "pc/dos.h"
 
 #include "console_box.h"
+#ifdef __EMSCRIPTEN__
+#include "web/page_programs.h"
+#endif
 #include "pc/console.h"
 #include "pc/machine.h"
 
@@ -188,6 +191,10 @@ public:
 
         const bool boxed = console_route() == ConsoleRoute::picture;
         std::string program = find_program(words[0], machine_.program_dir());
+#ifdef __EMSCRIPTEN__
+        // The browser build has no host programs: the suite's own run in pages.
+        if (program.empty()) program = page_program(words[0]);
+#endif
         if (program.empty()) {
             std::string message = words[0] + ": no such command or program";
             if (boxed)

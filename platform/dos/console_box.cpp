@@ -14,6 +14,10 @@
 #include <unistd.h>
 #include <utility>
 
+#ifdef __EMSCRIPTEN__
+#include "web/page_programs.h" // the browser build's children run in pages
+#endif
+
 namespace pc {
 namespace {
 
@@ -26,6 +30,15 @@ constexpr int finish_timeout_ms = 10000;
 // How long the box stays up, at real speed, when its program's last text came
 // after its last key wait: long enough to read a closing message.
 constexpr unsigned last_text_hold_ms = 1500;
+
+// Whether the child has ended, without waiting; `status` as waitpid gives it.
+bool child_ended(pid_t child, int& status) {
+#ifdef __EMSCRIPTEN__
+    return page_child_ended(child, status);
+#else
+    return ::waitpid(child, &status, WNOHANG) == child;
+#endif
+}
 
 } // namespace
 
@@ -403,12 +416,17 @@ int ConsoleBox::run(const std::string& program, const std::vector<std::string>& 
     size.ws_col = static_cast<unsigned short>(screen_->columns());
     size.ws_row = static_cast<unsigned short>(screen_->rows());
     int master = -1;
+#ifdef __EMSCRIPTEN__
+    pid_t pid = page_spawn(program, args, environment, master);
+    if (pid < 0) return -1;
+#else
     pid_t pid = forkpty(&master, nullptr, nullptr, &size);
     if (pid < 0) return -1;
     if (pid == 0) {
         ::execve(program.c_str(), argv.data(), envp.data());
         _exit(126);
     }
+#endif
     master_ = master;
     child_ = pid;
 
@@ -433,7 +451,7 @@ int ConsoleBox::run(const std::string& program, const std::vector<std::string>& 
             send_end_of_input();
             key_requests_ = 0;
         }
-        if (::waitpid(pid, &status, WNOHANG) == pid) break;
+        if (child_ended(pid, status)) break;
         machine_.service();
         // A child waiting on a {wait} of the script: let program time run.
         bool hurry = key_requests_ > 0 && machine_.clock().speed() == Speed::instant;
@@ -470,15 +488,19 @@ void ConsoleBox::finish_child() {
             send_end_of_input();
             key_requests_ = 0;
         }
-        if (::waitpid(child_, &status, WNOHANG) == child_) {
+        if (child_ended(child_, status)) {
             child_ = -1;
             return;
         }
         pollfd p{master_, POLLIN, 0};
         ::poll(&p, 1, 10);
     }
+#ifdef __EMSCRIPTEN__
+    page_child_stop(child_);
+#else
     ::kill(child_, SIGTERM);
     ::waitpid(child_, &status, 0);
+#endif
     child_ = -1;
 }
 
