@@ -1,63 +1,86 @@
-# Everyday entry points. `make run` sets up, builds and starts the video club
-# manager; `make test` sets up, builds and runs every test.
-BUILD ?= build
+# Everyday entry points. `make run` sets up, builds the programs and starts the
+# video club manager; `make test` sets up, builds everything and runs every test.
+#
+# Every build goes through a preset of CMakePresets.json, and `cmake --preset`
+# writes the preset's options into an existing build folder too, so a build's
+# options are always its preset's. dev, ci and run build in build/; sanitize,
+# bench and fuzz in build-<preset>/.
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?=
+# The preset of `make build`, `make test`, `make install` and `make package`:
+# dev, or ci (the same with warnings as errors).
+PRESET ?= dev
+PREFIX ?= /usr/local
+FUZZ_SECONDS ?= 60
 
-.PHONY: all setup build run demo test sanitize bench fuzz clean web web-test
+.PHONY: all build programs run demo test install uninstall package sanitize bench fuzz web web-test clean
 
 all: build
 
-setup:
-	@scripts/setup
+build:
+	@scripts/setup test
+	cmake --preset $(PRESET)
+	cmake --build --preset $(PRESET) -j $(JOBS)
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+# The programs alone: no tests, no man pages, no icons.
+programs:
+	@scripts/setup run
+	cmake --preset run
+	cmake --build --preset run -j $(JOBS)
 
-build: setup $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
-
-run: build
-	$(BUILD)/bin/veltris
+# "5.- Salir" ends veltris with status 1 by design: not a failure of make.
+run: programs
+	@build/bin/veltris || [ $$? -eq 1 ]
 
 # The widget kit's sample screen: every widget, icon and font.
-demo: build
-	$(BUILD)/bin/muestra
+demo: programs
+	build/bin/muestra
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --preset $(PRESET) -j $(JOBS)
+
+# Programs, desktop entries, icons, man pages and documents under PREFIX
+# (DESTDIR is honoured); build/install_manifest.txt lists what went where.
+install: build
+	cmake --install build --prefix $(PREFIX)
+
+uninstall:
+	cmake -P cmake/uninstall.cmake build/install_manifest.txt
+
+# A Debian package under build/.
+package: build
+	cmake --build build --target package
 
 # Tests again under the address and undefined-behaviour sanitizers.
-sanitize: setup
-	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON $(CMAKE_FLAGS)
-	cmake --build build-sanitize -j $(JOBS)
-	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+sanitize:
+	@scripts/setup test
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
 
-bench: setup
-	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSUITE_BENCH=ON -DSUITE_TESTS=OFF
-	cmake --build build-bench -j $(JOBS)
+bench:
+	@scripts/setup bench
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
 	@for b in build-bench/bench/*_bench; do echo "== $$b"; $$b; done
 
 # libFuzzer targets under the address and undefined-behaviour sanitizers (clang),
 # each run for FUZZ_SECONDS.
-FUZZ_SECONDS ?= 60
-fuzz: setup
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DSUITE_FUZZ=ON -DSUITE_SANITIZE=ON -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link \
-	  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(CMAKE_FLAGS)
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
+fuzz:
+	@scripts/setup fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
 	fuzz/run build-fuzz $(FUZZ_SECONDS)
 
 # The suite in a web page (emscripten): build-web/site, a page per program.
 # Serve it with any static server, e.g. `python3 -m http.server -d build-web/site`.
 web:
 	@scripts/setup web build-web/deps
-	@[ -f build-web/CMakeCache.txt ] || cmake --preset web
-	cmake --build build-web -j $(JOBS) --target site
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
 
 # The pages in headless Chromium, compared byte for byte with the native build.
 web-test: web build
-	node web/test/run.mjs build-web/site $(BUILD)/bin
+	node web/test/run.mjs build-web/site build/bin
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-bench build-fuzz build-web
+	rm -rf build build-sanitize build-bench build-fuzz build-web

@@ -19,7 +19,9 @@ endfunction()
 
 # suite_test(name SOURCES... LIBS... [DEPENDS programs...]): a GoogleTest
 # executable registered with ctest; DEPENDS names the programs it runs.
-# Tests run headless and at instant speed unless they say otherwise.
+# Tests run headless and at instant speed unless they say otherwise, and carry
+# their folder as a label: `ctest -L videoclub` runs the video club's tests.
+# They never see a settings file of the user running them.
 function(suite_test name)
   if(NOT SUITE_TESTS)
     return()
@@ -35,7 +37,12 @@ function(suite_test name)
   if(T_DEPENDS)
     add_dependencies(${name} ${T_DEPENDS})
   endif()
+  # One value a property: a list would be split into property names and
+  # values on its way to the discovered tests. Headless means instant speed.
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "VPC_DISPLAY=headless;VPC_SPEED=instant" TIMEOUT 120
+    PROPERTIES ENVIRONMENT VPC_DISPLAY=headless
+      ENVIRONMENT_MODIFICATION XDG_CONFIG_HOME=set:${CMAKE_BINARY_DIR}/no-settings
+      TIMEOUT 120 LABELS ${folder}
     DISCOVERY_TIMEOUT 60)
 endfunction()

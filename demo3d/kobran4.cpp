@@ -3,6 +3,7 @@
 // pressed, and says goodbye in text mode.
 #include "kobran4.h"
 
+#include "pc/arguments.h"
 #include "pc/conio.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -114,4 +115,7 @@ int run() {
 } // namespace
 } // namespace kobran4
 
-int main() { pc::exit(kobran4::run()); }
+int main(int argc, char** argv) {
+    pc::take_no_arguments(argc, argv, pc::about::kobran4);
+    pc::exit(kobran4::run());
+}

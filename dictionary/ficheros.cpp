@@ -39,6 +39,10 @@ int16_t cuantos = 0; // blocks per bar step
 int16_t conaux = 0;  // records left until the next bar step
 int x_bloque = PRIMER_BLOQUE_X;
 
+// Held from before the load to the end of the program.
+constexpr int ESPERA_CERROJO_MS = 1000;
+FileLock cerrojo;
+
 // Set when the dictionary file is there but could not be read whole: saving
 // over it would lose what was not read.
 bool fichero_protegido = false;
@@ -90,51 +94,78 @@ void crear_carpeta() {
 
 } // namespace
 
+bool tomar_cerrojo() {
+    crear_carpeta();
+    cerrojo = lock_files(RUTA_CERROJO, ESPERA_CERROJO_MS);
+    if (cerrojo.held()) {
+        // No other lexaro is saving now: a hidden copy beside the files is
+        // what a save cut short left, never a file in use.
+        remove_replace_leftovers(RUTA_DICCIONARIO);
+        remove_replace_leftovers(RUTA_CUENTA);
+        return true;
+    }
+    // The lock file opens but its lock is taken: another lexaro is running.
+    if (std::FILE* f = pc::fopen(RUTA_CERROJO, "r+b")) {
+        std::fclose(f);
+        return false;
+    }
+    return true;
+}
+
 void cargar_lexaro(letra1* dic) {
+    std::FILE* f = pc::fopen(RUTA_DICCIONARIO, "rb");
+    if (f) {
+        cargar_lexaro(dic, f);
+        std::fclose(f);
+        return;
+    }
+    // There but not readable: what is in it must not be saved over.
+    fichero_protegido = pc::exists(RUTA_DICCIONARIO);
+    x_bloque = PRIMER_BLOQUE_X;
+    delay(500);
+}
+
+void cargar_lexaro(letra1* dic, std::FILE* f) {
     fichero_protegido = false;
     x_bloque = PRIMER_BLOQUE_X;
-    std::FILE* f = pc::fopen(RUTA_DICCIONARIO, "rb");
-    if (!f) {
-        fichero_protegido = pc::exists(RUTA_DICCIONARIO);
+    std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
+    leer_cuenta();
+    std::fseek(f, TAM_CABECERA, SEEK_SET);
+    bool hay = leer_registro(f);
+
+    // With no count to go by the bar shows half at once and the rest at the end.
+    bool por_pasos = con > 1;
+    if (!por_pasos) {
+        bloques(14);
+        delay(500);
+    } else if ((numero = static_cast<int16_t>(28 / con)) == 0) {
+        numero = static_cast<int16_t>(con / 28);
+        conaux = numero;
+        cuantos = 1;
     } else {
-        std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
-        leer_cuenta();
-        std::fseek(f, TAM_CABECERA, SEEK_SET);
-        bool hay = leer_registro(f);
-
-        // With no count to go by the bar shows half at once and the rest at the end.
-        bool por_pasos = con > 1;
-        if (!por_pasos) {
-            bloques(14);
-            delay(500);
-        } else if ((numero = static_cast<int16_t>(28 / con)) == 0) {
-            numero = static_cast<int16_t>(con / 28);
-            conaux = numero;
-            cuantos = 1;
-        } else {
-            conaux = 1;
-            cuantos = numero;
-        }
-
-        int pasos = 0;
-        while (hay) {
-            def* e = nueva_entrada("No hay memoria suficiente.");
-            copiar_campo(e->palabra, fichero.palabra, TAM_PALABRA);
-            copiar_campo(e->definicion, fichero.definicion, TAM_DEFINICION);
-            insertar_def(dic, e);
-
-            hay = leer_registro(f);
-
-            if (por_pasos && --conaux == 0) {
-                bloques(cuantos);
-                if (++pasos <= MAX_PASOS) delay(250);
-                conaux = 28 / con != 0 ? 1 : numero;
-            }
-        }
-        bloques(30); // whatever is left of the bar
-        if (std::ferror(f)) fichero_protegido = true;
-        std::fclose(f);
+        conaux = 1;
+        cuantos = numero;
     }
+
+    int pasos = 0;
+    while (hay) {
+        def* e = nueva_entrada("No hay memoria suficiente.");
+        copiar_campo(e->palabra, fichero.palabra, TAM_PALABRA);
+        copiar_campo(e->definicion, fichero.definicion, TAM_DEFINICION);
+        apilar_def(dic, e);
+
+        hay = leer_registro(f);
+
+        if (por_pasos && --conaux == 0) {
+            bloques(cuantos);
+            if (++pasos <= MAX_PASOS) delay(250);
+            conaux = 28 / con != 0 ? 1 : numero;
+        }
+    }
+    ordenar_cubos(dic);
+    bloques(30); // whatever is left of the bar
+    // A read that failed part-way: the rest of the file was never read.
+    if (std::ferror(f)) fichero_protegido = true;
     delay(500);
 }
 

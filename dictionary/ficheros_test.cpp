@@ -1,25 +1,32 @@
 // The dictionary files: loading fixtures built byte by byte (no file, a short
 // last record, fields without a terminator, words without a bucket, counts out
-// of range), saving (the 385-byte file of three words, a failed save and a
-// read-only file, both of which keep the old file) and the loading bar's
-// blocks and pauses.
+// of range, records in any order against the one-by-one insertion), saving
+// (the 385-byte file of three words, a failed save, a read-only, an unreadable
+// file and a read error while loading, all of which keep the old file) and
+// the loading bar's blocks and pauses.
 #include "ficheros.h"
 
 #include "prueba.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <algorithm>
 #include <cstring>
+#include <random>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace diccionario;
 using namespace prueba;
 
 namespace {
 
-class Ficheros : public ::testing::Test {
+class FicherosDelDiccionario : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { preparar_maquina(); }
     void SetUp() override {
@@ -49,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(Ficheros, NoFileStartsEmptyAndSavesAnEmptyDictionary) {
+TEST_F(FicherosDelDiccionario, NoFileStartsEmptyAndSavesAnEmptyDictionary) {
     letra1* dic = cargar();
     EXPECT_TRUE(contenido(dic).empty());
     guardar_arbol(dic);
@@ -57,7 +64,7 @@ TEST_F(Ficheros, NoFileStartsEmptyAndSavesAnEmptyDictionary) {
     EXPECT_EQ(leer(cfg()), cuenta(0));
 }
 
-TEST_F(Ficheros, ThreeWordsSaveAs385BytesInIndexOrder) {
+TEST_F(FicherosDelDiccionario, ThreeWordsSaveAs385BytesInIndexOrder) {
     letra1* dic = almacen_nuevo();
     anadir(dic, "zorro", "Animal de cola larga.");
     anadir(dic, "abaco", "Marco con bolas para contar.");
@@ -74,7 +81,7 @@ TEST_F(Ficheros, ThreeWordsSaveAs385BytesInIndexOrder) {
     EXPECT_EQ(std::distance(fs::directory_iterator(archivos()), fs::directory_iterator()), 2);
 }
 
-TEST_F(Ficheros, LoadKeepsWholeRecordsOnly) {
+TEST_F(FicherosDelDiccionario, LoadKeepsWholeRecordsOnly) {
     Entradas tres = {{"abaco", "a"}, {"casa", "b"}, {"zorro", "c"}};
     Bytes f = archivo(tres);
     f.insert(f.end(), 50, 'q'); // a last record cut short is not stored
@@ -88,7 +95,7 @@ TEST_F(Ficheros, LoadKeepsWholeRecordsOnly) {
     EXPECT_TRUE(contenido(cargar()).empty());
 }
 
-TEST_F(Ficheros, RoundTripWritesTheSameBytesButSwapsEqualWords) {
+TEST_F(FicherosDelDiccionario, RoundTripWritesTheSameBytesButSwapsEqualWords) {
     Entradas entradas = {{"abaco", "uno"}, {"casa", "dos"}, {"casa", "tres"}, {"zorro", "cuatro"}};
     escribir(bsd(), archivo(entradas));
     escribir(cfg(), cuenta(4));
@@ -101,7 +108,7 @@ TEST_F(Ficheros, RoundTripWritesTheSameBytesButSwapsEqualWords) {
     EXPECT_EQ(leer(bsd()), archivo(sin_repetir));
 }
 
-TEST_F(Ficheros, FieldsWithoutTerminatorAreCutAndOddWordsKeptAside) {
+TEST_F(FicherosDelDiccionario, FieldsWithoutTerminatorAreCutAndOddWordsKeptAside) {
     Bytes f = cabecera();
     Bytes largo(120, 'x'); // a word of 20 letters and a definition of 100 bytes
     f.insert(f.end(), largo.begin(), largo.end());
@@ -123,7 +130,7 @@ TEST_F(Ficheros, FieldsWithoutTerminatorAreCutAndOddWordsKeptAside) {
     EXPECT_EQ(leer(cfg()), cuenta(5));
 }
 
-TEST_F(Ficheros, CountIsClampedToSixteenBits) {
+TEST_F(FicherosDelDiccionario, CountIsClampedToSixteenBits) {
     letra1* dic = almacen_nuevo();
     for (int i = 0; i < 32768 + 5; ++i) {
         std::string p = "pal"; // then four letters counting up: the words come sorted
@@ -135,7 +142,7 @@ TEST_F(Ficheros, CountIsClampedToSixteenBits) {
     EXPECT_EQ(leer(cfg()), cuenta(32767));
 }
 
-TEST_F(Ficheros, FailedSaveKeepsThePreviousDictionary) {
+TEST_F(FicherosDelDiccionario, FailedSaveKeepsThePreviousDictionary) {
     Bytes antes = archivo({{"abaco", "uno"}, {"casa", "dos"}, {"zorro", "tres"}});
     escribir(bsd(), antes);
     escribir(cfg(), cuenta(3));
@@ -159,7 +166,7 @@ TEST_F(Ficheros, FailedSaveKeepsThePreviousDictionary) {
     EXPECT_EQ(std::distance(fs::directory_iterator(archivos()), fs::directory_iterator()), 2);
 }
 
-TEST_F(Ficheros, ReadOnlyDictionaryIsNotReplaced) {
+TEST_F(FicherosDelDiccionario, ReadOnlyDictionaryIsNotReplaced) {
     Bytes antes = archivo({{"casa", "dos"}});
     escribir(bsd(), antes);
     fs::permissions(bsd(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -175,14 +182,232 @@ TEST_F(Ficheros, ReadOnlyDictionaryIsNotReplaced) {
     EXPECT_EQ(leer(cfg()), cuenta(0));
 }
 
-TEST_F(Ficheros, UnreadableDictionaryIsNeverSavedOver) {
-    fs::create_directory(bsd()); // there, but no file to read
+// A folder where the dictionary should be: it loads nothing and stays, and
+// the save says it failed.
+TEST_F(FicherosDelDiccionario, FolderInPlaceOfTheDictionaryStaysAndTheSaveSaysSo) {
+    fs::create_directory(bsd());
     letra1* dic = cargar();
     EXPECT_TRUE(contenido(dic).empty());
     teclas("x");
     guardar_arbol(dic);
+    EXPECT_TRUE(pc::Machine::current().keyboard().script_used_up()); // the key wait of the message
     EXPECT_TRUE(fs::is_directory(bsd()));
     EXPECT_EQ(leer(cfg()), cuenta(0));
+}
+
+// A dictionary file this user may write but not read: nothing is loaded, and
+// the save must not replace the file with the empty store. Run in a child
+// that is not root (root reads any file), on files it owns.
+TEST_F(FicherosDelDiccionario, UnreadableDictionaryIsNeverSavedOver) {
+    Bytes antes = archivo({{"casa", "Edificio."}, {"perro", "Animal."}});
+    escribir(bsd(), antes);
+    teclas("x");
+    pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        constexpr uid_t NADIE = 65534;
+        if (::geteuid() == 0 &&
+            (::chown(archivos().c_str(), NADIE, NADIE) != 0 || ::chown(bsd().c_str(), NADIE, NADIE) != 0 ||
+             ::setgid(NADIE) != 0 || ::setuid(NADIE) != 0))
+            ::_exit(10);
+        if (::chmod(bsd().c_str(), S_IWUSR) != 0 || ::access(bsd().c_str(), R_OK) == 0) ::_exit(11);
+        letra1* dic = cargar();
+        if (!contenido(dic).empty()) ::_exit(12);
+        anadir(dic, "gato", "Felino.");
+        guardar_arbol(dic);
+        ::_exit(pc::Machine::current().keyboard().script_used_up() ? 0 : 13); // the message's key wait
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 0);
+    fs::permissions(bsd(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(leer(bsd()), antes);
+}
+
+// A stream over some bytes whose reads fail from a given offset on, as on a
+// disk with a bad sector.
+struct Averiado {
+    Bytes datos;
+    size_t fallo_en, pos = 0;
+};
+std::FILE* abrir_averiado(Averiado& averiado) {
+    cookie_io_functions_t f{};
+    f.read = [](void* c, char* buf, size_t n) -> ssize_t {
+        auto& a = *static_cast<Averiado*>(c);
+        if (a.pos >= a.datos.size()) return 0;
+        if (a.pos >= a.fallo_en) {
+            errno = EIO;
+            return -1;
+        }
+        n = std::min({n, a.fallo_en - a.pos, a.datos.size() - a.pos});
+        std::memcpy(buf, a.datos.data() + a.pos, n);
+        a.pos += n;
+        return static_cast<ssize_t>(n);
+    };
+    f.seek = [](void* c, off64_t* donde, int desde) -> int {
+        auto& a = *static_cast<Averiado*>(c);
+        off64_t base = desde == SEEK_SET ? 0 : desde == SEEK_CUR ? static_cast<off64_t>(a.pos)
+                                                                : static_cast<off64_t>(a.datos.size());
+        a.pos = static_cast<size_t>(base + *donde);
+        *donde = static_cast<off64_t>(a.pos);
+        return 0;
+    };
+    return ::fopencookie(&averiado, "rb", f);
+}
+
+// A read error part-way through the load (and at its very first record):
+// what was read is there to look at, but the save never writes over the
+// dictionary, whose rest was never read; it says so and waits for a key.
+TEST_F(FicherosDelDiccionario, ReadErrorWhileLoadingNeverLeadsToASaveOverTheDictionary) {
+    Entradas diez;
+    for (char c = 'a'; c < 'k'; ++c) diez.emplace_back(std::string(3, c), "def");
+    Bytes antes = archivo(diez);
+    escribir(bsd(), antes);
+    escribir(cfg(), cuenta(10));
+    for (size_t fallo : {25 + 120 * 4 + 60, 25 + 10}) {
+        SCOPED_TRACE(fallo);
+        Averiado a{antes, fallo};
+        std::FILE* f = abrir_averiado(a);
+        ASSERT_NE(f, nullptr);
+        letra1* dic = almacen_nuevo();
+        cargar_lexaro(dic, f);
+        std::fclose(f);
+        EXPECT_LT(contenido(dic).size(), diez.size());
+
+        anadir(dic, "gato", "Felino.");
+        teclas("x");
+        guardar_arbol(dic);
+        EXPECT_TRUE(pc::Machine::current().keyboard().script_used_up());
+        EXPECT_EQ(leer(bsd()), antes);
+        EXPECT_EQ(leer(cfg()), cuenta(0));
+    }
+    // The same stream without the fault loads and saves as usual.
+    Averiado sano{antes, SIZE_MAX};
+    std::FILE* f = abrir_averiado(sano);
+    letra1* dic = almacen_nuevo();
+    cargar_lexaro(dic, f);
+    std::fclose(f);
+    EXPECT_EQ(contenido(dic), diez);
+    guardar_arbol(dic);
+    EXPECT_EQ(leer(bsd()), antes);
+    EXPECT_EQ(leer(cfg()), cuenta(10));
+}
+
+// The load before it sorted each bucket once: every record linked in by this
+// insertion as it was read, from the bucket of the last one when it follows
+// it. Kept as the reference the load must match, store and saved bytes.
+struct InsercionDeAntes {
+    letra3* ultimo_cubo = nullptr;
+    def* ultima = nullptr;
+    std::vector<def*> apartadas;
+
+    void operator()(letra1* dic, def* entrada) {
+        letra3* c = ultima && std::strncmp(entrada->palabra, ultima->palabra, 3) == 0 ? ultimo_cubo
+                                                                                   : cubo(dic, entrada->palabra);
+        if (!c) {
+            apartadas.push_back(entrada);
+            return;
+        }
+        def* cabeza = c->lista;
+        if (!cabeza || std::strcmp(entrada->palabra, cabeza->palabra) <= 0) {
+            entrada->sig = cabeza;
+            c->lista = entrada;
+        } else {
+            def* actual = cabeza;
+            if (c == ultimo_cubo && std::strcmp(entrada->palabra, ultima->palabra) > 0) actual = ultima;
+            while (actual->sig && std::strcmp(entrada->palabra, actual->sig->palabra) > 0) actual = actual->sig;
+            entrada->sig = actual->sig;
+            actual->sig = entrada;
+        }
+        ultimo_cubo = c;
+        ultima = entrada;
+    }
+};
+
+// Whatever order the records come in (random, sorted, backwards, equal words
+// in runs, one crowded bucket, odd bytes after the first three letters, words
+// without a bucket among them), the load gives the store the reference
+// insertion gives, bucket by bucket, equal words included (each record's
+// definition is its place in the file), and the save writes the same bytes.
+TEST_F(FicherosDelDiccionario, LoadInAnyOrderMatchesTheOneByOneInsertion) {
+    std::mt19937 azar(17);
+    auto palabra = [&](const std::string& letras, int largo_max) {
+        std::string p;
+        int largo = 3 + static_cast<int>(azar() % static_cast<unsigned>(largo_max - 2));
+        for (int i = 0; i < largo; ++i) p += letras[azar() % letras.size()];
+        return p;
+    };
+    auto al_azar = [&](int n, const std::string& letras, int largo_max) {
+        std::vector<std::string> v;
+        for (int i = 0; i < n; ++i) v.push_back(palabra(letras, largo_max));
+        return v;
+    };
+    auto ordenadas = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    auto al_reves = [&](std::vector<std::string> v) {
+        std::sort(v.rbegin(), v.rend());
+        return v;
+    };
+    std::vector<std::string> montana = ordenadas(al_azar(300, "ab", 6)), tandas;
+    std::vector<std::string> bajada = al_reves(montana);
+    montana.insert(montana.end(), bajada.begin(), bajada.end());
+    for (int t = 0; t < 30; ++t) {
+        std::vector<std::string> tanda = ordenadas(al_azar(20, "abc", 5));
+        tandas.insert(tandas.end(), tanda.begin(), tanda.end());
+    }
+    std::vector<std::string> en_un_cubo = al_azar(2000, "abcdefgh", 12);
+    for (auto& p : en_un_cubo) p.replace(0, 3, "cas");
+    std::vector<std::string> raras = al_azar(400, "ab", 5), mezcla = al_azar(400, "abz", 6);
+    for (auto& p : raras) p.insert(3 + azar() % (p.size() - 2), 1, "\x81\xA4Z1 "[azar() % 5]);
+    for (size_t i = 0; i < mezcla.size(); i += 7) mezcla[i] = std::vector<std::string>{"", "ab", "Casa", "c1sa"}[i % 4];
+
+    struct Caso {
+        const char* nombre;
+        std::vector<std::string> palabras;
+    } casos[] = {
+        {"random, many buckets", al_azar(3000, "abcdefghij", 9)},
+        {"random, few letters: many equal words", al_azar(3000, "ab", 5)},
+        {"sorted", ordenadas(al_azar(2000, "abcd", 7))},
+        {"backwards", al_reves(al_azar(2000, "abcd", 7))},
+        {"all equal", std::vector<std::string>(500, "casa")},
+        {"up then down", montana},
+        {"sorted runs", tandas},
+        {"one bucket", en_un_cubo},
+        {"odd bytes after three letters", raras},
+        {"words without a bucket among them", mezcla},
+        {"one record", {"casa"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Entradas registros;
+        for (size_t i = 0; i < c.palabras.size(); ++i) registros.emplace_back(c.palabras[i], std::to_string(i));
+        escribir(bsd(), archivo(registros));
+        escribir(cfg(), cuenta(static_cast<int16_t>(registros.size())));
+
+        letra1* referencia = almacen_nuevo();
+        InsercionDeAntes insertar_antes;
+        for (const auto& [p, d] : registros) {
+            def* e = nueva_entrada("sin memoria");
+            copiar_campo(e->palabra, p.c_str(), TAM_PALABRA);
+            copiar_campo(e->definicion, d.c_str(), TAM_DEFINICION);
+            insertar_antes(referencia, e);
+        }
+        Entradas esperado = contenido(referencia), apartado;
+        for (def* e : insertar_antes.apartadas) apartado.emplace_back(e->palabra, e->definicion);
+
+        letra1* dic = cargar();
+        ASSERT_EQ(contenido(dic), esperado);
+        Entradas visto_aparte;
+        for (def* e = apartadas(); e; e = e->sig) visto_aparte.emplace_back(e->palabra, e->definicion);
+        EXPECT_EQ(visto_aparte, apartado);
+
+        esperado.insert(esperado.end(), apartado.begin(), apartado.end());
+        guardar_arbol(dic);
+        EXPECT_EQ(leer(bsd()), archivo(esperado));
+    }
 }
 
 // The loading bar, watched through program time: every millisecond of the
@@ -228,7 +453,7 @@ std::vector<Paso> plan(int por_paso, int pasos, bool mitad_al_empezar) {
     return v;
 }
 
-TEST_F(Ficheros, LoadingBarBlocksAndPauses) {
+TEST_F(FicherosDelDiccionario, LoadingBarBlocksAndPauses) {
     struct Caso {
         int16_t cuenta;
         int registros;

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
+
 using namespace prueba;
 using pc::operator""_cp;
 
@@ -15,21 +20,23 @@ namespace {
 
 const fs::path programa = fs::path(SUITE_BIN_DIR) / "lexaro";
 
-int correr(const std::string& script) {
-    fs::remove_all(carpeta() / "shots");
-    fs::create_directories(carpeta() / "shots");
-    testsupport::write_file(carpeta() / "keys", script);
+// Runs lexaro on drive K with a key script; `quien` names the run's own key
+// file and snapshot folder, so that two runs can go side by side.
+int correr(const std::string& script, const std::string& quien = "", const std::string& velocidad = "instant") {
+    fs::path fotos = carpeta() / ("shots" + quien), teclas = carpeta() / ("keys" + quien);
+    fs::remove_all(fotos);
+    fs::create_directories(fotos);
+    testsupport::write_file(teclas, script);
     return testsupport::run(
                {.program = programa.string(),
-                .env = {"VPC_DISPLAY=headless", "VPC_SPEED=instant",
-                        "VPC_DRIVE_K=" + (carpeta() / "k").string(),
-                        "VPC_SHOTS=" + (carpeta() / "shots").string(), "VPC_TRACE=" + traza().string(),
-                        "VPC_KEYS=@" + (carpeta() / "keys").string()}})
+                .env = {"VPC_DISPLAY=headless", "VPC_SPEED=" + velocidad,
+                        "VPC_DRIVE_K=" + (carpeta() / "k").string(), "VPC_SHOTS=" + fotos.string(),
+                        "VPC_TRACE=" + traza().string() + quien, "VPC_KEYS=@" + teclas.string()}})
         .status;
 }
 
-pc::Picture foto(const std::string& nombre) {
-    auto p = pc::Picture::read_png((carpeta() / "shots" / (nombre + ".png")).string());
+pc::Picture foto(const std::string& nombre, const std::string& quien = "") {
+    auto p = pc::Picture::read_png((carpeta() / ("shots" + quien) / (nombre + ".png")).string());
     EXPECT_TRUE(p) << nombre;
     return p ? *p : pc::Picture(640, 480, 256);
 }
@@ -146,6 +153,87 @@ TEST_F(Lexaro, EndingAnyOtherWayKeepsTheFiles) {
     // The script runs out in the add-word screen: the program ends unsaved.
     EXPECT_EQ(correr("{down}{enter}GATO{enter}"), 3);
     EXPECT_EQ(leer(bsd()), antes);
+    EXPECT_FALSE(fs::exists(cfg()));
+}
+
+// Two lexaro on one dictionary: the first holds it for its whole session, so
+// a second one started meanwhile is refused and touches nothing; started
+// after the first has saved, it finds the first one's word and adds its own.
+TEST_F(Lexaro, SecondLexaroOnTheSameDictionaryIsRefused) {
+    Bytes antes = archivo({{"casa", "Edificio."}});
+    escribir(bsd(), antes);
+    escribir(cfg(), cuenta(1));
+    const std::string anadir_gato = "{down}{enter}gato{enter}Felino.{enter}";
+    const std::string salir = "{down}{down}{down}{enter}";
+
+    // The first adds gato and then holds on in real time before Salir.
+    auto primero = std::async(std::launch::async, [&] {
+        return correr(anadir_gato + "{shot:dentro}{wait:6000}" + salir, "1", "real");
+    });
+    auto dentro = carpeta() / "shots1" / "dentro.png";
+    for (int i = 0; i < 1000 && !fs::exists(dentro); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(dentro));
+
+    // The second, meanwhile: refused with a warning, a key, status 1.
+    EXPECT_EQ(correr("{shot:rechazo}x" + anadir_gato + salir, "2"), 1);
+    ASSERT_EQ(primero.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+        << "the first lexaro ended before the second was tried";
+    pc::Picture rechazo = foto("rechazo", "2");
+    EXPECT_GT(estado(rechazo, 4), 0);
+    EXPECT_GT(pixeles(rechazo, 5, 455, 26, 476, 14), 0);
+    EXPECT_EQ(leer(bsd()), antes);
+    EXPECT_EQ(leer(cfg()), cuenta(1));
+
+    EXPECT_EQ(primero.get(), 0);
+    EXPECT_EQ(leer(bsd()), archivo({{"casa", "Edificio."}, {"gato", "Felino."}}));
+
+    // Once the first has ended the lock is free again.
+    EXPECT_EQ(correr("{down}{enter}perro{enter}Can.{enter}" + salir, "2"), 0);
+    EXPECT_EQ(leer(bsd()), archivo({{"casa", "Edificio."}, {"gato", "Felino."}, {"perro", "Can."}}));
+    EXPECT_EQ(leer(cfg()), cuenta(3));
+}
+
+// Leftovers of a save cut short (hidden whole copies beside the files) are
+// removed when the next lexaro starts, even one that then ends unsaved; other
+// hidden names are not ours and stay.
+TEST_F(Lexaro, LeftoversOfACutSaveAreRemovedAtStart) {
+    Bytes antes = archivo({{"casa", "Edificio."}});
+    escribir(bsd(), antes);
+    escribir(archivos() / ".lexaro.bsd.Xy12Zw", antes);
+    escribir(archivos() / ".lexaro.cfg.000000", cuenta(1));
+    escribir(archivos() / ".lexaro.bsd.copia", antes);
+    EXPECT_EQ(correr(""), 3); // the key script runs out in the main menu: nothing saved
+    std::vector<std::string> quedan;
+    for (const auto& e : fs::directory_iterator(archivos())) quedan.push_back(e.path().filename().string());
+    std::sort(quedan.begin(), quedan.end());
+    EXPECT_EQ(quedan, (std::vector<std::string>{".lexaro.bsd.copia", "lexaro.bsd", "lexaro.lck"}));
+    EXPECT_EQ(leer(bsd()), antes);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool CON_ASAN = true; // it reserves far more address space than any limit here
+#else
+constexpr bool CON_ASAN = false;
+#endif
+
+// Memory running out while loading: the message, a key, status 1, and the
+// files as they were. The address space is limited to 64 MiB and the file
+// holds 1.6 million records (a sparse file of zeros: words without a bucket).
+TEST_F(Lexaro, OutOfMemoryWhileLoadingSaysSoAndSavesNothing) {
+    if (CON_ASAN) GTEST_SKIP() << "the address sanitizer cannot run under a memory limit";
+    constexpr uintmax_t TAM = 25 + 120ull * 1600000;
+    escribir(bsd(), cabecera());
+    fs::resize_file(bsd(), TAM);
+    testsupport::write_file(carpeta() / "keys", std::string("x"));
+    testsupport::Result r = testsupport::run(
+        {.program = "/bin/sh",
+         .args = {"-c", "ulimit -v 65536 && exec \"$0\"", programa.string()},
+         .env = {"VPC_DISPLAY=headless", "VPC_SPEED=instant", "VPC_DRIVE_K=" + (carpeta() / "k").string(),
+                 "VPC_KEYS=@" + (carpeta() / "keys").string(), "VPC_SHOTS", "VPC_TRACE"}});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find("No hay memoria suficiente."), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("No hay memoria suficiente.\n"), std::string::npos);
+    EXPECT_EQ(fs::file_size(bsd()), TAM);
     EXPECT_FALSE(fs::exists(cfg()));
 }
 

@@ -1,4 +1,9 @@
 // lexaro, the interactive dictionary. The program is diccionario::principal.
+#include "pc/arguments.h"
 #include "pantallas.h"
 
-int main() { diccionario::principal(); }
+int main(int argc, char** argv)
+{
+    pc::take_no_arguments(argc, argv, pc::about::lexaro);
+    diccionario::principal();
+}

@@ -13,6 +13,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <new>
 
 namespace diccionario {
 
@@ -25,24 +26,64 @@ namespace {
 constexpr int TECLA_ENTER = 13, TECLA_ESC = 27, TECLA_ARRIBA = 72, TECLA_ABAJO = 80;
 constexpr int16_t NEGRO = 16; // black where 0 would pick a routine's default
 
+[[noreturn]] void salir();
+void menu_de_busqueda(letra1* dic);
+
+// What a menu does once the item run by Enter is done.
+enum class Despues {
+    redibujar,          // the menu again, with its first status text
+    con_texto_general,  // the menu again, with the main menu's first text
+    volver,             // back to the menu it was opened from
+};
+
+// One menu item: its button, its status line, what Enter runs on it (nothing
+// for "Volver") and what the menu does afterwards.
 struct Opcion {
     const char* boton;
     const char* estado;
+    void (*accion)(letra1* dic);
+    Despues despues = Despues::redibujar;
 };
 
 constexpr Opcion MENU[] = {
-    {"   Buscar una palabra", "Búsqueda de una palabra mediante varios métodos."_cp},
-    {"   Añadir una palabra"_cp, "Introducción de palabras nuevas para la base de datos del diccionario."_cp},
-    {" Modificar una palabra", "Modificación de la definición de una palabra de la base de datos del diccionario."_cp},
-    {"      Acerca de...", "Información de los creadores del programa."_cp},
-    {"         Salir", "Salir del programa."},
+    {"   Buscar una palabra", "Búsqueda de una palabra mediante varios métodos."_cp, menu_de_busqueda},
+    {"   Añadir una palabra"_cp, "Introducción de palabras nuevas para la base de datos del diccionario."_cp,
+     nueva_palabra},
+    {" Modificar una palabra", "Modificación de la definición de una palabra de la base de datos del diccionario."_cp,
+     modif_palabra},
+    {"      Acerca de...", "Información de los creadores del programa."_cp, [](letra1*) { acerca_de(); }},
+    {"         Salir", "Salir del programa.", [](letra1*) { salir(); }},
 };
 constexpr Opcion MENU_BUSCAR[] = {
-    {"     Buscar palabra", "Búsqueda de una palabra mediante la introducción de la misma y se muestra la definición."_cp},
-    {"Buscar palabra con lista", "Introducción de las tres primeras letras y elegir de la lista la palabra que se quiera."_cp},
-    {"      Acerca de...", "Información de los creadores del programa. Por si en el menú general no lo habéis visto."_cp},
-    {"         Volver", "Vuelve al menú general del programa."_cp},
+    {"     Buscar palabra", "Búsqueda de una palabra mediante la introducción de la misma y se muestra la definición."_cp,
+     [](letra1* dic) {
+         buscar_palabra(dic, 0);
+         esperar_tecla();
+     }},
+    {"Buscar palabra con lista", "Introducción de las tres primeras letras y elegir de la lista la palabra que se quiera."_cp,
+     busca_sen},
+    {"      Acerca de...", "Información de los creadores del programa. Por si en el menú general no lo habéis visto."_cp,
+     [](letra1*) { acerca_de(); }, Despues::con_texto_general},
+    {"         Volver", "Vuelve al menú general del programa."_cp, nullptr, Despues::volver},
 };
+
+constexpr const char* TEXTO_GENERAL = "Elige una opción del menú."_cp;
+constexpr int TINTA_DEL_MARCADOR = -1; // no colour of its own: the marker's black
+
+// A whole menu: its items, how its buttons are drawn, the status text it
+// opens with and that text's colour. The search menu writes its own text in
+// colour 0; the main menu's text, also where the search menu shows it, stays
+// in the marker's ink.
+struct Menu {
+    const Opcion* opciones;
+    int16_t n;
+    void (*dibujar)();
+    const char* texto;
+    int color;
+};
+constexpr Menu GENERAL = {MENU, 5, menu, TEXTO_GENERAL, TINTA_DEL_MARCADOR};
+constexpr Menu BUSQUEDA = {MENU_BUSCAR, 4, menu_buscar, "Elige una opción del menú de búsqueda."_cp, 0};
+
 constexpr int16_t ARRIBA_BOTON[] = {150, 195, 240, 285, 330}; // top of the buttons of items 1 to 5
 
 // The four credit lines of the about box: who and where to write.
@@ -65,42 +106,57 @@ void minusculas(char* palabra) {
     for (; *palabra; ++palabra) *palabra = static_cast<char>(std::tolower(static_cast<unsigned char>(*palabra)));
 }
 
-// One key of a menu of n items: Up and Down move `actual` round the menu and
-// redraw it; every extended key shows the status line of the current item.
-// True when Enter runs the current item.
-bool tecla_menu(int16_t& actual, const Opcion* opciones, int16_t n, void (*dibujar)()) {
+// One key of a menu: Up and Down move `actual` round the menu and redraw
+// it; every extended key shows the status line of the current item. True
+// when Enter runs the current item.
+bool tecla_menu(int16_t& actual, const Menu& m) {
     int k = getch();
     if (k == TECLA_ENTER) return true;
     if (k != 0) return false;
     k = getch();
     if (k == TECLA_ARRIBA || k == TECLA_ABAJO) {
         if (k == TECLA_ARRIBA)
-            actual = static_cast<int16_t>(actual == 1 ? n : actual - 1);
+            actual = static_cast<int16_t>(actual == 1 ? m.n : actual - 1);
         else
-            actual = static_cast<int16_t>(actual == n ? 1 : actual + 1);
-        dibujar();
+            actual = static_cast<int16_t>(actual == m.n ? 1 : actual + 1);
+        m.dibujar();
         rectangulo(actual);
     }
-    estado(opciones[actual - 1].estado);
+    estado(m.opciones[actual - 1].estado);
     return false;
 }
 
-constexpr int TINTA_DEL_MARCADOR = -1; // no colour of its own: the marker's black
-
-// A whole menu screen: the buttons, the marker on `actual` and the first
-// status text. The search menu writes its own text in colour 0; the main
-// menu's text, also where the search menu shows it, stays in the marker's ink.
-void ver_menu(void (*dibujar)(), int16_t actual, const char* texto, int color = TINTA_DEL_MARCADOR) {
+// A whole menu screen: the buttons, the marker on `actual` and a first
+// status text.
+void ver_menu(const Menu& m, int16_t actual, const char* texto, int color) {
     base();
-    dibujar();
+    m.dibujar();
     rectangulo(actual);
     if (color != TINTA_DEL_MARCADOR) setcolor(color);
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
     outtextxy(30, 460, texto);
 }
+void ver_menu(const Menu& m, int16_t actual) { ver_menu(m, actual, m.texto, m.color); }
 
-void ver_menu(int16_t pos) { ver_menu(menu, pos, "Elige una opción del menú."_cp); }
-void ver_menu_buscar(int16_t donde) { ver_menu(menu_buscar, donde, "Elige una opción del menú de búsqueda."_cp, 0); }
+// Runs a menu until an item goes back; `actual` is the selected item.
+void correr_menu(const Menu& m, int16_t& actual, letra1* dic) {
+    ver_menu(m, actual);
+    for (;;) {
+        if (!tecla_menu(actual, m)) continue;
+        const Opcion& o = m.opciones[actual - 1];
+        if (o.accion) o.accion(dic);
+        switch (o.despues) {
+        case Despues::redibujar:
+            ver_menu(m, actual);
+            break;
+        case Despues::con_texto_general:
+            ver_menu(m, actual, TEXTO_GENERAL, TINTA_DEL_MARCADOR);
+            break;
+        case Despues::volver:
+            return;
+        }
+    }
+}
 
 void botones(const Opcion* opciones, int n) {
     settextstyle(SMALL_FONT, HORIZ_DIR, 6);
@@ -108,29 +164,10 @@ void botones(const Opcion* opciones, int n) {
         boton(180, ARRIBA_BOTON[i], 430, static_cast<int16_t>(ARRIBA_BOTON[i] + 25), 0, opciones[i].boton, NEGRO, 0);
 }
 
+// The search menu opens on its first item each time.
 void menu_de_busqueda(letra1* dic) {
     int16_t donde = 1;
-    ver_menu_buscar(donde);
-    for (;;) {
-        if (!tecla_menu(donde, MENU_BUSCAR, 4, menu_buscar)) continue;
-        switch (donde) {
-        case 1:
-            buscar_palabra(dic, 0);
-            esperar_tecla();
-            ver_menu_buscar(donde);
-            break;
-        case 2:
-            busca_sen(dic);
-            ver_menu_buscar(donde);
-            break;
-        case 3:
-            acerca_de();
-            ver_menu(menu_buscar, donde, "Elige una opción del menú."_cp);
-            break;
-        default:
-            return;
-        }
-    }
+    correr_menu(BUSQUEDA, donde, dic);
 }
 
 void pantalla_carga() {
@@ -333,7 +370,7 @@ void nueva_palabra(letra1* dic) {
         rechazo = "La palabra introducida ya existe. Pulse ENTER para volver al menú."_cp;
     if (rechazo) {
         aviso(rechazo);
-        delete entrada;
+        devolver_entrada(entrada);
         esperar_tecla();
         return;
     }
@@ -394,35 +431,26 @@ void principal() {
     checkerrors();
 
     pantalla_carga();
+    if (!tomar_cerrojo()) {
+        aviso("El diccionario ya está abierto en otro programa. Pulse una tecla para salir."_cp);
+        esperar_tecla();
+        closegraph();
+        pc::exit(1);
+    }
     lexaro = inicializar();
-    cargar_lexaro(lexaro);
+    // The platform's own allocations while loading (drawing the bar, reading
+    // the file) run out of memory as the entries do, and end the same way.
+    try {
+        cargar_lexaro(lexaro);
+    } catch (const std::bad_alloc&) {
+        sin_memoria("No hay memoria suficiente.");
+    }
     on_close(salir);
 
+    // The main menu ends only through "Salir", which saves and ends the program.
     int16_t pos = 1;
-    ver_menu(pos);
-    for (;;) {
-        if (!tecla_menu(pos, MENU, 5, menu)) continue;
-        switch (pos) {
-        case 1:
-            menu_de_busqueda(lexaro);
-            ver_menu(pos);
-            break;
-        case 2:
-            nueva_palabra(lexaro);
-            ver_menu(pos);
-            break;
-        case 3:
-            modif_palabra(lexaro);
-            ver_menu(pos);
-            break;
-        case 4:
-            acerca_de();
-            ver_menu(pos);
-            break;
-        default:
-            salir();
-        }
-    }
+    correr_menu(GENERAL, pos, lexaro);
+    salir();
 }
 
 } // namespace diccionario

@@ -1,9 +1,15 @@
-// Crash tests of the writers beside zunda (whose own are in update/): ordena
-// replacing the movement file and lexaro saving the dictionary are killed,
-// or have the call fail, at each change they make to their files in turn.
-// The file they replace is then either the old one or the new one whole,
-// never a part, a failure says so and keeps the old one, and running the
-// program again ends with every movement or word there.
+// Crash tests of the writers beside zunda (whose kill tests are in update/):
+// ordena replacing the movement file and lexaro saving the dictionary are
+// killed, or have the call fail, at each change they make to their files in
+// turn. The file they replace is then either the old one or the new one
+// whole, never a part, a failure says so and keeps the old one, and running
+// the program again ends with every movement or word there.
+//
+// Then power cuts, for every writer of the suite (veltris, zunda, ordena,
+// lexaro): each run is recorded, every state the disk could be left in at
+// every point of it is laid out, the suite's own recovery runs on it (the
+// next veltris, zunda, ordena or lexaro), and nothing that was confirmed may
+// be missing or doubled, nor may anything be left for the user to mend.
 #include "crashtest.h"
 #include "files.h"
 
@@ -11,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,10 +48,17 @@ protected:
         fs::create_directories(files());
         for (const auto& [name, bytes] : state) fuzz::write_file(files() / name, bytes);
     }
+    // The folder without the client files lock, which stays once made.
+    fuzz::Folder unlocked() const {
+        fuzz::Folder out;
+        for (auto& entry : fuzz::folder(files()))
+            if (entry.first != "clientes.lck") out.push_back(entry);
+        return out;
+    }
     // The folder without the hidden temporary files a killed replacement leaves.
     fuzz::Folder visible() const {
         fuzz::Folder out;
-        for (auto& entry : fuzz::folder(files()))
+        for (auto& entry : unlocked())
             if (entry.first[0] != '.' && entry.first.find(".bsd.") == std::string::npos &&
                 entry.first.find(".cfg.") == std::string::npos)
                 out.push_back(entry);
@@ -80,7 +94,7 @@ TEST_F(Crash, OrdenaLeavesTheOldOrTheSortedFileAndARerunSorts) {
     lay(before);
     const int steps = crashtest::count_steps(ordena, env()).steps;
     ASSERT_GE(steps, 3); // create, write, rename at least
-    ASSERT_EQ(fuzz::folder(files()), after);
+    ASSERT_EQ(unlocked(), after);
 
     for (Fault fault : faults) {
         for (int step = 1; step <= steps; ++step) {
@@ -96,7 +110,7 @@ TEST_F(Crash, OrdenaLeavesTheOldOrTheSortedFileAndARerunSorts) {
                 EXPECT_EQ(left, before);
                 EXPECT_NE(r.output.find("clientes.mov"), std::string::npos) << r.output;
                 if (fault == Fault::fail_once) {
-                    EXPECT_EQ(fuzz::folder(files()), before);
+                    EXPECT_EQ(unlocked(), before);
                 }
             }
             crashtest::Run again = crashtest::run(ordena, env());
@@ -166,4 +180,261 @@ TEST_F(Crash, LexaroSaveKeepsEveryWordAtEveryStep) {
     }
 }
 
+// ---- power cuts ----
+
+using crashtest::Files;
+
+class PowerLoss : public Crash {
+protected:
+    // Every state a power cut during `rec` could leave, each laid out in turn
+    // and given to `check` with the number of changes made before the cut.
+    // A state met again at a point with the same `level` is checked once.
+    template <typename Level, typename Check>
+    void each_cut(const crashtest::Recording& rec, Level level, Check check, int samples = 4) const {
+        ASSERT_TRUE(rec.faithful) << "the record of the run misses changes";
+        std::set<std::pair<int, Files>> done;
+        for (const auto& cut : crashtest::power_cuts(rec, {samples, 1})) {
+            if (!done.insert({level(cut.after), cut.files}).second) continue;
+            SCOPED_TRACE("power cut after " + std::to_string(cut.after) + " of " +
+                         std::to_string(rec.changes.size()) + " changes (" +
+                         (cut.after ? crashtest::describe(rec.changes[size_t(cut.after) - 1]) : "none") +
+                         "), " + cut.how);
+            crashtest::lay(k_, cut.files);
+            check(cut);
+            if (::testing::Test::HasFailure()) return; // the first state that fails tells it all
+        }
+    }
+    crashtest::Recording recorded(const std::vector<std::string>& argv, const std::string& keys = "") const {
+        return crashtest::record(argv, env(keys), k_);
+    }
+    // A file of the state without hidden leftovers of replacements; "" when missing.
+    static std::string in(const Files& f, const std::string& name) {
+        auto it = f.find("files/" + name);
+        return it == f.end() ? std::string() : it->second;
+    }
+    static Files visible(const Files& f) {
+        Files out;
+        for (const auto& [name, bytes] : f)
+            if (name.rfind("files/.", 0) != 0) out[name] = bytes;
+        return out;
+    }
+};
+
+// The client record, 66 bytes: code, then names padded with zeros.
+std::string client(int16_t code, const std::string& name, const std::string& phone = "900") {
+    std::string c(66, '\0');
+    c[0] = static_cast<char>(code & 0xFF);
+    c[1] = static_cast<char>((code >> 8) & 0xFF);
+    c.replace(2, name.size(), name);
+    c.replace(13, 3, "Ape");
+    c.replace(34, 3, "Dir");
+    c.replace(55, phone.size(), phone);
+    return c;
+}
+
+// The clients of a master file by code, and whether it is whole records.
+std::multimap<int16_t, std::string> clients(const std::string& master) {
+    std::multimap<int16_t, std::string> out;
+    for (size_t at = 0; at + 66 <= master.size(); at += 66)
+        out.emplace(static_cast<int16_t>(static_cast<uint8_t>(master[at]) | (static_cast<uint8_t>(master[at + 1]) << 8)),
+                    master.substr(at, 66));
+    return out;
+}
+
+std::string movement_of(char tipo, const std::string& c) {
+    std::string m(63, '\0');
+    m[0] = tipo;
+    m.replace(1, 2, c, 0, 2);
+    m.replace(3, 10, c, 2, 10);
+    m.replace(13, 20, c, 13, 20);
+    m.replace(33, 20, c, 34, 20);
+    m.replace(53, 10, c, 55, 10);
+    return m;
+}
+
+// zunda: whatever a cut leaves, the next run ends with the merged master, the
+// movements and the old master gone and each deleted client in the log; once
+// a run has ended, a cut leaves exactly what it left.
+struct ZundaCase {
+    const char* name;
+    Files before;
+    std::string merged; // clientes.dat at the end ("": none)
+    std::string deleted;
+};
+void PrintTo(const ZundaCase& c, std::ostream* os) { *os << c.name; }
+
+class ZundaPowerLoss : public PowerLoss, public ::testing::WithParamInterface<ZundaCase> {};
+
+TEST_P(ZundaPowerLoss, TheNextRunEndsTheMergeWhole) {
+    const ZundaCase& c = GetParam();
+    crashtest::lay(k_, c.before);
+    const std::vector<std::string> zunda = {SUITE_BIN_DIR "/zunda"};
+    auto rec = recorded(zunda);
+    ASSERT_EQ(rec.run.status, 0) << rec.run.output;
+    const Files after = crashtest::snapshot(k_);
+    ASSERT_EQ(in(after, "clientes.dat"), c.merged);
+    const int end = static_cast<int>(rec.changes.size());
+
+    each_cut(rec, [&](int at) { return at == end; }, [&](const crashtest::PowerCut& cut) {
+        if (cut.after == end) {
+            EXPECT_EQ(cut.files, after) << "a finished merge came undone";
+        }
+        crashtest::Run again = crashtest::run(zunda, env());
+        EXPECT_EQ(again.status, 0) << again.output;
+        Files now = crashtest::snapshot(k_);
+        EXPECT_EQ(in(now, "clientes.dat"), c.merged);
+        EXPECT_FALSE(now.contains("files/clientes.tmp"));
+        EXPECT_FALSE(now.contains("files/clientes.mov"));
+        // Each deleted client is in the log; a merge cut off after the log
+        // was written and run again may log it a second time.
+        std::string log = in(now, "clientes.log");
+        EXPECT_TRUE(log == c.deleted || log == c.deleted + c.deleted) << log.size() << " bytes of log";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cut, ZundaPowerLoss,
+    ::testing::Values(
+        ZundaCase{"Merge",
+                  {{"files/clientes.dat", client(1, "Uno") + client(2, "Dos") + client(3, "Tres") + client(4, "Cuatro")},
+                   {"files/clientes.mov", movement_of('B', client(2, "Dos")) + movement_of('M', client(3, "Tres", "611")) +
+                                              movement_of('A', client(9, "Nueve"))}},
+                  client(1, "Uno") + client(3, "Tres", "611") + client(4, "Cuatro") + client(9, "Nueve"),
+                  client(2, "Dos")},
+        ZundaCase{"FirstRun",
+                  {{"files/clientes.mov", movement_of('A', client(1, "Uno")) + movement_of('A', client(2, "Dos"))}},
+                  client(1, "Uno") + client(2, "Dos"),
+                  ""},
+        // Runs cut off half way: the old master goes back over the new one
+        // begun (here torn), and an empty one (a first run) goes away with it.
+        ZundaCase{"PutsTheOldMasterBack",
+                  {{"files/clientes.tmp", client(1, "Uno") + client(2, "Dos")},
+                   {"files/clientes.dat", client(1, "Uno") + client(2, "Dos").substr(0, 30)},
+                   {"files/clientes.mov", movement_of('A', client(3, "Tres"))}},
+                  client(1, "Uno") + client(2, "Dos") + client(3, "Tres"),
+                  ""},
+        ZundaCase{"DropsAnUnfinishedFirstMaster",
+                  {{"files/clientes.tmp", ""},
+                   {"files/clientes.dat", client(1, "Uno") + client(2, "Dos").substr(0, 30)},
+                   {"files/clientes.mov", movement_of('A', client(1, "Uno")) + movement_of('A', client(2, "Dos"))}},
+                  client(1, "Uno") + client(2, "Dos"),
+                  ""}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// ordena: the movement file is the old one or the sorted one whole at every
+// point, a rerun sorts it, and once ordena has ended it stays sorted.
+TEST_F(PowerLoss, OrdenaKeepsEveryMovement) {
+    const std::string old = movement('A', 7, "siete") + movement('M', 2, "dos") + movement('B', 7, "siete") +
+                            movement('A', -3, "menos") + movement('M', 2, "otra");
+    const std::string sorted = movement('A', -3, "menos") + movement('M', 2, "dos") + movement('M', 2, "otra") +
+                               movement('A', 7, "siete") + movement('B', 7, "siete");
+    const std::vector<std::string> ordena = {SUITE_BIN_DIR "/ordena"};
+    crashtest::lay(k_, {{"files/clientes.mov", old}});
+    auto rec = recorded(ordena);
+    ASSERT_EQ(rec.run.status, 0) << rec.run.output;
+    const int end = static_cast<int>(rec.changes.size());
+
+    each_cut(rec, [&](int at) { return at == end; }, [&](const crashtest::PowerCut& cut) {
+        const Files left = visible(cut.files);
+        if (cut.after == end) {
+            EXPECT_EQ(left, (Files{{"files/clientes.mov", sorted}})) << "the sort came undone";
+        } else {
+            EXPECT_TRUE(left == (Files{{"files/clientes.mov", old}}) || left == (Files{{"files/clientes.mov", sorted}}));
+        }
+        crashtest::Run again = crashtest::run(ordena, env());
+        EXPECT_EQ(again.status, 0) << again.output;
+        EXPECT_EQ(visible(crashtest::snapshot(k_)), (Files{{"files/clientes.mov", sorted}}));
+    });
+}
+
+// lexaro: the dictionary holds the old words or the saved ones at every
+// point, the next start loads them and saves them whole, and once lexaro has
+// ended its save stays.
+TEST_F(PowerLoss, LexaroKeepsEveryWord) {
+    const std::string old = header + record("casa", "Edificio.") + record("perro", "Animal.") +
+                            record("zorro", "Animal astuto.");
+    const std::string session = "{down}{enter}gato{enter}Felino.{enter}{down}{down}{down}{enter}";
+    const std::string leave = "{up}{enter}";
+    const std::vector<std::string> lexaro = {SUITE_BIN_DIR "/lexaro"};
+    crashtest::lay(k_, {{"files/lexaro.bsd", old}, {"files/lexaro.cfg", std::string("\x03\x00", 2)}});
+    auto rec = recorded(lexaro, session);
+    ASSERT_EQ(rec.run.status, 0) << rec.run.output;
+    const Files after = crashtest::snapshot(k_);
+    std::multiset<std::string> all = words(old);
+    all.insert("gato");
+    ASSERT_EQ(words(in(after, "lexaro.bsd")), all);
+    const int end = static_cast<int>(rec.changes.size());
+
+    each_cut(rec, [&](int at) { return at == end; }, [&](const crashtest::PowerCut& cut) {
+        std::multiset<std::string> left = words(in(cut.files, "lexaro.bsd"));
+        if (cut.after == end) {
+            EXPECT_EQ(visible(cut.files), after) << "a finished save came undone";
+        } else {
+            EXPECT_TRUE(left == words(old) || left == all);
+        }
+        crashtest::Run again = crashtest::run(lexaro, env(leave));
+        EXPECT_EQ(again.status, 0) << again.output;
+        std::string now = fuzz::read_file(files() / "lexaro.bsd");
+        EXPECT_TRUE(now.starts_with(header) && now.size() == header.size() + 120 * words(now).size());
+        EXPECT_EQ(words(now), left);
+        EXPECT_EQ(fuzz::read_file(files() / "lexaro.cfg"), std::string({static_cast<char>(left.size()), '\0'}));
+    }, 2);
+}
+
+// veltris: a deletion, an addition and a change, each confirmed on screen.
+// After a cut the next veltris adds one more client, and ordena and zunda
+// merge: every confirmed movement is in the master once, the one under way
+// at most once, and the new client has a code of its own.
+TEST_F(PowerLoss, VeltrisKeepsEveryConfirmedMovement) {
+    const std::string uno = client(1, "Uno"), dos = client(2, "Dos"), tres = client(3, "Tres");
+    crashtest::lay(k_, {{"files/clientes.dat", uno + dos + tres}, {"files/clientes.cdg", std::string("\x03\x00", 2)}});
+    const Files fixture = crashtest::snapshot(k_);
+    const std::vector<std::string> steps = {
+        "{down}{enter}2{enter}s",                                    // delete 2
+        "{up}{enter}Ana{enter}Ape{enter}Dir{enter}900{enter}s",      // add Ana, code 4
+        "{down}{down}{enter}3{enter}{down}{down}{down}{enter}611{enter}{esc}s", // change 3's telephone
+    };
+    // The master once the first k of them are merged.
+    const std::vector<std::string> merged = {uno + dos + tres, uno + tres, uno + tres + client(4, "Ana"),
+                                             uno + client(3, "Tres", "611") + client(4, "Ana")};
+    const std::vector<std::string> veltris = {SUITE_BIN_DIR "/veltris"};
+    // Where each step is confirmed: the changes of a session of the first k
+    // steps, which are the first changes of the whole session.
+    std::vector<int> confirmed = {0};
+    crashtest::Recording rec;
+    for (size_t k = 1; k <= steps.size(); ++k) {
+        std::string keys = "{enter}";
+        for (size_t i = 0; i < k; ++i) keys += steps[i];
+        crashtest::lay(k_, fixture);
+        rec = recorded(veltris, keys + "{esc}{esc}");
+        ASSERT_EQ(rec.run.status, 0) << rec.run.output;
+        confirmed.push_back(static_cast<int>(rec.changes.size()));
+    }
+    auto level = [&](int at) { return static_cast<int>(std::upper_bound(confirmed.begin(), confirmed.end(), at) - confirmed.begin()) - 1; };
+
+    each_cut(rec, level, [&](const crashtest::PowerCut& cut) {
+        const auto k = static_cast<size_t>(level(cut.after));
+        crashtest::Run add = crashtest::run(veltris, env("{enter}{enter}Zoe{enter}Ape{enter}Dir{enter}900{enter}s{esc}{esc}"));
+        ASSERT_EQ(add.status, 0) << add.output;
+        crashtest::Run sort = crashtest::run({SUITE_BIN_DIR "/ordena"}, env());
+        ASSERT_EQ(sort.status, 0) << sort.output;
+        crashtest::Run merge = crashtest::run({SUITE_BIN_DIR "/zunda"}, env());
+        ASSERT_EQ(merge.status, 0) << merge.output;
+        auto master = clients(fuzz::read_file(files() / "clientes.dat"));
+        // Zoe, once, with a code no one else has.
+        std::string rest;
+        int zoes = 0;
+        for (const auto& [code, r] : master) {
+            if (r.substr(2, 3) == "Zoe") {
+                ++zoes;
+                EXPECT_EQ(master.count(code), 1u) << "code " << code << " given out twice";
+            } else {
+                rest += r;
+            }
+        }
+        EXPECT_EQ(zoes, 1);
+        bool whole = rest == merged[k] || (k + 1 < merged.size() && rest == merged[k + 1]);
+        EXPECT_TRUE(whole) << k << " steps confirmed, the master holds " << rest.size() / 66 << " others";
+    }, 2);
+}
 } // namespace

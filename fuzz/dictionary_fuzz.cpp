@@ -1,6 +1,8 @@
 // Fuzzes the dictionary's loading and saving with any bytes as lexaro.bsd and
 // lexaro.cfg. The store must hold every whole record of the file, as a
-// multiset, each field cut at its terminator or at 19 and 99 characters; the
+// multiset, each field cut at its terminator or at 19 and 99 characters, the
+// words with a bucket in ascending order and equal words with the one read
+// last in front (as inserting each record as it is read puts them); the
 // save writes them all back in that layout (the header, zero-filled fields),
 // words with a bucket in ascending order and then the others in the order
 // they came, and a count file with their number.
@@ -60,34 +62,6 @@ bool has_bucket(const std::string& word) {
     return word.size() >= 3 && std::all_of(word.begin(), word.begin() + 3, [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
-void free_store(letra1* dic) {
-    for (def* e = apartadas(); e;) {
-        def* next = e->sig;
-        delete e;
-        e = next;
-    }
-    for (letra1* p1 = dic; p1;) {
-        for (letra2* p2 = p1->nivel2; p2;) {
-            for (letra3* p3 = p2->nivel3; p3;) {
-                for (def* e = p3->lista; e;) {
-                    def* next = e->sig;
-                    delete e;
-                    e = next;
-                }
-                letra3* n3 = p3->sig;
-                delete p3;
-                p3 = n3;
-            }
-            letra2* n2 = p2->sig;
-            delete p2;
-            p2 = n2;
-        }
-        letra1* n1 = p1->sig;
-        delete p1;
-        p1 = n1;
-    }
-}
-
 std::vector<Entry> sorted(std::vector<Entry> v) {
     std::sort(v.begin(), v.end());
     return v;
@@ -118,11 +92,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         loaded.emplace_back(e->palabra, e->definicion);
         return true;
     });
+    size_t indexed = loaded.size();
     for (def* e = apartadas(); e; e = e->sig) loaded.emplace_back(e->palabra, e->definicion);
     fuzz::check(sorted(loaded) == sorted(want), "the store holds every whole record of the file");
 
+    // The index order, worked out apart: a stable sort of the records read
+    // backwards, by the bytes of the word.
+    std::vector<Entry> order;
+    for (auto it = want.rbegin(); it != want.rend(); ++it)
+        if (has_bucket(it->first)) order.push_back(*it);
+    std::stable_sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
+        return std::strcmp(a.first.c_str(), b.first.c_str()) < 0;
+    });
+    fuzz::check(std::equal(order.begin(), order.end(), loaded.begin(), loaded.begin() + static_cast<long>(indexed)),
+                "the buckets hold the words in order, equal ones with the last read first");
+
     guardar_arbol(dic);
-    free_store(dic);
+    liberar_almacen(dic);
 
     std::string saved = fuzz::read_file(dir / "lexaro.bsd");
     fuzz::check(saved.size() == 25 + 120 * want.size(), "the saved file holds the header and every record");

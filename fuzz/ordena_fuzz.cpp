@@ -1,8 +1,8 @@
 // Fuzzes ordena, run as its own process, with any bytes as clientes.mov (or
-// none). No file: nothing happens. A length that is not a whole number of
-// 63-byte records: refused, the file as it was. Otherwise the file holds the
-// same records sorted by code (signed 16-bit), movements of one code in the
-// order they were written, and nothing else is left in the folder.
+// none). No file: nothing happens. Otherwise the file holds its whole
+// 63-byte records (a torn last one is cut off) sorted by code (signed
+// 16-bit), movements of one code in the order they were written, and nothing
+// else is left in the folder but the files lock.
 //
 // Input: the first byte's bit 0 set means no movement file; the rest is the
 // file.
@@ -13,9 +13,16 @@
 
 #include <algorithm>
 
-int ordena_main();
+int ordena_main(int argc, char** argv);
 
 namespace {
+
+// The program as veltris starts it: its name and no arguments.
+int ordena_started() {
+    char name[] = "ordena";
+    char* argv[] = {name, nullptr};
+    return ordena_main(1, argv);
+}
 
 namespace fs = std::filesystem;
 
@@ -23,7 +30,7 @@ int16_t code(const std::string& record) {
     return static_cast<int16_t>(static_cast<uint8_t>(record[1]) | static_cast<uint8_t>(record[2]) << 8);
 }
 
-fuzz::Ended ordena_run(const fs::path& k) { return fuzz::run_forked(ordena_main, k.parent_path() / "output"); }
+fuzz::Ended ordena_run(const fs::path& k) { return fuzz::run_forked(ordena_started, k.parent_path() / "output"); }
 
 } // namespace
 
@@ -39,23 +46,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool present = (data[0] & 1) == 0;
     std::string mov(reinterpret_cast<const char*>(data + 1), size - 1);
     if (present) fuzz::write_file(files / "clientes.mov", mov);
-    fuzz::Folder before = fuzz::folder(files);
 
     fuzz::Ended run = ordena_run(k);
     fuzz::Folder after = fuzz::folder(files);
-    if (!present || mov.size() % 63 != 0) {
-        fuzz::check(run.status == (present ? 1 : 0), "no file is no error, a damaged one is refused", run.output);
-        fuzz::check(after == before, "the files stay as they were");
+    if (!present) {
+        fuzz::check(run.status == 0, "no file is no error", run.output);
+        fuzz::check(after == fuzz::Folder{{"clientes.lck", ""}}, "nothing is made but the lock");
         return 0;
     }
-    fuzz::check(run.status == 0, "a whole movement file is sorted", run.output);
+    fuzz::check(run.status == 0, "a movement file is sorted", run.output);
     std::vector<std::string> records;
-    for (size_t at = 0; at < mov.size(); at += 63) records.push_back(mov.substr(at, 63));
+    for (size_t at = 0; at + 63 <= mov.size(); at += 63) records.push_back(mov.substr(at, 63));
     std::stable_sort(records.begin(), records.end(),
                      [](const std::string& a, const std::string& b) { return code(a) < code(b); });
     std::string sorted;
     for (const auto& r : records) sorted += r;
-    fuzz::check(after == fuzz::Folder{{"clientes.mov", sorted}},
-                "the file holds its records in stable code order, and nothing else is left");
+    fuzz::check(after == fuzz::Folder{{"clientes.lck", ""}, {"clientes.mov", sorted}},
+                "the file holds its whole records in stable code order, and nothing else is left");
     return 0;
 }

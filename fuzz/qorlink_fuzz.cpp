@@ -12,7 +12,7 @@
 #include "check.h"
 #include "files.h"
 
-#include "arguments.h"
+#include "qorlink_args.h"
 
 #include <unistd.h>
 

@@ -1,12 +1,17 @@
 // Fuzzes zunda, run as its own process, on any state of its files:
-// clientes.dat, clientes.tmp (an unfinished run), clientes.mov and
-// clientes.log, each present or not. Checked after the run:
-// - no movements: nothing merged, an unfinished run's master put back;
-// - a damaged file (not whole records) or unsorted movements: refused with
-//   status 1 and every file as it was;
-// - otherwise the new master is the merge of the old one (clientes.tmp when
-//   there is one) with the movements, the log gained exactly the deleted
-//   clients, clientes.tmp and clientes.mov are gone, no old client is lost
+// clientes.dat, clientes.tmp (a run that stopped), clientes.mov and
+// clientes.log, each present or not, torn or whole. A model written here
+// says what the run must leave:
+// - a run that stopped is undone (movements still there: clientes.tmp comes
+//   back, a new master begun is dropped, or kept in clientes.res when it holds
+//   clients no movement makes) or finished (no movements: clientes.tmp goes,
+//   and takes the master's place only when there is none);
+// - a torn end of the master is kept in clientes.res, a torn last movement
+//   is cut off;
+// - unsorted movements are refused with status 1, nothing merged;
+// - otherwise the new master is the merge (the movements of one code applied
+//   in turn to its client), the log gains exactly the deleted clients, as
+//   they stood, clientes.tmp and clientes.mov are gone, no old client is lost
 //   unless a deletion named it, and a second run finds nothing to do.
 //
 // Input: a flags byte (bits 0-3: clientes.dat, .tmp, .mov, .log present;
@@ -23,9 +28,16 @@
 #include <map>
 #include <optional>
 
-int zunda_main();
+int zunda_main(int argc, char** argv);
 
 namespace {
+
+// The program as veltris starts it: its name and no arguments.
+int zunda_started() {
+    char name[] = "zunda";
+    char* argv[] = {name, nullptr};
+    return zunda_main(1, argv);
+}
 
 namespace fs = std::filesystem;
 using Records = std::vector<std::string>;
@@ -68,34 +80,52 @@ struct Merge {
     Records master, logged;
 };
 
-// The sequential merge on the client code.
-Merge merge(const std::optional<Records>& old, const Records& moves) {
+// The sequential merge on the client code: old records below the next
+// movement's code are copied; the movements of one code are applied in turn
+// to its client (an addition of a code that has one is dropped, a deletion
+// logs the client as it stands, a change takes the movement's texts).
+Merge merge(const Records& old, const Records& moves) {
     Merge out;
-    if (!old) { // first run: the additions make the master
-        for (const auto& m : moves)
-            if (m[0] == 'A') out.master.push_back(client_of(m));
-        return out;
-    }
     size_t i = 0, j = 0;
-    const Records& k = *old;
-    while (i < moves.size() && j < k.size()) {
-        int16_t mc = move_code(moves[i]), kc = client_code(k[j]);
-        if (mc == kc) {
-            if (moves[i][0] == 'A') out.master.push_back(k[j]);
-            else if (moves[i][0] == 'B') out.logged.push_back(k[j]);
-            else out.master.push_back(client_of(moves[i]));
-            ++i, ++j;
-        } else if (mc > kc) {
-            out.master.push_back(k[j++]);
-        } else {
-            if (moves[i][0] == 'A') out.master.push_back(client_of(moves[i]));
-            ++i;
+    while (i < moves.size()) {
+        const int16_t c = move_code(moves[i]);
+        if (j < old.size() && client_code(old[j]) < c) {
+            out.master.push_back(old[j++]);
+            continue;
         }
+        bool exists = j < old.size() && client_code(old[j]) == c;
+        std::string client = exists ? old[j++] : std::string();
+        for (; i < moves.size() && move_code(moves[i]) == c; ++i) {
+            const std::string& m = moves[i];
+            if (m[0] == 'A') {
+                if (!exists) client = client_of(m), exists = true;
+            } else if (m[0] == 'B') {
+                if (exists) out.logged.push_back(client), exists = false;
+            } else if (exists) {
+                client = client_of(m);
+            }
+        }
+        if (exists) out.master.push_back(client);
     }
-    for (; j < k.size(); ++j) out.master.push_back(k[j]);
-    for (; i < moves.size(); ++i)
-        if (moves[i][0] == 'A') out.master.push_back(client_of(moves[i]));
+    for (; j < old.size(); ++j) out.master.push_back(old[j]);
     return out;
+}
+
+// Appends to the set-aside file what is not already at its end.
+void set_aside(std::optional<std::string>& res, const std::string& bytes) {
+    std::string now = res.value_or("");
+    if (now.size() >= bytes.size() && now.compare(now.size() - bytes.size(), bytes.size(), bytes) == 0) return;
+    res = now + bytes;
+}
+
+// Whether every whole record of a new master could come from the old one or
+// a movement (a merge that stopped half way began it).
+bool begun_by_a_merge(const std::string& dat, const std::string& tmp, const Records& moves) {
+    Records known = cut(tmp, CLIENT);
+    for (const auto& m : moves) known.push_back(client_of(m));
+    for (const auto& r : cut(dat, CLIENT))
+        if (std::find(known.begin(), known.end(), r) == known.end()) return false;
+    return true;
 }
 
 struct Reader {
@@ -123,7 +153,7 @@ void sort_records(std::string& bytes, size_t size, Code code) {
     bytes.replace(0, r.size() * size, join(r));
 }
 
-fuzz::Ended zunda_run(const fs::path& k) { return fuzz::run_forked(zunda_main, k.parent_path() / "output"); }
+fuzz::Ended zunda_run(const fs::path& k) { return fuzz::run_forked(zunda_started, k.parent_path() / "output"); }
 
 } // namespace
 
@@ -156,60 +186,70 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::write_file(files / names[f], *file[f]);
     }
     const auto& [dat, tmp, mov, log] = file;
-    fuzz::Folder before = fuzz::folder(files);
 
     fuzz::Ended run = zunda_run(k);
     fuzz::Folder after = fuzz::folder(files);
-    std::map<std::string, std::string> now(after.begin(), after.end());
-    auto has = [&](const char* name) { return now.count(name) != 0; };
 
-    // The old master: an unfinished run's, else clientes.dat; none at all, or
-    // an empty stand-in of an unfinished first run, means a first run.
-    const std::optional<std::string>& old_file = tmp ? tmp : dat;
-    std::optional<Records> old;
-    if (old_file && !(tmp && tmp->empty())) old = cut(*old_file, CLIENT);
+    // The model. First the states a stopped run leaves.
+    std::optional<std::string> master = dat, res;
+    const Records all_moves = mov ? cut(*mov, MOVE) : Records{};
+    if (mov && tmp) {
+        if (tmp->empty()) {
+            // The stand-in of a first run: a master it could have begun goes.
+            if (master && begun_by_a_merge(*master, *tmp, all_moves)) master.reset();
+        } else {
+            if (master && !begun_by_a_merge(*master, *tmp, all_moves)) set_aside(res, *master);
+            master = tmp;
+        }
+    } else if (tmp && !master && !tmp->empty()) {
+        master = tmp;
+    }
+    // A torn end of the master is set aside; a torn last movement cut off.
+    if (master && master->size() % CLIENT != 0) {
+        set_aside(res, master->substr(master->size() - master->size() % CLIENT));
+        master->resize(master->size() - master->size() % CLIENT);
+    }
+    std::map<std::string, std::string> want;
+    if (master) want["clientes.dat"] = *master;
+    if (log) want["clientes.log"] = *log;
+    if (res) want["clientes.res"] = *res;
+    want["clientes.lck"] = "";
+    auto folder_of = [](const std::map<std::string, std::string>& m) { return fuzz::Folder(m.begin(), m.end()); };
 
     if (!mov) {
         fuzz::check(run.status == 0, "no movements is nothing to do", run.output);
-        fuzz::check(!has("clientes.tmp"), "an unfinished run's master is put back");
-        if (tmp) {
-            fuzz::check(old ? now["clientes.dat"] == *tmp : !has("clientes.dat"),
-                        "the master is the one of before the unfinished run");
-        } else {
-            fuzz::check(after == before, "the files stay as they were");
-        }
+        fuzz::check(after == folder_of(want), "no movements: only a stopped run is finished");
         return 0;
     }
-
-    Records moves = cut(*mov, MOVE);
-    bool sorted = std::is_sorted(moves.begin(), moves.end(),
-                                 [](const std::string& a, const std::string& b) { return move_code(a) < move_code(b); });
-    bool damaged = mov->size() % MOVE != 0 || (old_file && old_file->size() % CLIENT != 0);
-    if (damaged || !sorted) {
-        fuzz::check(run.status == 1, "damaged files or unsorted movements are refused", run.output);
-        fuzz::check(after == before, "a refused run leaves every file as it was");
+    const bool sorted = std::is_sorted(all_moves.begin(), all_moves.end(), [](const std::string& a, const std::string& b) {
+        return move_code(a) < move_code(b);
+    });
+    if (!sorted) {
+        fuzz::check(run.status == 1, "unsorted movements are refused", run.output);
+        want["clientes.mov"] = join(all_moves);
+        fuzz::check(after == folder_of(want), "a refused run merges nothing and loses nothing");
         return 0;
     }
 
     fuzz::check(run.status == 0, "a merge ends well", run.output);
-    fuzz::check(!has("clientes.tmp") && !has("clientes.mov"), "the old master and the movements are gone");
-    Merge want = merge(old, moves);
-    Records master = cut(now["clientes.dat"], CLIENT);
-    fuzz::check(now["clientes.dat"].size() % CLIENT == 0, "the new master is whole records");
-    fuzz::check(master == want.master, "the new master is the merge");
-    fuzz::check(now["clientes.log"] == log.value_or("") + join(want.logged), "the log gains the deleted clients");
+    const Records old = master ? cut(*master, CLIENT) : Records{};
+    Merge result = merge(old, all_moves);
+    want["clientes.dat"] = join(result.master);
+    if (log || !result.logged.empty()) want["clientes.log"] = log.value_or("") + join(result.logged);
+    fuzz::check(after == folder_of(want),
+                "the new master is the merge, the log gains the deleted clients, nothing of the run is left");
 
     // No client lost: each old one is in the new master, or logged, or
     // replaced by a change of its code.
-    if (old) {
-        Records left = master, gone = want.logged;
-        for (const auto& r : *old) {
+    {
+        Records left = result.master, gone = result.logged;
+        for (const auto& r : old) {
             auto kept = std::find(left.begin(), left.end(), r);
             auto logged = std::find(gone.begin(), gone.end(), r);
             if (kept != left.end()) left.erase(kept);
             else if (logged != gone.end()) gone.erase(logged);
             else
-                fuzz::check(std::any_of(moves.begin(), moves.end(),
+                fuzz::check(std::any_of(all_moves.begin(), all_moves.end(),
                                         [&](const std::string& m) { return m[0] != 'A' && m[0] != 'B' && move_code(m) == client_code(r); }),
                             "an old client is kept, logged or changed");
         }

@@ -2,7 +2,7 @@
 // along LIBRARY_PATH, and response files read word by word. Start at
 // process_arg; main() in qorlink.cpp calls it for every argument.
 
-#include "arguments.h"
+#include "qorlink_args.h"
 
 #include <sys/stat.h>
 
@@ -22,6 +22,10 @@ namespace {
 
 // A response-file line is read in pieces of at most this many characters.
 constexpr int line_piece = 4095;
+// The most a response file may hold. Far above any real list of objects, it
+// keeps an endless source (@/dev/zero, a pipe that never ends) from running
+// the driver, and the response file it writes for gcc, forever.
+constexpr std::size_t most_rsp_bytes = std::size_t{16} << 20;
 
 // gcc splits a response file at white space and reads quotes and backslashes
 // as quoting; a word holding any of them is written in double quotes, with "
@@ -68,6 +72,21 @@ std::size_t piece_length(std::FILE *rsp, const char *piece) {
             std::ungetc(next, rsp);
     }
     return len;
+}
+
+// Reads one piece as fgets does (up to line_piece characters, or to and with
+// a line end) into `piece`, terminated; answers how many bytes it took from
+// the file, 0 at its end. NUL bytes are taken like any other.
+std::size_t read_piece(std::FILE *rsp, char *piece) {
+    std::size_t n = 0;
+    while (n < line_piece) {
+        int c = getc_unlocked(rsp);
+        if (c == EOF) break;
+        piece[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    piece[n] = '\0';
+    return n;
 }
 
 } // namespace
@@ -134,7 +153,10 @@ void read_rspfile(std::FILE *tmp, std::string_view arg) {
     struct stat st {};
     if (::fstat(::fileno(rsp.get()), &st) != 0 || S_ISDIR(st.st_mode)) fail(stdout, unable, 255);
 
-    while (std::fgets(piece.get(), line_piece + 1, rsp.get()) != nullptr) {
+    std::size_t taken = 0;
+    while (std::size_t n = read_piece(rsp.get(), piece.get())) {
+        taken += n;
+        if (taken > most_rsp_bytes) fail(stdout, unable, 255);
         std::string_view text(piece.get(), piece_length(rsp.get(), piece.get()));
         while (!text.empty()) {
             std::size_t space = text.find(' ');

@@ -9,6 +9,8 @@
 //
 // A native Linux program: standard C++ and POSIX only.
 
+#include "pc/arguments.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "arguments.h"
+#include "qorlink_args.h"
 
 extern char **environ;
 
@@ -122,6 +124,7 @@ int link(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
+    pc::answer_help_or_version(argc, argv, pc::about::qorlink);
     try {
         return link(argc, argv);
     } catch (const Stop &stop) {

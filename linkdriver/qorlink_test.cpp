@@ -228,6 +228,18 @@ std::vector<Case> cases() {
          .exit = 255,
          .out = "Unable to open response file @missing!\n",
          .after = {{"TAA.AAA", "a.o "}}},
+        // An endless response file, or one over 16 MiB, is refused like one that
+        // cannot be read.
+        {.name = "ResponseFileEndless",
+         .args = {"prog.exe", "a.o", "@/dev/zero"},
+         .exit = 255,
+         .out = "Unable to open response file @/dev/zero!\n",
+         .after = {{"TAA.AAA", "a.o "}}},
+        {.name = "ResponseFileOver16MiB",
+         .args = {"prog.exe", "a.o", "@big"},
+         .files = {{"big", repeat('x', 4094) + "\n" + repeat('b', (std::size_t{16} << 20) - 4094)}},
+         .exit = 255,
+         .out = "Unable to open response file @big!\n"},
         {.name = "ResponseFileIsFolder",
          .args = {"prog.exe", "@dir"},
          .files = {{"dir/x", ""}},

@@ -70,10 +70,21 @@ void set_vga_register(const VgaRegister& r, uint8_t value) {
     outportb(uint16_t(r.index_port + 1), value);
 }
 
-// Set while the main program changes the pointer (hide, reveal). vga_char
-// enables interrupts before kurmo_reveal's drawing is done, so a tick can come
-// in the middle of it: that tick leaves the pointer alone, the next catches up.
+// Set while the pointer is being changed: by a drawing, by hide or reveal.
+// vga_char enables interrupts before a drawing has stored where it drew, so a
+// tick can come in the middle of it: that tick leaves the pointer alone, the
+// next catches up.
 bool kurmo_busy;
+
+// Holds kurmo_busy for a scope, and gives back what it was (kurmo_reveal's
+// drawing runs inside its own guard).
+struct Busy {
+    bool was = kurmo_busy;
+    Busy() { kurmo_busy = true; }
+    ~Busy() { kurmo_busy = was; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+};
 
 Registers mouse_call(uint16_t function, uint16_t cx = 0, uint16_t dx = 0) {
     Registers regs;
@@ -99,8 +110,7 @@ int16_t kurmo_init() {
     kurmo_on = 1;
     kurmo_show(1, 1);
     kurmo_int8 = getvect(8);
-    static const FarPtr hook = Machine::current().cpu().add_routine(kurmo_int);
-    setvect(8, hook);
+    setvect(8, kurmo_int);
     return 1;
 }
 
@@ -113,7 +123,7 @@ void kurmo_close() {
 
 void kurmo_int(Registers& regs) {
     Registers saved = regs;
-    Machine::current().cpu().call(kurmo_int8, regs); // time keeping first
+    farcall(kurmo_int8, regs); // time keeping first
     if (!kurmo_busy) {
         int16_t x, y;
         kurmo_mouse_getxy(&x, &y);
@@ -137,6 +147,7 @@ void kurmo_getxy(int16_t* x, int16_t* y) {
 
 int16_t kurmo_show(int16_t x, int16_t y) {
     if (!kurmo_on) return 0;
+    Busy busy;
     kurmo_x = int16_t(x >> 3);
     kurmo_y = int16_t(y >> 4);
     if (x == kurmo_xr && y == kurmo_yr) return 0;
@@ -177,14 +188,13 @@ int16_t kurmo_show(int16_t x, int16_t y) {
 }
 
 void kurmo_hide() {
-    kurmo_busy = true;
+    Busy busy;
     if (kurmo_on) kurmo_restore(kurmo_px, kurmo_py);
     kurmo_on = 0;
-    kurmo_busy = false;
 }
 
 void kurmo_reveal() {
-    kurmo_busy = true;
+    Busy busy;
     if (!kurmo_on) {
         kurmo_px = kurmo_py = -1;
         kurmo_on = 1;
@@ -195,7 +205,6 @@ void kurmo_reveal() {
         kurmo_show(int16_t(kurmo_x >> 3), int16_t(kurmo_y >> 4));
     }
     kurmo_on = 1;
-    kurmo_busy = false;
 }
 
 // ---- Text cells and the font copy ----

@@ -301,6 +301,33 @@ TEST_F(KurmoTest, TimerHookFollowsTheMouseAndCloseUnhooks) {
     EXPECT_EQ(kurmo_xr, 4) << "unhooked: the pointer stays where reveal drew it";
 }
 
+TEST_F(KurmoTest, DirectDrawingsWithTheTickRunningLeaveTheScreenIntact) {
+    // A program may call kurmo_show itself while the hook draws at the mouse:
+    // the tick that comes when the glyph transfer enables interrupts must not
+    // draw in the middle of the program's drawing.
+    pc::Machine& machine = pc::Machine::current();
+    pc::install_timer();
+    start(true);
+    machine.set_pointer(500, 300);
+    for (int i = 0; i < 200; ++i) {
+        SCOPED_TRACE(i);
+        machine.clock().advance_us(30000); // about one tick in two calls
+        kurmo_show(int16_t(i * 37 % 630), int16_t(i * 23 % 390));
+        for (int row = 0; row < 27; ++row)
+            for (int column = 0; column < 80; ++column) {
+                bool in_block = column - kurmo_px >= 0 && column - kurmo_px < 2 && row - kurmo_py >= 0 &&
+                                row - kurmo_py < 2;
+                if (in_block) continue;
+                ASSERT_EQ(cell(column, row), start_code(column, row)) << "cell (" << column << ", " << row << ")";
+            }
+    }
+    kurmo_close();
+    kurmo_hide();
+    for (int row = 0; row < 27; ++row)
+        for (int column = 0; column < 80; ++column)
+            ASSERT_EQ(cell(column, row), start_code(column, row)) << "cell (" << column << ", " << row << ")";
+}
+
 TEST(KurmoNoMouse, InitWithoutADriverDoesNothing) {
     // No mouse driver: interrupt 33h has no routine, so reset answers AX = 0.
     pc::FarPtr timer_vector = pc::getvect(8), mouse_vector = pc::getvect(0x33);

@@ -3,6 +3,7 @@
 // r reveals it, Enter reports its cell on the first row, Esc ends.
 #include "kurmo.h"
 
+#include "pc/arguments.h"
 #include "pc/conio.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
@@ -17,7 +18,8 @@ enum Key { key_esc = 27, key_hide = 104, key_reveal = 114, key_enter = 13 };
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    pc::take_no_arguments(argc, argv, pc::about::pindor);
     // The PC pindor runs on: a VGA in text mode 03h, the timer and a mouse driver.
     start_text_screen();
     install_timer();

@@ -1,28 +1,37 @@
 // zunda: brings the client master file up to date with the movements written
 // by veltris, by a sequential merge on the client code (both files are in
 // ascending code order), logs the deleted clients and removes the movements.
+// The movements of one code are applied in the order they were recorded (the
+// sort keeps that order), each to the client as the ones before left it.
 //
-// No client may be lost whatever state the files are found in, so:
-// - the inputs are checked before anything changes;
-// - the old master is kept as clientes.tmp while the new one is written; a
-//   clientes.tmp found at start is the old master of an unfinished run, put
-//   back before the merge runs again;
-// - at the end the new master and the log reach the disk, then clientes.tmp
-//   goes, then clientes.mov. A crash between the two deletes leaves the
-//   movements, and merging them again changes nothing. A crash after the log
-//   is written but before clientes.tmp goes logs those deletions twice.
+// No client may be lost whatever state the files are found in, and other
+// programs may use them at the same time, so:
+// - the whole run holds the client files lock (lent by veltris when it runs
+//   zunda; taken here when zunda is run by hand);
+// - the inputs are checked before anything changes: a torn last movement
+//   (never confirmed) is cut off, a torn end of the master is kept in
+//   clientes.res and said once, movements out of order are refused;
+// - the old master is kept as clientes.tmp while the new one is written, and
+//   the new log, when clients were deleted, as clientes.lgn;
+// - the merge is decided by one step: deleting clientes.mov, once the new
+//   master and the new log are on disk. A run that stopped before it is run
+//   again from clientes.tmp; one that stopped after it is finished (the log
+//   takes clientes.lgn's content, clientes.tmp goes). So every deleted
+//   client is logged exactly once.
 //
 // Start reading at main().
 #include "clientes.h"
 
+#include "pc/arguments.h"
 #include "pc/conio.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace pc;
@@ -31,19 +40,18 @@ namespace {
 
 const char* const ERROR_ACTUALIZAR = "Error: no se puede actualizar el fichero de clientes.";
 
+using Bytes = std::vector<uint8_t>;
+
 maestro regmaes;
 movi regmov;
 std::FILE* mov = nullptr;
 std::FILE* maes = nullptr;
 std::FILE* maestmp = nullptr;
-std::FILE* historico = nullptr;
 bool fin_mov = false, fin_maes = false;
 
-// The old master is clientes.tmp (an empty one when there was no master).
-bool movido = false;
-bool primera_vez = false;
-long long largo_historico = 0;          // the log's length before this run
-std::vector<maestro> bajas;            // deleted clients, logged at the end
+bool movido = false;      // the old master is clientes.tmp (an empty one when there was none)
+bool primera_vez = false; // there was no master: this run makes the first one
+std::vector<maestro> bajas; // deleted clients, as they stood, logged at the end
 
 void limpiar1() { std::memset(&regmov, 0, sizeof regmov); }
 void limpiar2() { std::memset(&regmaes, 0, sizeof regmaes); }
@@ -54,29 +62,30 @@ void leer_movimiento()
     if (!leer(mov, regmov)) fin_mov = true;
 }
 
+// A first run has no old master: it is exhausted from the start.
 void leer_maestro()
 {
     limpiar2();
-    if (!leer(maestmp, regmaes)) fin_maes = true;
+    if (!maestmp || !leer(maestmp, regmaes)) fin_maes = true;
+}
+
+// Files are read and written in large blocks: a merge of thousands of
+// records makes a handful of system calls, not one per record. Each stream
+// open at one time has a buffer of its own.
+constexpr size_t TAM_BLOQUE = 1 << 16;
+char bloque_mov[TAM_BLOQUE], bloque_maes[TAM_BLOQUE], bloque_maestmp[TAM_BLOQUE];
+
+std::FILE* abrir(const char* ruta, const char* modo, char (&bloque)[TAM_BLOQUE])
+{
+    std::FILE* f = pc::fopen(ruta, modo);
+    if (f) std::setvbuf(f, bloque, _IOFBF, TAM_BLOQUE);
+    return f;
 }
 
 void cerrar(std::FILE*& f)
 {
     if (f) std::fclose(f);
     f = nullptr;
-}
-
-// The old master back under its own name, over whatever new master was begun.
-bool reponer()
-{
-    std::string tmp = host_path(FICHERO_TEMPORAL), dat = host_path(FICHERO_MAESTRO);
-    if (tmp.empty() || dat.empty()) return false;
-    if (primera_vez) {
-        // There was no master: the new one goes, then the empty stand-in.
-        if (pc::exists(FICHERO_MAESTRO) && ::unlink(dat.c_str()) != 0) return false;
-        return ::unlink(tmp.c_str()) == 0 && volcar_carpeta(FICHERO_MAESTRO);
-    }
-    return ::rename(tmp.c_str(), dat.c_str()) == 0 && volcar_carpeta(FICHERO_MAESTRO);
 }
 
 [[noreturn]] void fallar(const char* mensaje)
@@ -86,19 +95,166 @@ bool reponer()
     pc::exit(1);
 }
 
-// Something could not be written or opened: every file goes back as it was
-// (the old master under clientes.dat, or at worst still as clientes.tmp,
-// which the next run puts back) and the run ends.
+// A whole file's bytes; false when it exists and cannot be read.
+bool leer_todo(const char* ruta, Bytes& datos)
+{
+    datos.clear();
+    if (!pc::exists(ruta)) return true;
+    std::FILE* f = pc::fopen(ruta, "rb");
+    if (!f) return false;
+    uint8_t bloque[1 << 14]; // reads this large go past the stream's buffer
+    size_t n;
+    while ((n = std::fread(bloque, 1, sizeof bloque, f)) > 0) datos.insert(datos.end(), bloque, bloque + n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+// Appends bytes zunda cannot use to clientes.res, on disk when it returns
+// true. Nothing there is ever deleted or overwritten. Bytes the file already
+// ends with are not added again: they are those a run that stopped right
+// after keeping them kept.
+bool apartar(const Bytes& restos)
+{
+    Bytes ya;
+    if (!leer_todo(FICHERO_APARTADO, ya)) return false;
+    if (ya.size() >= restos.size() && std::equal(restos.begin(), restos.end(), ya.end() - static_cast<long>(restos.size())))
+        return true;
+    const bool nuevo = ya.empty() && !pc::exists(FICHERO_APARTADO);
+    std::FILE* f = pc::fopen(FICHERO_APARTADO, "ab");
+    if (!f) return false;
+    bool ok = std::fwrite(restos.data(), 1, restos.size(), f) == restos.size() && pc::sync_file(f);
+    ok = std::fclose(f) == 0 && ok;
+    return ok && (!nuevo || pc::sync_folder(FICHERO_APARTADO));
+}
+
+// A master whose length is not a whole number of records (damage from
+// outside: zunda writes whole records) would block every merge. Its whole
+// records are the clients; the torn end is kept in clientes.res, cut off the
+// master, and the user is told once.
+void apartar_cola(const char* ruta)
+{
+    const long long largo = pc::file_size(ruta);
+    const long long cola = largo > 0 ? largo % static_cast<long long>(TAM_CLIENTE) : 0;
+    if (cola == 0) return;
+    Bytes datos;
+    if (!leer_todo(ruta, datos) || static_cast<long long>(datos.size()) != largo) fallar(ERROR_ACTUALIZAR);
+    if (!apartar(Bytes(datos.end() - cola, datos.end())) || !pc::truncate(ruta, largo - cola))
+        fallar(ERROR_ACTUALIZAR);
+    pc::printf("Aviso: el final de clientes.dat estaba dañado y se ha guardado en clientes.res."_cp);
+    getch();
+}
+
+// Whether clientes.dat can be the new master a run that stopped began:
+// every whole record in it is one of the old master's or one a movement
+// makes. `dat` gets its bytes. False with `leido` false when a file cannot
+// be read.
+bool es_maestro_a_medias(Bytes& dat, bool& leido)
+{
+    Bytes tmp, movs;
+    leido = leer_todo(FICHERO_MAESTRO, dat) && leer_todo(FICHERO_TEMPORAL, tmp) &&
+            leer_todo(FICHERO_MOVIMIENTOS, movs);
+    if (!leido) return false;
+    std::set<Bytes> conocidos;
+    for (size_t i = 0; i + TAM_CLIENTE <= tmp.size(); i += TAM_CLIENTE)
+        conocidos.emplace(tmp.begin() + static_cast<long>(i), tmp.begin() + static_cast<long>(i + TAM_CLIENTE));
+    for (size_t i = 0; i + TAM_MOVI <= movs.size(); i += TAM_MOVI) {
+        movi m;
+        decodificar(movs.data() + i, m);
+        Bytes r(TAM_CLIENTE);
+        codificar(cliente_de(m), r.data());
+        conocidos.insert(r);
+    }
+    for (size_t i = 0; i + TAM_CLIENTE <= dat.size(); i += TAM_CLIENTE)
+        if (conocidos.count(Bytes(dat.begin() + static_cast<long>(i), dat.begin() + static_cast<long>(i + TAM_CLIENTE))) == 0)
+            return false;
+    return true;
+}
+
+// A new master begun by a run that stopped is thrown away before the merge
+// runs again: every record in it came from the old master or a movement, and
+// both are still there. A file holding anything else is not one of ours; it
+// is kept in clientes.res before it goes.
+bool descartar_maestro_nuevo()
+{
+    if (!pc::exists(FICHERO_MAESTRO)) return true;
+    Bytes dat;
+    bool leido = false;
+    if (!es_maestro_a_medias(dat, leido)) {
+        if (!leido || !apartar(dat)) return false;
+        pc::printf("Aviso: clientes.dat no era de una actualización a medias y se ha guardado en clientes.res."_cp);
+        getch();
+    }
+    return pc::remove(FICHERO_MAESTRO) == 0;
+}
+
+// The old master back under its own name (after a first run: no master), in
+// place of whatever new master was begun.
+bool reponer()
+{
+    if (primera_vez && pc::exists(FICHERO_MAESTRO)) {
+        // An empty stand-in beside a master no first run could have begun
+        // (clients that no movement makes) stands for nothing: the master stays.
+        Bytes dat;
+        bool leido = false;
+        if (!es_maestro_a_medias(dat, leido)) {
+            if (!leido) return false;
+            return pc::remove(FICHERO_TEMPORAL) == 0 && pc::sync_folder(FICHERO_TEMPORAL);
+        }
+    }
+    if (!descartar_maestro_nuevo()) return false;
+    if (primera_vez) return pc::remove(FICHERO_TEMPORAL) == 0 && pc::sync_folder(FICHERO_TEMPORAL);
+    return pc::rename(FICHERO_TEMPORAL, FICHERO_MAESTRO) == 0 && pc::sync_folder(FICHERO_MAESTRO);
+}
+
+// The log takes the content of clientes.lgn, which a decided merge left.
+bool terminar_historico()
+{
+    Bytes nuevo;
+    if (!leer_todo(FICHERO_HISTORICO_NUEVO, nuevo) || !pc::replace_file(FICHERO_HISTORICO, nuevo.data(), nuevo.size()))
+        return false;
+    return pc::remove(FICHERO_HISTORICO_NUEVO) == 0 && pc::sync_folder(FICHERO_HISTORICO_NUEVO);
+}
+
+// The states a run that stopped can leave. With the movements still there,
+// its merge was not decided: its new log goes and the old master comes back.
+// Without them it was: the new log takes its place and the old master goes.
+// A clientes.tmp beside a master and no movements is never put in the
+// master's place; alone, it is the master.
+void recuperar()
+{
+    const bool tmp = pc::exists(FICHERO_TEMPORAL);
+    if (pc::exists(FICHERO_MOVIMIENTOS)) {
+        if (pc::exists(FICHERO_HISTORICO_NUEVO) &&
+            (pc::remove(FICHERO_HISTORICO_NUEVO) != 0 || !pc::sync_folder(FICHERO_HISTORICO_NUEVO)))
+            fallar(ERROR_ACTUALIZAR);
+        if (tmp) {
+            // An empty old master stands for none: that run was a first run.
+            primera_vez = pc::file_size(FICHERO_TEMPORAL) == 0;
+            if (!reponer()) fallar(ERROR_ACTUALIZAR);
+            primera_vez = false;
+        }
+        return;
+    }
+    if (pc::exists(FICHERO_HISTORICO_NUEVO) && !terminar_historico()) fallar(ERROR_ACTUALIZAR);
+    if (!tmp) return;
+    bool ok;
+    if (pc::exists(FICHERO_MAESTRO) || pc::file_size(FICHERO_TEMPORAL) == 0)
+        ok = pc::remove(FICHERO_TEMPORAL) == 0 && pc::sync_folder(FICHERO_TEMPORAL);
+    else
+        ok = pc::rename(FICHERO_TEMPORAL, FICHERO_MAESTRO) == 0 && pc::sync_folder(FICHERO_MAESTRO);
+    if (!ok) fallar(ERROR_ACTUALIZAR);
+}
+
+// Something could not be written or opened before the merge was decided:
+// every file goes back as it was (the old master under clientes.dat, or at
+// worst still as clientes.tmp, which the next run puts back) and the run ends.
 [[noreturn]] void abortar()
 {
     cerrar(mov);
     cerrar(maes);
     cerrar(maestmp);
-    if (historico) {
-        bool recortado = ::ftruncate(::fileno(historico), static_cast<off_t>(largo_historico)) == 0;
-        (void)recortado;
-        cerrar(historico);
-    }
+    if (pc::exists(FICHERO_HISTORICO_NUEVO)) pc::remove(FICHERO_HISTORICO_NUEVO);
     if (movido) reponer();
     fallar(ERROR_ACTUALIZAR);
 }
@@ -108,15 +264,13 @@ void grabar(const maestro& r)
     if (!escribir(maes, r)) abortar();
 }
 
-// An addition with no client of its code in the master.
-void alta_nueva()
+// An addition past the old master's last client: shown, then a key.
+void mostrar_alta(const maestro& r)
 {
-    maestro r = cliente_de(regmov);
     clrscr();
-    pc::printf("%d \n%s \n%s \n%s \n%s", r.codigo, texto(r.nombre).c_str(),
-               texto(r.apellidos).c_str(), texto(r.direccion).c_str(), texto(r.telefono).c_str());
+    pc::printf("%d \n%s \n%s \n%s \n%s", r.codigo, texto(r.nombre).c_str(), texto(r.apellidos).c_str(),
+               texto(r.direccion).c_str(), texto(r.telefono).c_str());
     getch();
-    grabar(r);
 }
 
 void no_existe()
@@ -125,16 +279,25 @@ void no_existe()
     getch();
 }
 
-// Inputs that would drop or garble clients are refused before any change:
-// a file that is not a whole number of records, or movements out of order.
-void comprobar(const char* fichero_maestro)
+// Every name of the client files must lead to a file inside drive K. One
+// that leads out (a link to elsewhere) is refused before anything changes:
+// the run could not write it, and would stop half way.
+void comprobar_rutas()
 {
-    long long largo_maes = tamano(fichero_maestro);
-    long long largo_mov = tamano(FICHERO_MOVIMIENTOS);
-    if (largo_mov % static_cast<long long>(TAM_MOVI) != 0 ||
-        (largo_maes > 0 && largo_maes % static_cast<long long>(TAM_CLIENTE) != 0))
-        fallar("Error: los ficheros de clientes están dañados."_cp);
-    std::FILE* f = pc::fopen(FICHERO_MOVIMIENTOS, "rb");
+    for (const char* f : {FICHERO_MAESTRO, FICHERO_MOVIMIENTOS, FICHERO_TEMPORAL, FICHERO_HISTORICO,
+                          FICHERO_HISTORICO_NUEVO, FICHERO_APARTADO, FICHERO_CERROJO})
+        if (pc::host_path(f).empty()) fallar("Error: un fichero de clientes apunta fuera de la unidad K."_cp);
+}
+
+// A torn last movement was never confirmed (veltris confirms a movement
+// once it is whole on disk): it is cut off. Movements out of order would
+// drop clients: refused before any change.
+void comprobar_movimientos()
+{
+    const long long largo = pc::file_size(FICHERO_MOVIMIENTOS);
+    const long long cola = largo > 0 ? largo % static_cast<long long>(TAM_MOVI) : 0;
+    if (cola != 0 && !pc::truncate(FICHERO_MOVIMIENTOS, largo - cola)) fallar(ERROR_ACTUALIZAR);
+    std::FILE* f = abrir(FICHERO_MOVIMIENTOS, "rb", bloque_mov);
     if (!f) fallar(ERROR_ACTUALIZAR);
     movi m;
     bool primero = true, ordenados = true;
@@ -148,108 +311,139 @@ void comprobar(const char* fichero_maestro)
     if (!ordenados) fallar("Error: los movimientos no están ordenados."_cp);
 }
 
-// No master yet: the additions make it; other movements are passed over.
-// An empty clientes.tmp stands for the missing old master meanwhile, so that
-// an interrupted first run is also found and run again.
+// The movements of one code (the current one and those after it), applied
+// in turn to the client of that code in the old master, if any. The client
+// left at the end is written. Additions past the old master's last client
+// are shown, as in a first run; movements that find no client are reported,
+// except in a first run, which passes over them silently.
+void aplicar_grupo()
+{
+    const int16_t codigo = regmov.codigo;
+    const bool al_final = fin_maes;
+    bool existe = !fin_maes && regmaes.codigo == codigo;
+    maestro actual{};
+    if (existe) {
+        actual = regmaes;
+        leer_maestro();
+    }
+    for (; !fin_mov && regmov.codigo == codigo; leer_movimiento()) {
+        switch (aplicar(regmov, existe, actual)) {
+        case Efecto::alta:
+            if (al_final) mostrar_alta(actual);
+            break;
+        case Efecto::duplicado:
+            pc::printf("Error cliente duplicado.");
+            getch();
+            break;
+        case Efecto::baja:
+            pc::printf("Dando de baja...");
+            bajas.push_back(actual);
+            break;
+        case Efecto::cambio: break;
+        case Efecto::no_existe:
+            if (!primera_vez) no_existe();
+            break;
+        }
+    }
+    if (existe) grabar(actual);
+}
+
+// The sequential merge: old master records below the next movement's code
+// are copied, each code with movements is applied as a group, and what is
+// left of the old master is copied at the end.
+void fusionar_registros()
+{
+    leer_movimiento();
+    leer_maestro();
+    while (!fin_mov) {
+        if (!fin_maes && regmaes.codigo < regmov.codigo) {
+            grabar(regmaes);
+            leer_maestro();
+        } else {
+            aplicar_grupo();
+        }
+    }
+    for (; !fin_maes; leer_maestro()) grabar(regmaes);
+}
+
+// No master yet: the additions make it. An empty clientes.tmp stands for
+// the missing old master meanwhile, so that an interrupted first run is also
+// found and run again.
 void crear_maestro()
 {
     primera_vez = true;
     std::FILE* marca = pc::fopen(FICHERO_TEMPORAL, "wb");
     if (!marca) fallar(ERROR_ACTUALIZAR);
     movido = true;
-    if (std::fclose(marca) != 0 || !volcar_carpeta(FICHERO_TEMPORAL)) abortar();
-    maes = pc::fopen(FICHERO_MAESTRO, "w+b");
+    if (std::fclose(marca) != 0 || !pc::sync_folder(FICHERO_TEMPORAL)) abortar();
+    maes = abrir(FICHERO_MAESTRO, "w+b", bloque_maes);
     if (!maes) abortar();
-    for (leer_movimiento(); !fin_mov; leer_movimiento())
-        if (regmov.tipo == 'A') alta_nueva();
+    fusionar_registros();
 }
 
 void fusionar()
 {
-    if (!renombrar_sin_pisar(FICHERO_MAESTRO, FICHERO_TEMPORAL)) fallar(ERROR_ACTUALIZAR);
+    if (pc::rename(FICHERO_MAESTRO, FICHERO_TEMPORAL) != 0) fallar(ERROR_ACTUALIZAR);
     movido = true;
-    if (!volcar_carpeta(FICHERO_TEMPORAL)) abortar();
-    maes = pc::fopen(FICHERO_MAESTRO, "w+b");
-    maestmp = pc::fopen(FICHERO_TEMPORAL, "rb");
-    historico = pc::fopen(FICHERO_HISTORICO, "a+b");
-    if (!maes || !maestmp || !historico) abortar();
-    largo_historico = tamano(FICHERO_HISTORICO);
-
-    leer_movimiento();
-    leer_maestro();
-    while (!fin_mov && !fin_maes) {
-        if (regmov.codigo == regmaes.codigo) {
-            if (regmov.tipo == 'A') {
-                pc::printf("Error cliente duplicado.");
-                getch();
-                grabar(regmaes);
-            } else if (regmov.tipo == 'B') {
-                pc::printf("Dando de baja...");
-                bajas.push_back(regmaes);
-            } else {
-                grabar(cliente_de(regmov));
-            }
-            leer_movimiento();
-            leer_maestro();
-        } else if (regmov.codigo > regmaes.codigo) {
-            grabar(regmaes);
-            leer_maestro();
-        } else {
-            if (regmov.tipo == 'A') grabar(cliente_de(regmov));
-            else no_existe();
-            leer_movimiento();
-        }
-    }
-    for (; !fin_maes; leer_maestro()) grabar(regmaes);
-    for (; !fin_mov; leer_movimiento()) {
-        if (regmov.tipo == 'A') alta_nueva();
-        else no_existe();
-    }
+    if (!pc::sync_folder(FICHERO_TEMPORAL)) abortar();
+    maes = abrir(FICHERO_MAESTRO, "w+b", bloque_maes);
+    maestmp = abrir(FICHERO_TEMPORAL, "rb", bloque_maestmp);
+    if (!maes || !maestmp) abortar();
+    fusionar_registros();
 }
 
-// The new master and then the log reach the disk; only then do the old
-// master and the movements go, in that order.
+// The new log, the old one with the deleted clients after it, as
+// clientes.lgn on disk.
+void preparar_historico()
+{
+    Bytes log;
+    if (!leer_todo(FICHERO_HISTORICO, log)) abortar();
+    Bytes nuevas = codificar(bajas);
+    log.insert(log.end(), nuevas.begin(), nuevas.end());
+    std::FILE* f = pc::fopen(FICHERO_HISTORICO_NUEVO, "wb"); // one write of the whole log
+    if (!f) abortar();
+    bool ok = std::fwrite(log.data(), 1, log.size(), f) == log.size() && pc::sync_file(f);
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || !pc::sync_folder(FICHERO_HISTORICO_NUEVO)) abortar();
+}
+
+// The new master and the new log reach the disk; deleting the movements
+// then decides the merge, after which the log is replaced and the old master
+// goes. A failure after the decision leaves what the next run finishes.
 void terminar()
 {
-    if (!volcar(maes)) abortar();
-    if (historico) {
-        for (const maestro& r : bajas)
-            if (!escribir(historico, r)) abortar();
-        if (!volcar(historico)) abortar();
-    }
+    if (!pc::sync_file(maes)) abortar();
     cerrar(mov);
     cerrar(maestmp);
-    cerrar(historico);
     bool cerrado = std::fclose(maes) == 0;
     maes = nullptr;
     if (!cerrado) abortar();
-    if (pc::remove(FICHERO_TEMPORAL) != 0 || !volcar_carpeta(FICHERO_TEMPORAL))
-        fallar(ERROR_ACTUALIZAR);
-    if (pc::remove(FICHERO_MOVIMIENTOS) != 0 || !volcar_carpeta(FICHERO_MOVIMIENTOS))
-        fallar(ERROR_ACTUALIZAR);
+    if (!bajas.empty()) preparar_historico();
+    if (pc::remove(FICHERO_MOVIMIENTOS) != 0) abortar();
+    if (!pc::sync_folder(FICHERO_MOVIMIENTOS)) fallar(ERROR_ACTUALIZAR);
+    if (!bajas.empty() && !terminar_historico()) fallar(ERROR_ACTUALIZAR);
+    if (pc::remove(FICHERO_TEMPORAL) != 0 || !pc::sync_folder(FICHERO_TEMPORAL)) fallar(ERROR_ACTUALIZAR);
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    const bool interrumpido = pc::exists(FICHERO_TEMPORAL);
+    pc::take_no_arguments(argc, argv, pc::about::zunda);
+    comprobar_rutas();
+    pc::FileLock cerrojo = cerrojo_clientes();
+    // Not held: another program kept the files past the wait, or (no lock
+    // file to be had) the folder cannot be written at all.
+    if (!cerrojo.held())
+        fallar(pc::exists(FICHERO_CERROJO) ? "Error: los ficheros de clientes están ocupados."_cp : ERROR_ACTUALIZAR);
+    recuperar();
+    if (pc::exists(FICHERO_MAESTRO)) apartar_cola(FICHERO_MAESTRO);
     if (!pc::exists(FICHERO_MOVIMIENTOS)) {
-        if (interrumpido) {
-            primera_vez = tamano(FICHERO_TEMPORAL) == 0;
-            if (!reponer()) fallar(ERROR_ACTUALIZAR);
-        }
         pc::printf("No hay movimientos.");
         pc::exit(0);
     }
-    comprobar(interrumpido ? FICHERO_TEMPORAL : FICHERO_MAESTRO);
-    if (interrumpido) {
-        // An empty old master stands for none: that run was a first run.
-        primera_vez = tamano(FICHERO_TEMPORAL) == 0;
-        if (!reponer()) fallar(ERROR_ACTUALIZAR);
-        primera_vez = false;
-    }
-    mov = pc::fopen(FICHERO_MOVIMIENTOS, "rb");
+    comprobar_movimientos();
+    mov = abrir(FICHERO_MOVIMIENTOS, "rb", bloque_mov);
     if (!mov) fallar(ERROR_ACTUALIZAR);
     if (pc::exists(FICHERO_MAESTRO)) fusionar();
     else crear_maestro();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -60,6 +61,14 @@ protected:
         return testsupport::read_file(fichero(nombre));
     }
     std::vector<std::string> entorno() const { return {"VPC_DRIVE_K=" + raiz.string()}; }
+    // The names in the files folder, in order.
+    std::vector<std::string> quedan() const
+    {
+        std::vector<std::string> v;
+        for (const auto& e : fs::directory_iterator(raiz / "files")) v.push_back(e.path().filename());
+        std::sort(v.begin(), v.end());
+        return v;
+    }
     crashtest::Run zunda(crashtest::Fault fallo = crashtest::Fault::none, int paso = 0) const
     {
         return crashtest::run({SUITE_BIN_DIR "/zunda"}, entorno(), fallo, paso);
@@ -92,21 +101,25 @@ TEST_P(Fusion, GivesTheMasterLogAndConsoleText)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, caso.salida);
     EXPECT_EQ(contenido("clientes.dat"), maestro_de(caso.resultado));
-    if (caso.maestro)
-        EXPECT_EQ(contenido("clientes.log"), maestro_de(caso.historico));
-    else
+    // A run that deleted nobody leaves the log as it was: here, none.
+    if (caso.historico.empty())
         EXPECT_FALSE(contenido("clientes.log"));
-    EXPECT_FALSE(contenido("clientes.mov"));
-    EXPECT_FALSE(contenido("clientes.tmp"));
+    else
+        EXPECT_EQ(contenido("clientes.log"), maestro_de(caso.historico));
+    std::vector<std::string> nombres = {"clientes.cdg", "clientes.dat", "clientes.lck"};
+    if (!caso.historico.empty()) nombres.push_back("clientes.log");
+    EXPECT_EQ(quedan(), nombres);
     EXPECT_EQ(contenido("clientes.cdg"), (Bytes{9, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, Fusion,
     ::testing::Values(
+        // Movements carry texts of their own ("Mov"), so that the log shows
+        // which record was written: the client as it stood in the master.
         CasoFusion{"DeleteAndAddAfterTheMaster",
                    std::vector{cliente(1), cliente(2), cliente(3)},
-                   {mov('B', 2), mov('A', 4)},
+                   {mov('B', 2, "Mov"), mov('A', 4)},
                    {cliente(1), cliente(3), cliente(4)},
                    {cliente(2)},
                    "Dando de baja..." + alta(4)},
@@ -116,24 +129,42 @@ INSTANTIATE_TEST_SUITE_P(
                    {cliente(1, "Nuevo"), cliente(2)},
                    {},
                    ""},
-        CasoFusion{"SecondChangeOfOneCodeIsNotAClient",
+        CasoFusion{"SecondChangeStartsFromTheFirst",
                    std::vector{cliente(1), cliente(2), cliente(3)},
                    {mov('M', 2, "Uno"), mov('M', 2, "Dos")},
-                   {cliente(1), cliente(2, "Uno"), cliente(3)},
+                   {cliente(1), cliente(2, "Dos"), cliente(3)},
                    {},
-                   "Error: El cliente no existe."},
-        CasoFusion{"SecondAdditionOfOneCodeIsWrittenAgain",
+                   ""},
+        CasoFusion{"ChangeThenDeleteLogsTheChangedClient",
+                   std::vector{cliente(1), cliente(2), cliente(3)},
+                   {mov('M', 2, "Uno"), mov('B', 2, "Mov")},
+                   {cliente(1), cliente(3)},
+                   {cliente(2, "Uno")},
+                   "Dando de baja..."},
+        CasoFusion{"DeleteThenChangeReportsTheChange",
                    std::vector{cliente(1), cliente(2)},
-                   {mov('M', 2, "Uno"), mov('A', 2)},
-                   {cliente(1), cliente(2, "Uno"), cliente(2)},
+                   {mov('B', 2, "Mov"), mov('M', 2, "Tarde")},
+                   {cliente(1)},
+                   {cliente(2)},
+                   "Dando de baja...Error: El cliente no existe."},
+        CasoFusion{"AdditionOfACodeOnFileAfterAChangeIsADuplicate",
+                   std::vector{cliente(1), cliente(2)},
+                   {mov('M', 2, "Uno"), mov('A', 2, "Otro")},
+                   {cliente(1), cliente(2, "Uno")},
                    {},
-                   alta(2)},
+                   "Error cliente duplicado."},
         CasoFusion{"AdditionThenChangeOfANewCode",
                    std::vector{cliente(1)},
                    {mov('A', 5), mov('M', 5, "Otro")},
-                   {cliente(1), cliente(5)},
+                   {cliente(1), cliente(5, "Otro")},
                    {},
-                   alta(5) + "Error: El cliente no existe."},
+                   alta(5)},
+        CasoFusion{"AdditionThenDeleteOfANewCode",
+                   std::vector{cliente(1), cliente(9)},
+                   {mov('A', 5), mov('M', 5, "Otro"), mov('B', 5, "Mov")},
+                   {cliente(1), cliente(9)},
+                   {cliente(5, "Otro")},
+                   "Dando de baja..."},
         CasoFusion{"DuplicateAdditionKeepsTheMaster",
                    std::vector{cliente(1, "Viejo")},
                    {mov('A', 1, "Nuevo")},
@@ -158,12 +189,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {cliente(1)},
                    {},
                    ""},
-        CasoFusion{"FirstRunTakesOnlyAdditions",
+        // A first run passes over movements that find no client, silently.
+        CasoFusion{"FirstRunAppliesTheMovementsOfEachCodeInTurn",
                    std::nullopt,
-                   {mov('A', 1), mov('B', 1), mov('A', 2)},
-                   {cliente(1), cliente(2)},
-                   {},
-                   alta(1) + alta(2)}),
+                   {mov('A', 1), mov('B', 1, "Mov"), mov('A', 2), mov('M', 2, "Otro"), mov('M', 3)},
+                   {cliente(2, "Otro")},
+                   {cliente(1)},
+                   alta(1) + "Dando de baja..." + alta(2)}),
     [](const auto& p) { return std::string(p.param.nombre); });
 
 TEST_F(Zunda, DeletedClientsAreAppendedToTheLog)
@@ -205,8 +237,7 @@ TEST_P(Rechazo, LeavesEveryFileAsItWas)
     EXPECT_EQ(r.output, caso.mensaje);
     EXPECT_EQ(contenido("clientes.dat"), caso.maestro);
     EXPECT_EQ(contenido("clientes.mov"), caso.movimientos);
-    EXPECT_FALSE(contenido("clientes.tmp"));
-    EXPECT_FALSE(contenido("clientes.log"));
+    EXPECT_EQ(quedan(), (std::vector<std::string>{"clientes.dat", "clientes.lck", "clientes.mov"}));
 }
 
 Bytes con_cola(Bytes b, size_t n)
@@ -215,15 +246,9 @@ Bytes con_cola(Bytes b, size_t n)
     return b;
 }
 
-const std::string DANADOS = "Error: los ficheros de clientes están dañados.";
-
 INSTANTIATE_TEST_SUITE_P(
     Entradas, Rechazo,
     ::testing::Values(
-        CasoRechazo{"TornMovement", maestro_de({cliente(1)}),
-                    con_cola(movimientos_de({mov('A', 2)}), 62), DANADOS},
-        CasoRechazo{"TornMaster", con_cola(maestro_de({cliente(1)}), 1),
-                    movimientos_de({mov('A', 2)}), DANADOS},
         CasoRechazo{"UnsortedMovements", maestro_de({cliente(1)}),
                     movimientos_de({mov('A', 5), mov('A', 3)}),
                     "Error: los movimientos no están ordenados."},
@@ -255,6 +280,7 @@ struct CasoCaida {
     std::vector<movi> movimientos;
     std::vector<clientes> resultado;
     std::vector<clientes> borrados;
+    std::vector<clientes> historico = {}; // the log before the run
 };
 void PrintTo(const CasoCaida& caso, std::ostream* os) { *os << caso.nombre; }
 
@@ -269,6 +295,7 @@ TEST_P(Caida, NoClientIsLostAtAnyStep)
         fs::create_directories(raiz / "files");
         if (caso.maestro) poner("clientes.dat", maestro_de(*caso.maestro));
         poner("clientes.mov", movimientos_de(caso.movimientos));
+        if (!caso.historico.empty()) poner("clientes.log", maestro_de(caso.historico));
     };
     preparar();
     const int pasos = crashtest::count_steps({SUITE_BIN_DIR "/zunda"}, entorno()).steps;
@@ -298,12 +325,16 @@ TEST_P(Caida, NoClientIsLostAtAnyStep)
             EXPECT_EQ(contenido("clientes.dat"), maestro_de(caso.resultado));
             EXPECT_FALSE(contenido("clientes.tmp"));
             EXPECT_FALSE(contenido("clientes.mov"));
-            // Each deleted client is logged, twice at most.
-            Bytes log = contenido("clientes.log").value_or(Bytes{});
-            Bytes una = maestro_de(caso.borrados);
-            Bytes dos = una;
-            dos.insert(dos.end(), una.begin(), una.end());
-            EXPECT_TRUE(log == una || log == dos);
+            // Each deleted client is logged exactly once, after what the log
+            // held before; nothing of the run is left behind.
+            std::vector<clientes> log = caso.historico;
+            log.insert(log.end(), caso.borrados.begin(), caso.borrados.end());
+            if (log.empty())
+                EXPECT_FALSE(contenido("clientes.log"));
+            else
+                EXPECT_EQ(contenido("clientes.log"), maestro_de(log));
+            EXPECT_FALSE(contenido("clientes.lgn"));
+            EXPECT_FALSE(contenido("clientes.res"));
         }
     }
 }
@@ -313,10 +344,182 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoCaida{"Merge",
                   std::vector{cliente(1), cliente(2), cliente(3), cliente(4)},
-                  {mov('A', 0), mov('B', 2), mov('M', 3, "Cambio"), mov('A', 9)},
-                  {cliente(0), cliente(1), cliente(3, "Cambio"), cliente(4), cliente(9)},
-                  {cliente(2)}},
-        CasoCaida{"FirstRun", std::nullopt, {mov('A', 1), mov('A', 2)}, {cliente(1), cliente(2)}, {}}),
+                  {mov('A', 0), mov('B', 2, "Mov"), mov('M', 3, "Cambio"), mov('B', 4, "Mov"), mov('A', 9)},
+                  {cliente(0), cliente(1), cliente(3, "Cambio"), cliente(9)},
+                  {cliente(2), cliente(4)},
+                  {cliente(7)}},
+        CasoCaida{"FirstRun", std::nullopt, {mov('A', 1), mov('A', 2)}, {cliente(1), cliente(2)}, {}},
+        CasoCaida{"FirstRunWithADeletion",
+                  std::nullopt,
+                  {mov('A', 1), mov('A', 2), mov('B', 2, "Mov")},
+                  {cliente(1)},
+                  {cliente(2)}}),
     [](const auto& p) { return std::string(p.param.nombre); });
+
+// A torn last movement (an append cut short, never confirmed) is cut off,
+// and the whole ones are merged.
+TEST_F(Zunda, TornLastMovementIsCutAndTheRestMerged)
+{
+    poner("clientes.dat", maestro_de({cliente(1)}));
+    poner("clientes.mov", con_cola(movimientos_de({mov('A', 0)}), 62));
+    auto r = zunda();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(0), cliente(1)}));
+    EXPECT_FALSE(contenido("clientes.mov"));
+}
+
+// A master that is not a whole number of records: its whole records are the
+// clients, the torn end is kept in clientes.res (appended, never replaced),
+// and the user is told once.
+TEST_F(Zunda, TornEndOfTheMasterIsSetAsideAndSaidOnce)
+{
+    const std::string AVISO = "Aviso: el final de clientes.dat estaba dañado y se ha guardado en clientes.res.";
+    Bytes cola1 = {'u', 'n', 'o'}, cola2 = {'d', 'o', 's', 0};
+    Bytes dat = maestro_de({cliente(1), cliente(2)});
+    dat.insert(dat.end(), cola1.begin(), cola1.end());
+    poner("clientes.dat", dat);
+    poner("clientes.mov", movimientos_de({mov('B', 1, "Mov")}));
+    auto r = zunda();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, AVISO + "Dando de baja...");
+    EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(2)}));
+    EXPECT_EQ(contenido("clientes.log"), maestro_de({cliente(1)}));
+    EXPECT_EQ(contenido("clientes.res"), cola1);
+
+    // Said once: a sound master says nothing more.
+    EXPECT_EQ(zunda().output, "No hay movimientos.");
+
+    // A later torn end is added after the first.
+    dat = maestro_de({cliente(2)});
+    dat.insert(dat.end(), cola2.begin(), cola2.end());
+    poner("clientes.dat", dat);
+    r = zunda();
+    EXPECT_EQ(r.output, AVISO + "No hay movimientos.");
+    Bytes ambas = cola1;
+    ambas.insert(ambas.end(), cola2.begin(), cola2.end());
+    EXPECT_EQ(contenido("clientes.res"), ambas);
+    EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(2)}));
+}
+
+// A clientes.tmp with no movements is never a merge to run again: beside a
+// master it never takes the master's place (however it looks), alone it is
+// the master, checked as one.
+struct CasoTemporal {
+    const char* nombre;
+    std::optional<Bytes> maestro;
+    Bytes temporal;
+    std::optional<Bytes> resultado;
+    std::optional<Bytes> apartado;
+};
+void PrintTo(const CasoTemporal& caso, std::ostream* os) { *os << caso.nombre; }
+
+class Temporal : public Zunda, public ::testing::WithParamInterface<CasoTemporal> {};
+
+TEST_P(Temporal, WithoutMovementsNeverReplacesAMaster)
+{
+    const CasoTemporal& caso = GetParam();
+    if (caso.maestro) poner("clientes.dat", *caso.maestro);
+    poner("clientes.tmp", caso.temporal);
+    auto r = zunda();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(contenido("clientes.dat"), caso.resultado);
+    EXPECT_FALSE(contenido("clientes.tmp"));
+    EXPECT_EQ(contenido("clientes.res"), caso.apartado);
+}
+
+const Bytes DOS = maestro_de({cliente(1), cliente(2)});
+
+INSTANTIATE_TEST_SUITE_P(
+    Estados, Temporal,
+    ::testing::Values(
+        CasoTemporal{"EmptyBesideAMaster", DOS, {}, DOS, std::nullopt},
+        CasoTemporal{"TornBesideAMaster", DOS, con_cola(maestro_de({cliente(1)}), 5), DOS, std::nullopt},
+        CasoTemporal{"LargerBesideAMaster", maestro_de({cliente(1)}), DOS, maestro_de({cliente(1)}),
+                     std::nullopt},
+        CasoTemporal{"AloneIsTheMaster", std::nullopt, con_cola(DOS, 5), DOS, Bytes(5, 0)},
+        CasoTemporal{"EmptyAloneIsNoMaster", std::nullopt, {}, std::nullopt, std::nullopt}),
+    [](const auto& p) { return std::string(p.param.nombre); });
+
+// An empty clientes.tmp (the stand-in of a first run) beside a master that
+// no first run could have begun: the master is kept and merged.
+TEST_F(Zunda, EmptyStandInBesideAMasterOfOtherClientsKeepsTheMaster)
+{
+    poner("clientes.tmp", {});
+    poner("clientes.dat", DOS);
+    poner("clientes.mov", movimientos_de({mov('A', 3)}));
+    auto r = zunda();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, alta(3));
+    EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(1), cliente(2), cliente(3)}));
+    EXPECT_FALSE(contenido("clientes.tmp"));
+}
+
+// A first run that stopped half way is run again as a first run: only the
+// additions are shown, a change of a code never added is passed over without
+// a key wait, and no log is made when nobody was deleted.
+TEST_F(Zunda, InterruptedFirstRunIsRunAgainAsOne)
+{
+    poner("clientes.tmp", {});
+    poner("clientes.dat", con_cola(maestro_de({cliente(1)}), 20));
+    poner("clientes.mov", movimientos_de({mov('A', 1), mov('A', 2), mov('M', 7, "Mov")}));
+    auto r = zunda();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, alta(1) + alta(2));
+    EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(1), cliente(2)}));
+    EXPECT_EQ(quedan(), (std::vector<std::string>{"clientes.dat", "clientes.lck"}));
+}
+
+// A run stopped after its merge was decided (the movements gone) is
+// finished, not run again: the new log takes its place, the old master goes.
+TEST_F(Zunda, DecidedMergeIsFinished)
+{
+    poner("clientes.tmp", DOS);
+    poner("clientes.dat", maestro_de({cliente(2)}));
+    poner("clientes.log", maestro_de({cliente(7)}));
+    poner("clientes.lgn", maestro_de({cliente(7), cliente(1)}));
+    auto r = zunda();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(2)}));
+    EXPECT_EQ(contenido("clientes.log"), maestro_de({cliente(7), cliente(1)}));
+    EXPECT_EQ(quedan(), (std::vector<std::string>{"clientes.dat", "clientes.lck", "clientes.log"}));
+}
+
+// A client file whose name leads out of the drive (a link elsewhere) is
+// refused before anything changes.
+TEST_F(Zunda, MasterLinkedOutsideTheDriveIsRefused)
+{
+    testsupport::Scratch fuera{"zunda_fuera"};
+    testsupport::write_file(fuera / "otro.dat", DOS);
+    fs::create_symlink(fuera / "otro.dat", fichero("clientes.dat"));
+    poner("clientes.mov", movimientos_de({mov('A', 3)}));
+    auto r = zunda();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, "Error: un fichero de clientes apunta fuera de la unidad K.");
+    EXPECT_EQ(testsupport::read_file(fuera / "otro.dat"), DOS);
+    EXPECT_EQ(contenido("clientes.mov"), movimientos_de({mov('A', 3)}));
+    EXPECT_EQ(quedan(), (std::vector<std::string>{"clientes.dat", "clientes.mov"}));
+}
+
+// While another program holds the files, zunda waits a bounded time, then
+// says they are busy and ends with status 1, every file as it was.
+TEST_F(Zunda, FilesHeldByAnotherProgramAreBusy)
+{
+    poner("clientes.dat", DOS);
+    poner("clientes.mov", movimientos_de({mov('B', 1)}));
+    ::setenv("VPC_DRIVE_K", raiz.c_str(), 1);
+    pc::FileLock ocupado = cerrojo_clientes();
+    ASSERT_TRUE(ocupado.held());
+    auto r = zunda();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, "Error: los ficheros de clientes están ocupados.");
+    EXPECT_EQ(contenido("clientes.dat"), DOS);
+    EXPECT_EQ(contenido("clientes.mov"), movimientos_de({mov('B', 1)}));
+
+    // Run under a loan of that lock (as veltris runs it), it merges at once.
+    pc::LockLoan prestamo(ocupado);
+    r = zunda();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(2)}));
+}
 
 } // namespace

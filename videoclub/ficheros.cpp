@@ -1,19 +1,22 @@
 // Client codes and movements of veltris. The master file is only ever read
 // here; every confirmed change is one movement appended to clientes.mov,
 // which zunda later merges into the master.
+//
+// Other programs may work on the same files at the same time (a second
+// veltris, a zunda run by hand): every step that reads the files and then
+// writes them runs under the files lock, and checks again under it what it
+// saw before (the code, whether the client still exists) so that it never
+// writes from a view another program has changed meanwhile.
 #include "veltris.h"
 
 #include "pc/dos.h"
 
 #include <algorithm>
 #include <cctype>
-#include <unistd.h>
 
 namespace veltris {
 
 namespace {
-
-constexpr int16_t ULTIMO_CODIGO = 31999;
 
 // Reads a client file to its end (and closes it); none counts as empty.
 template <typename Registro>
@@ -28,21 +31,22 @@ int16_t mayor_codigo_en(std::FILE* f)
     return mayor;
 }
 
-// The highest client code in the master and the movements (0 when there is
-// none); a value past the last code is damage, not a client.
+// The highest client code in the master, the previous master of a merge
+// under way, and the movements (0 when there is none); a value past the
+// last code is damage, not a client.
 int16_t mayor_codigo()
 {
-    return std::max(mayor_codigo_en<clientes>(abrir_maestro()),
-                    mayor_codigo_en<movi>(pc::fopen(FICHERO_MOVIMIENTOS, "rb")));
+    return std::max({mayor_codigo_en<clientes>(pc::fopen(FICHERO_MAESTRO, "rb")),
+                     mayor_codigo_en<clientes>(pc::fopen(FICHERO_TEMPORAL, "rb")),
+                     mayor_codigo_en<movi>(pc::fopen(FICHERO_MOVIMIENTOS, "rb"))});
 }
 
 // Cuts the movement file back to `largo` bytes; when it did not exist
 // (`largo` < 0) it goes.
 bool recortar_movimientos(long long largo)
 {
-    if (largo < 0) return pc::remove(FICHERO_MOVIMIENTOS) == 0;
-    std::string mov = pc::host_path(FICHERO_MOVIMIENTOS);
-    return !mov.empty() && ::truncate(mov.c_str(), static_cast<off_t>(largo)) == 0;
+    if (largo < 0) return pc::remove(FICHERO_MOVIMIENTOS) == 0 && pc::sync_folder(FICHERO_MOVIMIENTOS);
+    return pc::truncate(FICHERO_MOVIMIENTOS, largo);
 }
 
 // Appends one movement, on disk when it returns true; `antes` is what the
@@ -50,9 +54,10 @@ bool recortar_movimientos(long long largo)
 // stand before it: a torn last record (an append cut short by a full disk or
 // a power failure, which no screen confirmed) would shift every record after
 // it, so it is cut off first; and an append that fails is taken back whole.
+// The caller holds the files lock.
 bool anadir_movimiento(char tipo, const clientes& socio, long long& antes)
 {
-    antes = tamano(FICHERO_MOVIMIENTOS);
+    antes = pc::file_size(FICHERO_MOVIMIENTOS);
     const auto registro = static_cast<long long>(TAM_MOVI);
     if (antes > 0 && antes % registro != 0) {
         antes -= antes % registro;
@@ -60,27 +65,48 @@ bool anadir_movimiento(char tipo, const clientes& socio, long long& antes)
     }
     std::FILE* f = pc::fopen(FICHERO_MOVIMIENTOS, "a+b");
     if (!f) return false;
-    bool ok = escribir(f, movimiento(tipo, socio)) && volcar(f);
+    bool ok = escribir(f, movimiento(tipo, socio)) && pc::sync_file(f);
     ok = std::fclose(f) == 0 && ok;
+    // A file just created is only safe once its folder entry is on disk.
+    ok = ok && (antes >= 0 || pc::sync_folder(FICHERO_MOVIMIENTOS));
     if (!ok) recortar_movimientos(antes);
     return ok;
+}
+
+// Takes the files lock for one step. Not held, the step ends with why:
+// another program kept it past the wait, or (no lock file to be had) the
+// folder cannot be written at all.
+Grabado tomar_cerrojo(pc::FileLock& cerrojo)
+{
+    cerrojo = cerrojo_clientes();
+    if (cerrojo.held()) return Grabado::hecho;
+    return pc::exists(FICHERO_CERROJO) ? Grabado::ocupados : Grabado::fallido;
 }
 
 } // namespace
 
 std::FILE* abrir_maestro()
 {
-    // zunda keeps the old master as clientes.tmp while it writes the new one,
-    // and puts it back at its next run when the merge did not finish. Until
-    // then the clients are those of clientes.tmp, not of the half-written
-    // clientes.dat.
-    if (pc::exists(FICHERO_TEMPORAL)) return pc::fopen(FICHERO_TEMPORAL, "rb");
+    // While zunda merges, the old master is clientes.tmp and the new one is
+    // being written as clientes.dat; the merge is decided when the movements
+    // go. So as long as both clientes.tmp and clientes.mov are there (a merge
+    // under way, or one that did not finish and that the next zunda runs
+    // again), the clients are those of clientes.tmp.
+    if (pc::exists(FICHERO_TEMPORAL) && pc::exists(FICHERO_MOVIMIENTOS))
+        return pc::fopen(FICHERO_TEMPORAL, "rb");
     return pc::fopen(FICHERO_MAESTRO, "rb");
+}
+
+bool hay_clientes()
+{
+    for (const char* f : {FICHERO_MAESTRO, FICHERO_TEMPORAL, FICHERO_MOVIMIENTOS})
+        if (pc::exists(f)) return true;
+    return false;
 }
 
 bool nuevo_codigo(int& codigo)
 {
-    if (!pc::exists(FICHERO_MAESTRO) && !pc::exists(FICHERO_MOVIMIENTOS)) {
+    if (!hay_clientes()) {
         codigo = 1;
         return true;
     }
@@ -93,6 +119,9 @@ bool nuevo_codigo(int& codigo)
     if (std::fread(b, 1, 2, f) == 2)
         ultimo = static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
     std::fclose(f);
+    // A counter past the last code is damage, as such a code in the files
+    // is: it would close "Altas" for good. The files say where codes stand.
+    if (ultimo > ULTIMO_CODIGO) ultimo = 0;
     // A counter behind the files (lost, damaged, or copied without them)
     // would give out a code a client already has, and zunda would then drop
     // the new client as a duplicate: the code is always above every code in
@@ -101,24 +130,92 @@ bool nuevo_codigo(int& codigo)
     return true;
 }
 
-bool grabar_movimiento(char tipo, const clientes& socio)
+bool buscar_socio(long codigo, clientes& socio)
 {
-    long long antes = 0;
-    return anadir_movimiento(tipo, socio, antes);
+    bool existe = false;
+    if (std::FILE* maestro = abrir_maestro()) {
+        existe = buscar_cliente(maestro, codigo, socio);
+        std::fclose(maestro);
+    }
+    if (codigo < 1 || codigo > ULTIMO_CODIGO) return false;
+    // The movements not merged yet, in the order they were recorded, as
+    // zunda will apply them.
+    if (std::FILE* f = pc::fopen(FICHERO_MOVIMIENTOS, "rb")) {
+        movi m;
+        while (leer(f, m))
+            if (m.codigo == codigo) aplicar(m, existe, socio);
+        std::fclose(f);
+    }
+    return existe;
 }
 
-bool grabar_alta(const clientes& socio)
+Grabado consultar_socio(long codigo, clientes& socio)
 {
+    // A folder that cannot be written holds no lock file, and nobody can
+    // change the files there: they are read as they are.
+    pc::FileLock cerrojo;
+    if (tomar_cerrojo(cerrojo) == Grabado::ocupados) return Grabado::ocupados;
+    return buscar_socio(codigo, socio) ? Grabado::hecho : Grabado::no_socio;
+}
+
+Grabado abrir_alta(int& codigo)
+{
+    pc::FileLock cerrojo;
+    if (Grabado r = tomar_cerrojo(cerrojo); r != Grabado::hecho) return r;
+    if (!nuevo_codigo(codigo)) return Grabado::fallido;
+    return codigo > ULTIMO_CODIGO ? Grabado::sin_codigo : Grabado::hecho;
+}
+
+Grabado grabar_alta(clientes& socio)
+{
+    pc::FileLock cerrojo;
+    if (Grabado r = tomar_cerrojo(cerrojo); r != Grabado::hecho) return r;
+    // The code shown when the screen opened may have been given out since
+    // by another veltris: the code is the one due now.
+    int codigo = 0;
+    if (!nuevo_codigo(codigo)) return Grabado::fallido;
+    if (codigo > ULTIMO_CODIGO) return Grabado::sin_codigo;
+    socio.codigo = static_cast<int16_t>(codigo);
     long long antes = 0;
-    if (!anadir_movimiento('A', socio, antes)) return false;
+    if (!anadir_movimiento('A', socio, antes)) return Grabado::fallido;
     uint8_t b[2] = {static_cast<uint8_t>(static_cast<uint16_t>(socio.codigo) & 0xFF),
                     static_cast<uint8_t>(static_cast<uint16_t>(socio.codigo) >> 8)};
-    if (pc::replace_file(FICHERO_CONTADOR, b, sizeof b)) return true;
+    if (pc::replace_file(FICHERO_CONTADOR, b, sizeof b)) return Grabado::hecho;
     // Without its counter the code would be given out again: take the
     // movement back off the end of the file (best effort: the error is
     // reported either way).
     recortar_movimientos(antes);
-    return false;
+    return Grabado::fallido;
+}
+
+Grabado grabar_baja(clientes& socio)
+{
+    pc::FileLock cerrojo;
+    if (Grabado r = tomar_cerrojo(cerrojo); r != Grabado::hecho) return r;
+    // The client as it stands now: another veltris may have changed or
+    // deleted it since it was shown.
+    if (!buscar_socio(socio.codigo, socio)) return Grabado::no_socio;
+    long long antes = 0;
+    return anadir_movimiento('B', socio, antes) ? Grabado::hecho : Grabado::fallido;
+}
+
+Grabado grabar_cambio(clientes& socio, unsigned campos)
+{
+    pc::FileLock cerrojo;
+    if (Grabado r = tomar_cerrojo(cerrojo); r != Grabado::hecho) return r;
+    // Only the retyped fields change: a change another veltris stored since
+    // the client was shown keeps its other fields.
+    clientes actual{};
+    if (!buscar_socio(socio.codigo, actual)) return Grabado::no_socio;
+    char* de[] = {socio.nombre, socio.apellidos, socio.direccion, socio.telefono};
+    char* a[] = {actual.nombre, actual.apellidos, actual.direccion, actual.telefono};
+    const size_t tam[] = {sizeof socio.nombre, sizeof socio.apellidos, sizeof socio.direccion,
+                          sizeof socio.telefono};
+    for (int i = 0; i < 4; ++i)
+        if (campos & (1u << i)) std::copy(de[i], de[i] + tam[i], a[i]);
+    socio = actual;
+    long long antes = 0;
+    return anadir_movimiento('M', socio, antes) ? Grabado::hecho : Grabado::fallido;
 }
 
 long leer_numero(const char* texto)
@@ -135,7 +232,7 @@ long leer_numero(const char* texto)
 
 bool buscar_cliente(std::FILE* maestro, long codigo, clientes& socio)
 {
-    if (codigo < 1 || codigo > 31999) return false;
+    if (codigo < 1 || codigo > ULTIMO_CODIGO) return false;
     std::rewind(maestro);
     while (leer(maestro, socio))
         if (socio.codigo == codigo) return true;

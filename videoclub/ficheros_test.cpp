@@ -13,6 +13,9 @@
 #include <optional>
 #include <sys/resource.h>
 #include <type_traits>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -24,7 +27,7 @@ using Bytes = std::vector<uint8_t>;
 // emptied before each test.
 const fs::path raiz = fs::temp_directory_path() / ("ficheros_test_" + std::to_string(::getpid()));
 
-class Ficheros : public ::testing::Test {
+class Movimientos : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ::setenv("VPC_DRIVE_K", raiz.c_str(), 1); }
     static void TearDownTestSuite() { fs::remove_all(raiz); }
@@ -69,7 +72,7 @@ struct CasoCodigo {
 
 void PrintTo(const CasoCodigo& caso, std::ostream* os) { *os << caso.nombre; }
 
-class Codigo : public Ficheros, public ::testing::WithParamInterface<CasoCodigo> {};
+class Codigo : public Movimientos, public ::testing::WithParamInterface<CasoCodigo> {};
 
 TEST_P(Codigo, IsAssignedFromTheFiles)
 {
@@ -99,7 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
                    Bytes{2, 0}},
         CasoCodigo{"DamagedCounterBehindTheMovements", con_codigos<clientes>({1}),
                    con_codigos<movi>({4, 32500, 2}), Bytes{9}, 5, Bytes{9}},
-        CasoCodigo{"NegativeCounter", std::nullopt, UN_MOVIMIENTO, Bytes{0xFB, 0xFF}, 1, Bytes{0xFB, 0xFF}}),
+        CasoCodigo{"NegativeCounter", std::nullopt, UN_MOVIMIENTO, Bytes{0xFB, 0xFF}, 1, Bytes{0xFB, 0xFF}},
+        // A counter past the last code is damage: the files say where codes stand.
+        CasoCodigo{"CounterPastTheLastCode", con_codigos<clientes>({1, 3}), std::nullopt, Bytes{0xFF, 0x7F}, 4,
+                   Bytes{0xFF, 0x7F}},
+        CasoCodigo{"CounterJustPastTheLastCode", con_codigos<clientes>({1}), std::nullopt, Bytes{0x00, 0x7D}, 2,
+                   Bytes{0x00, 0x7D}}),
     [](const auto& p) { return std::string(p.param.nombre); });
 
 clientes socio(int16_t codigo)
@@ -113,6 +121,8 @@ clientes socio(int16_t codigo)
     return c;
 }
 
+Bytes maestro_de(std::initializer_list<clientes> v) { return codificar(std::vector<clientes>(v)); }
+
 Bytes movimiento_de(char tipo, const clientes& c)
 {
     Bytes b(TAM_MOVI);
@@ -120,48 +130,60 @@ Bytes movimiento_de(char tipo, const clientes& c)
     return b;
 }
 
-TEST_F(Ficheros, ConfirmedAdditionWritesMovementThenCounter)
+TEST_F(Movimientos, ConfirmedAdditionWritesMovementThenCounter)
 {
     poner("clientes.mov", {});
-    ASSERT_TRUE(veltris::grabar_alta(socio(1)));
+    clientes s = socio(1);
+    ASSERT_EQ(veltris::grabar_alta(s), veltris::Grabado::hecho);
     EXPECT_EQ(contenido("clientes.mov"), movimiento_de('A', socio(1)));
     EXPECT_EQ(contenido("clientes.cdg"), (Bytes{1, 0}));
-    // Nothing but the two files is left in the folder.
-    EXPECT_EQ(std::distance(fs::directory_iterator(raiz / "files"), fs::directory_iterator()), 2);
+    // Nothing but the two files and the lock file is left in the folder.
+    std::vector<std::string> quedan;
+    for (const auto& e : fs::directory_iterator(raiz / "files")) quedan.push_back(e.path().filename());
+    std::sort(quedan.begin(), quedan.end());
+    EXPECT_EQ(quedan, (std::vector<std::string>{"clientes.cdg", "clientes.lck", "clientes.mov"}));
 }
 
-TEST_F(Ficheros, AdditionWhoseCounterCannotBeStoredIsTakenBack)
+TEST_F(Movimientos, AdditionWhoseCounterCannotBeStoredIsTakenBack)
 {
     poner("clientes.mov", movimiento_de('B', socio(3)));
     fs::create_directories(fichero("clientes.cdg") / "x"); // cannot be replaced by a file
-    EXPECT_FALSE(veltris::grabar_alta(socio(4)));
+    clientes s = socio(4);
+    EXPECT_EQ(veltris::grabar_alta(s), veltris::Grabado::fallido);
     EXPECT_EQ(contenido("clientes.mov"), movimiento_de('B', socio(3)));
 }
 
-TEST_F(Ficheros, MovementThatCannotBeWrittenSaysSo)
+TEST_F(Movimientos, MovementThatCannotBeWrittenSaysSo)
 {
+    poner("clientes.dat", maestro_de({socio(3)}));
     fs::create_directories(fichero("clientes.mov"));
-    EXPECT_FALSE(veltris::grabar_movimiento('B', socio(3)));
-    EXPECT_FALSE(veltris::grabar_alta(socio(3)));
-    EXPECT_FALSE(contenido("clientes.cdg"));
+    clientes s = socio(3);
+    EXPECT_EQ(veltris::grabar_baja(s), veltris::Grabado::fallido);
+    s = socio(4);
+    EXPECT_EQ(veltris::grabar_alta(s), veltris::Grabado::fallido);
+    EXPECT_EQ(contenido("clientes.cdg").value_or(Bytes{}), Bytes{}); // no code stored
 }
 
-TEST_F(Ficheros, TornLastMovementIsCutOffBeforeTheNextOne)
+TEST_F(Movimientos, TornLastMovementIsCutOffBeforeTheNextOne)
 {
+    poner("clientes.dat", maestro_de({socio(5)}));
     Bytes roto = movimiento_de('B', socio(3));
     roto.insert(roto.end(), 40, 'x'); // an append cut short
     poner("clientes.mov", roto);
-    ASSERT_TRUE(veltris::grabar_movimiento('B', socio(5)));
+    clientes s = socio(5);
+    ASSERT_EQ(veltris::grabar_baja(s), veltris::Grabado::hecho);
     Bytes esperado = movimiento_de('B', socio(3));
     Bytes quinto = movimiento_de('B', socio(5));
     esperado.insert(esperado.end(), quinto.begin(), quinto.end());
     EXPECT_EQ(contenido("clientes.mov"), esperado);
 }
 
-TEST_F(Ficheros, MovementCutShortByAFullDiskIsTakenBack)
+TEST_F(Movimientos, MovementCutShortByAFullDiskIsTakenBack)
 {
+    poner("clientes.dat", maestro_de({socio(5)}));
     const Bytes previo = movimiento_de('B', socio(3));
     poner("clientes.mov", previo);
+    poner("clientes.lck", {});
     // Files may grow only 20 bytes more, as on a disk about to fill up.
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit antes{};
@@ -169,13 +191,14 @@ TEST_F(Ficheros, MovementCutShortByAFullDiskIsTakenBack)
     rlimit tope = antes;
     tope.rlim_cur = TAM_MOVI + 20;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tope), 0);
-    bool grabado = veltris::grabar_movimiento('B', socio(5));
+    clientes s = socio(5);
+    auto grabado = veltris::grabar_baja(s);
     ::setrlimit(RLIMIT_FSIZE, &antes);
-    EXPECT_FALSE(grabado);
+    EXPECT_EQ(grabado, veltris::Grabado::fallido);
     EXPECT_EQ(contenido("clientes.mov"), previo);
 }
 
-TEST_F(Ficheros, AdditionRefusedAtTheLastCodeOpensNothing)
+TEST_F(Movimientos, AdditionRefusedAtTheLastCodeOpensNothing)
 {
     poner("clientes.dat", UN_CLIENTE);
     poner("clientes.cdg", {0xFF, 0x7C}); // 31999
@@ -184,7 +207,7 @@ TEST_F(Ficheros, AdditionRefusedAtTheLastCodeOpensNothing)
     EXPECT_FALSE(contenido("clientes.mov"));
 }
 
-TEST_F(Ficheros, AfterAnUnfinishedMergeTheClientsAreThoseOfThePreviousMaster)
+TEST_F(Movimientos, AfterAnUnfinishedMergeTheClientsAreThoseOfThePreviousMaster)
 {
     // zunda stopped after writing client 1 of the new master.
     Bytes previo;
@@ -206,6 +229,120 @@ TEST_F(Ficheros, AfterAnUnfinishedMergeTheClientsAreThoseOfThePreviousMaster)
     int codigo = 0;
     ASSERT_TRUE(veltris::nuevo_codigo(codigo));
     EXPECT_EQ(codigo, 4);
+}
+
+TEST_F(Movimientos, PreviousMasterAloneStillHoldsItsCodes)
+{
+    // A merge stopped right after the master became clientes.tmp, and its
+    // movements were lost: the next code is still above the clients in it.
+    poner("clientes.tmp", con_codigos<clientes>({1, 7}));
+    poner("clientes.cdg", {2, 0});
+    int codigo = 0;
+    ASSERT_TRUE(veltris::nuevo_codigo(codigo));
+    EXPECT_EQ(codigo, 8);
+}
+
+TEST_F(Movimientos, TheLastCodesAreGivenOutOnceWithTheCounterBehind)
+{
+    poner("clientes.dat", maestro_de({socio(5), socio(31998)}));
+    poner("clientes.cdg", {5, 0});
+    clientes s = socio(0);
+    ASSERT_EQ(veltris::grabar_alta(s), veltris::Grabado::hecho);
+    EXPECT_EQ(s.codigo, 31999);
+    int codigo = 0;
+    EXPECT_EQ(veltris::abrir_alta(codigo), veltris::Grabado::sin_codigo);
+    s = socio(0);
+    EXPECT_EQ(veltris::grabar_alta(s), veltris::Grabado::sin_codigo);
+    EXPECT_EQ(contenido("clientes.mov"), movimiento_de('A', socio(31999)));
+    EXPECT_EQ(contenido("clientes.cdg"), (Bytes{0xFF, 0x7C}));
+}
+
+TEST_F(Movimientos, AnAdditionTakesTheCodeDueWhenItIsConfirmed)
+{
+    // Two add screens opened on one code; the second to confirm gets the next.
+    poner("clientes.mov", {});
+    int primero = 0, segundo = 0;
+    ASSERT_EQ(veltris::abrir_alta(primero), veltris::Grabado::hecho);
+    ASSERT_EQ(veltris::abrir_alta(segundo), veltris::Grabado::hecho);
+    ASSERT_EQ(primero, segundo);
+    clientes a = socio(static_cast<int16_t>(primero)), b = socio(static_cast<int16_t>(segundo));
+    ASSERT_EQ(veltris::grabar_alta(a), veltris::Grabado::hecho);
+    ASSERT_EQ(veltris::grabar_alta(b), veltris::Grabado::hecho);
+    EXPECT_EQ(a.codigo, 1);
+    EXPECT_EQ(b.codigo, 2);
+}
+
+clientes con_telefono(clientes c, const char* telefono)
+{
+    std::memset(c.telefono, 0, sizeof c.telefono);
+    std::strcpy(c.telefono, telefono);
+    return c;
+}
+
+clientes con_apellidos(clientes c, const char* apellidos)
+{
+    std::memset(c.apellidos, 0, sizeof c.apellidos);
+    std::strcpy(c.apellidos, apellidos);
+    return c;
+}
+
+Bytes bytes_de(const clientes& c)
+{
+    Bytes b(TAM_CLIENTE);
+    codificar(c, b.data());
+    return b;
+}
+
+// The client a screen finds is the master's with the pending movements
+// applied in order: a second change starts from the first, a client added
+// but not merged yet is found, a deleted one is not.
+TEST_F(Movimientos, ScreensSeeTheClientWithItsPendingMovements)
+{
+    poner("clientes.dat", maestro_de({socio(1), socio(2)}));
+    poner("clientes.cdg", {2, 0});
+    const unsigned TELEFONO = 1u << 3, APELLIDOS = 1u << 1;
+
+    clientes s{};
+    ASSERT_EQ(veltris::consultar_socio(1, s), veltris::Grabado::hecho);
+    s = con_telefono(s, "600");
+    ASSERT_EQ(veltris::grabar_cambio(s, TELEFONO), veltris::Grabado::hecho);
+    ASSERT_EQ(veltris::consultar_socio(1, s), veltris::Grabado::hecho);
+    EXPECT_EQ(bytes_de(s), bytes_de(con_telefono(socio(1), "600")));
+    s = con_apellidos(s, "Otro");
+    ASSERT_EQ(veltris::grabar_cambio(s, APELLIDOS), veltris::Grabado::hecho);
+    const clientes ambos = con_apellidos(con_telefono(socio(1), "600"), "Otro");
+    ASSERT_EQ(veltris::consultar_socio(1, s), veltris::Grabado::hecho);
+    EXPECT_EQ(bytes_de(s), bytes_de(ambos));
+
+    // A change stored from a view taken before another change keeps the
+    // other's fields: only the retyped field is written over.
+    clientes viejo = socio(1);
+    viejo = con_apellidos(viejo, "Tarde");
+    ASSERT_EQ(veltris::grabar_cambio(viejo, APELLIDOS), veltris::Grabado::hecho);
+    EXPECT_EQ(bytes_de(viejo), bytes_de(con_apellidos(ambos, "Tarde")));
+
+    // Added and not merged: found, and can be deleted; then it is gone.
+    clientes nuevo = socio(0);
+    ASSERT_EQ(veltris::grabar_alta(nuevo), veltris::Grabado::hecho);
+    ASSERT_EQ(nuevo.codigo, 3);
+    ASSERT_EQ(veltris::consultar_socio(3, s), veltris::Grabado::hecho);
+    s.codigo = 3;
+    ASSERT_EQ(veltris::grabar_baja(s), veltris::Grabado::hecho);
+    EXPECT_EQ(veltris::consultar_socio(3, s), veltris::Grabado::no_socio);
+    s.codigo = 3;
+    EXPECT_EQ(veltris::grabar_baja(s), veltris::Grabado::no_socio);
+    clientes cambio = socio(3);
+    EXPECT_EQ(veltris::grabar_cambio(cambio, TELEFONO), veltris::Grabado::no_socio);
+
+    Bytes esperado;
+    for (const movi& m : {movimiento('M', con_telefono(socio(1), "600")), movimiento('M', ambos),
+                          movimiento('M', con_apellidos(ambos, "Tarde")), movimiento('A', socio(3)),
+                          movimiento('B', socio(3))}) {
+        uint8_t r[TAM_MOVI];
+        codificar(m, r);
+        esperado.insert(esperado.end(), r, r + TAM_MOVI);
+    }
+    EXPECT_EQ(contenido("clientes.mov"), esperado);
 }
 
 TEST(Codigos, TypedCodeIsReadAsAtoiWithoutOverflow)

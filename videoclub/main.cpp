@@ -2,10 +2,12 @@
 // library (menu.cpp is the place to start); this is only its entry point.
 #include "veltris.h"
 
+#include "pc/arguments.h"
 #include "pc/machine.h"
 
-int main()
+int main(int argc, char** argv)
 {
+    pc::take_no_arguments(argc, argv, pc::about::veltris);
     veltris::bucle_principal();
     pc::exit(0);
 }

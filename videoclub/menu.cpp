@@ -135,16 +135,25 @@ void volver_al_principal()
 
 // Sorts the movements, then merges them into the master. An unsorted
 // movement file would drop clients in the merge, so the merge only runs
-// after the sort succeeded.
+// after the sort succeeded. Both run under this program's files lock, lent
+// to them: no other veltris can append a movement between the sort and the
+// merge (the merge would find the file out of order, or lose the movement).
 void actualizar()
 {
-    int estado = pc::system("ordena");
-    if (estado == -1) pc::exit(1);
-    if (estado != 0) {
-        ventana_error("Error al ordenar !!"_cp);
+    pc::FileLock cerrojo = cerrojo_clientes();
+    if (!cerrojo.held()) {
+        ventana_error(pc::exists(FICHERO_CERROJO) ? "Ficheros ocupados !!" : "No se puede grabar !!");
         return;
     }
-    pc::system("zunda");
+    int estado;
+    {
+        pc::LockLoan prestamo(cerrojo);
+        estado = pc::system("ordena");
+        if (estado == -1) pc::exit(1);
+        if (estado == 0) pc::system("zunda");
+    }
+    cerrojo.release(); // the files are free again while the message waits
+    if (estado != 0) ventana_error("Error al ordenar !!"_cp);
 }
 
 } // namespace

@@ -129,16 +129,30 @@ bool preguntar(const char* titulo_b)
     return respuesta_si();
 }
 
-// Reads a client code into the code box and looks it up in the master.
-bool pedir_cliente(std::FILE* maestro)
+const char* const NO_SOCIO = "El cliente no es socio nuestro.";
+
+// What a step on the files that did not get done tells the user.
+void avisar(Grabado r)
+{
+    switch (r) {
+    case Grabado::hecho: break;
+    case Grabado::ocupados: ventana_error("Ficheros ocupados !!"); break;
+    case Grabado::sin_codigo: ventana_error("No quedan códigos !!"_cp); break;
+    case Grabado::no_socio: ventana_b("Error", NO_SOCIO, false); break;
+    case Grabado::fallido: ventana_error("No se puede grabar !!"); break;
+    }
+}
+
+// Reads a client code into the code box and finds the client as it stands.
+bool pedir_cliente()
 {
     icon2(10, 193);
     limpiar3();
     char texto_codigo[11] = {};
     introcad(130, 192, texto_codigo, codigo_campo.a, 0, SMALL_FONT, 5, GRIS);
-    if (buscar_cliente(maestro, leer_numero(texto_codigo), socios)) return true;
-    ventana_b("Error", "El cliente no es socio nuestro.", false);
-    return false;
+    Grabado r = consultar_socio(leer_numero(texto_codigo), socios);
+    avisar(r);
+    return r == Grabado::hecho;
 }
 
 bool abre(const char* ruta, const char* mensaje)
@@ -175,11 +189,12 @@ void altas_clientes()
 {
     limpiar3();
     int codigo = 0;
-    if (!nuevo_codigo(codigo)) {
-        ventana_error("No se puede grabar !!");
+    Grabado abierta = abrir_alta(codigo);
+    if (abierta == Grabado::sin_codigo) return; // every code given out: nothing opens
+    if (abierta != Grabado::hecho) {
+        avisar(abierta);
         return;
     }
-    if (codigo < 1 || codigo >= 32000) return;
     socios.codigo = static_cast<int16_t>(codigo);
 
     formulario("Alta de Clientes", "Introduzca los Datos del Cliente:", true);
@@ -197,41 +212,39 @@ void altas_clientes()
     setcolor(0);
     settextstyle(SMALL_FONT, HORIZ_DIR, 5);
     outtextxy(270, 200, "¿Datos Correctos? (s/n)"_cp);
-    if (respuesta_si() && !grabar_alta(socios)) ventana_error("No se puede grabar !!");
+    if (!respuesta_si()) return;
+    Grabado r = grabar_alta(socios);
+    avisar(r);
+    if (r == Grabado::hecho && socios.codigo != codigo) {
+        // Another veltris took the code shown meanwhile.
+        char aviso[40];
+        std::snprintf(aviso, sizeof aviso, "El código asignado es el %d."_cp, socios.codigo);
+        ventana_b("Aviso", aviso, false);
+    }
 }
 
 void bajas_clientes()
 {
-    std::FILE* maestro = abrir_maestro();
-    if (!maestro) {
+    if (!hay_clientes()) {
         ventana_error("No hay clientes !!");
         return;
     }
     formulario("Bajas de Clientes", "Introduzca el Código del Cliente:"_cp, false);
-    bool hallado = pedir_cliente(maestro);
-    std::fclose(maestro);
-    if (!hallado) return;
+    if (!pedir_cliente()) return;
     icon8(10, 193);
     mostrar_datos();
-    if (preguntar("Confirmar eliminación"_cp) && !grabar_movimiento('B', socios))
-        ventana_error("No se puede grabar !!");
+    if (preguntar("Confirmar eliminación"_cp)) avisar(grabar_baja(socios));
 }
 
 void modificar_clientes()
 {
-    std::FILE* maestro = abrir_maestro();
-    if (!maestro) {
+    if (!hay_clientes()) {
         ventana_error("No hay clientes !!");
         return;
     }
-    if (!abre(FICHERO_CONTADOR, "Faltan Archivos !!")) {
-        std::fclose(maestro);
-        return;
-    }
+    if (!abre(FICHERO_CONTADOR, "Faltan Archivos !!")) return;
     formulario("Modificación de Clientes"_cp, "Introduzca el Código del Cliente:"_cp, false);
-    bool hallado = pedir_cliente(maestro);
-    std::fclose(maestro);
-    if (!hallado) return;
+    if (!pedir_cliente()) return;
 
     icon8(10, 193);
     mostrar_datos();
@@ -248,6 +261,7 @@ void modificar_clientes()
     };
     flecha(ROJO);
     int cambios = 0;
+    unsigned retocados = 0; // the fields retyped, one bit each
     for (;;) {
         int tecla = getch();
         if (tecla == 0) {
@@ -265,11 +279,11 @@ void modificar_clientes()
             std::memset(c.texto, 0, static_cast<size_t>(c.a) + 1);
             introcad(130, static_cast<int16_t>(c.fila + 2), c.texto, c.a, NEGRO, SMALL_FONT, 5, GRIS);
             ++cambios;
+            retocados |= 1u << actual;
             flecha(ROJO);
         } else if (tecla == ESC) {
-            if (cambios != 0 && preguntar("Confirmar Modificación"_cp) &&
-                !grabar_movimiento('M', socios))
-                ventana_error("No se puede grabar !!");
+            if (cambios != 0 && preguntar("Confirmar Modificación"_cp))
+                avisar(grabar_cambio(socios, retocados));
             return;
         }
     }

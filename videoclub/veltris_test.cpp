@@ -12,7 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <atomic>
+#include <thread>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -60,12 +65,13 @@ protected:
     {
         return testsupport::read_file(fichero(nombre));
     }
-    crashtest::Run veltris(const std::string& teclas) const
+    crashtest::Run veltris(const std::string& teclas, const std::string& velocidad = "instant") const
     {
         return crashtest::run({SUITE_BIN_DIR "/veltris"},
                               {"VPC_DRIVE_K=" + (raiz / "k").string(),
                                "VPC_SHOTS=" + (raiz / "shots").string(), "VPC_KEYS=" + teclas,
-                               "VPC_CLOCK=1995-03-14T10:20:30", "VPC_DISPLAY=headless"});
+                               "VPC_CLOCK=1995-03-14T10:20:30", "VPC_DISPLAY=headless",
+                               "VPC_SPEED=" + velocidad});
     }
     pc::Picture foto(const char* nombre) const
     {
@@ -209,7 +215,7 @@ TEST_P(Salida, ShowsItsWindowAndStoresNothing)
     for (const Foto& f : caso.fotos) EXPECT_EQ(ventana_en(foto(f.nombre)), f.ventana) << f.nombre;
     std::vector<std::string> quedan;
     for (const auto& e : fs::directory_iterator(raiz / "k" / "files"))
-        quedan.push_back(e.path().filename().string());
+        if (e.path().filename() != "clientes.lck") quedan.push_back(e.path().filename().string());
     EXPECT_EQ(quedan.size(), caso.ficheros.size());
     for (const auto& [nombre, bytes] : caso.ficheros) EXPECT_EQ(contenido(nombre), bytes) << nombre;
 }
@@ -245,12 +251,171 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"clientes.dat", MAESTRO}, {"clientes.cdg", CONTADOR}},
                    "{down}{down}{enter}2{enter}{down}{esc}{shot:despues}",
                    {{"despues", Ventana::ninguna}}},
-        // ordena refuses a torn movement file: zunda must not run.
-        CasoSalida{"FailedSortMergesNothing",
+        CasoSalida{"DeleteOfAClientDeletedMeanwhile",
                    {{"clientes.dat", MAESTRO}, {"clientes.cdg", CONTADOR},
-                    {"clientes.mov", Bytes(TAM_MOVI + 1, 'A')}},
-                   "{down}{down}{down}{down}{enter}{shot:aviso}x{shot:despues}",
-                   {{"aviso", Ventana::error_a}, {"despues", Ventana::ninguna}}}),
+                    {"clientes.mov", codificar(std::vector{movimiento('B', socio(2))})}},
+                   "{down}{enter}2{enter}{shot:aviso}x{shot:despues}",
+                   {{"aviso", Ventana::pregunta_b}, {"despues", Ventana::ninguna}}}),
     [](const auto& p) { return std::string(p.param.nombre); });
+
+// The sort fails (the movements are a folder): nothing is merged.
+TEST_F(Veltris, FailedSortMergesNothing)
+{
+    poner("clientes.dat", MAESTRO);
+    fs::create_directories(fichero("clientes.mov"));
+    auto r = veltris("{enter}{down}{down}{down}{down}{enter}{shot:aviso}x{shot:despues}{esc}{esc}");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(ventana_en(foto("aviso")), Ventana::error_a);
+    EXPECT_EQ(ventana_en(foto("despues")), Ventana::ninguna);
+    EXPECT_EQ(contenido("clientes.dat"), MAESTRO);
+    EXPECT_FALSE(contenido("clientes.tmp"));
+}
+
+// A torn last movement (an append a power failure cut short, never
+// confirmed) is cut off before the sort, and the merge runs.
+TEST_F(Veltris, TornLastMovementIsCutBeforeTheSort)
+{
+    poner("clientes.dat", MAESTRO);
+    poner("clientes.cdg", CONTADOR);
+    Bytes mov = codificar(std::vector{movimiento('A', socio(4)), movimiento('B', socio(1))});
+    mov.insert(mov.end(), 30, 'x');
+    poner("clientes.mov", mov);
+    // zunda shows client 4, added past the last one on file, and waits for a key.
+    auto r = veltris("{enter}{down}{down}{down}{down}{enter}x{esc}{esc}");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(contenido("clientes.dat"), maestro_de({socio(2), socio(4)}));
+    EXPECT_EQ(contenido("clientes.log"), maestro_de({socio(1)}));
+    EXPECT_FALSE(contenido("clientes.mov"));
+}
+
+// Two changes of one client before "Actualizar" both reach the master (the
+// second starts from the first); a change then a deletion deletes the
+// client, logged once as it stood after the change.
+TEST_F(Veltris, MovementsOfOneClientApplyInTurn)
+{
+    poner("clientes.dat", maestro_de({socio(1), socio(2), socio(3)}));
+    poner("clientes.cdg", {3, 0});
+    const std::string teclas =
+        "{enter}"
+        // Client 2: the telephone, then (a second change) the surname.
+        "{down}{down}{enter}2{enter}{down}{down}{down}{enter}600111222{enter}{esc}s"
+        "{enter}2{enter}{down}{enter}Nuevo{enter}{esc}s"
+        // Client 1: the name, then deleted.
+        "{enter}1{enter}{enter}Otro{enter}{esc}s"
+        "{up}{enter}1{enter}s"
+        // Actualizar, and out.
+        "{down}{down}{down}{enter}{esc}{esc}";
+    auto r = veltris(teclas);
+    EXPECT_EQ(r.status, 0) << r.output;
+    clientes dos = socio(2);
+    std::memset(dos.telefono, 0, sizeof dos.telefono);
+    std::strcpy(dos.telefono, "600111222");
+    std::memset(dos.apellidos, 0, sizeof dos.apellidos);
+    std::strcpy(dos.apellidos, "Nuevo");
+    clientes uno = socio(1);
+    std::memset(uno.nombre, 0, sizeof uno.nombre);
+    std::strcpy(uno.nombre, "Otro");
+    EXPECT_EQ(contenido("clientes.dat"), maestro_de({dos, socio(3)}));
+    EXPECT_EQ(contenido("clientes.log"), maestro_de({uno}));
+}
+
+// An "Actualizar" that finds the files held by another program waits a
+// bounded time, then says so and changes nothing.
+TEST_F(Veltris, UpdateWhileAnotherProgramHoldsTheFilesSaysTheyAreBusy)
+{
+    poner("clientes.dat", MAESTRO);
+    const Bytes mov = codificar(std::vector{movimiento('B', socio(1))});
+    poner("clientes.mov", mov);
+    ::setenv("VPC_DRIVE_K", (raiz / "k").c_str(), 1);
+    pc::FileLock ocupado = cerrojo_clientes();
+    ASSERT_TRUE(ocupado.held());
+    auto r = veltris("{enter}{down}{down}{down}{down}{enter}{shot:aviso}x{shot:despues}{esc}{esc}");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(ventana_en(foto("aviso")), Ventana::error_a);
+    EXPECT_EQ(ventana_en(foto("despues")), Ventana::ninguna);
+    EXPECT_EQ(contenido("clientes.dat"), MAESTRO);
+    EXPECT_EQ(contenido("clientes.mov"), mov);
+}
+
+// Additions typed in a veltris: client number i of `quien` (its name says
+// so). With `pausa`, each form stays open a moment before it is confirmed.
+std::string altas(const std::string& quien, int cuantas, bool aviso_posible, bool pausa = false)
+{
+    std::string teclas = "{enter}";
+    for (int i = 1; i <= cuantas; ++i) {
+        teclas += "{enter}" + quien + std::to_string(i) + "{enter}Ape{enter}Dir{enter}Tel{enter}";
+        teclas += pausa ? "{wait:30}s" : "s";
+        // A notice of a code changed meanwhile takes a key; the menu ignores it.
+        if (aviso_posible) teclas += "x";
+    }
+    return teclas + "{esc}{esc}";
+}
+
+// The master's clients by name; each code must appear once, in ascending order.
+std::map<std::string, int16_t> clientes_por_nombre(const Bytes& maestro)
+{
+    std::map<std::string, int16_t> nombres;
+    int16_t anterior = 0;
+    for (size_t i = 0; i + TAM_CLIENTE <= maestro.size(); i += TAM_CLIENTE) {
+        clientes c;
+        decodificar(maestro.data() + i, c);
+        EXPECT_GT(c.codigo, anterior) << "codes ascending, each once";
+        anterior = c.codigo;
+        nombres[texto(c.nombre)] = c.codigo;
+    }
+    return nombres;
+}
+
+// zunda run again and again by hand while a veltris adds 40 clients: every
+// confirmed client ends in the master, each code once.
+TEST_F(Veltris, MergesRunningBesideAdditionsLoseNoClient)
+{
+    crashtest::Run escritor;
+    std::thread alta([&] { escritor = veltris(altas("Nom", 40, false)); });
+    const std::vector<std::string> entorno = {"VPC_DRIVE_K=" + (raiz / "k").string()};
+    std::atomic<bool> listo = false;
+    std::thread avisador([&] {
+        alta.join();
+        listo = true;
+    });
+    int vueltas = 0;
+    while (!listo) {
+        crashtest::run({SUITE_BIN_DIR "/zunda"}, entorno);
+        ++vueltas;
+    }
+    avisador.join();
+    EXPECT_EQ(escritor.status, 0) << escritor.output;
+    auto r = crashtest::run({SUITE_BIN_DIR "/zunda"}, entorno);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_GT(vueltas, 1);
+
+    auto nombres = clientes_por_nombre(contenido("clientes.dat").value_or(Bytes{}));
+    ASSERT_EQ(nombres.size(), 40u);
+    for (int i = 1; i <= 40; ++i) EXPECT_EQ(nombres["Nom" + std::to_string(i)], i);
+}
+
+// Two veltris adding at once, at real speed, each form open a moment before
+// it is confirmed, so that both often show one code: both lists of clients
+// are confirmed whole, and no code is given twice.
+TEST_F(Veltris, TwoAddingAtOnceNeverShareACode)
+{
+    crashtest::Run a, b;
+    std::thread uno([&] { a = veltris(altas("A", 20, true, true), "real"); });
+    std::thread otro([&] { b = veltris(altas("B", 20, true, true), "real"); });
+    uno.join();
+    otro.join();
+    EXPECT_EQ(a.status, 0) << a.output;
+    EXPECT_EQ(b.status, 0) << b.output;
+    auto r = crashtest::run({SUITE_BIN_DIR "/zunda"}, {"VPC_DRIVE_K=" + (raiz / "k").string()});
+    EXPECT_EQ(r.status, 0) << r.output;
+
+    auto nombres = clientes_por_nombre(contenido("clientes.dat").value_or(Bytes{}));
+    ASSERT_EQ(nombres.size(), 40u);
+    std::vector<int16_t> codigos;
+    for (const auto& [nombre, codigo] : nombres) codigos.push_back(codigo);
+    std::sort(codigos.begin(), codigos.end());
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(codigos[static_cast<size_t>(i)], i + 1);
+    EXPECT_EQ(contenido("clientes.cdg"), (Bytes{40, 0}));
+}
 
 } // namespace

@@ -4,6 +4,7 @@
 // and reports. No arguments, no input.
 #include "xmslib.h"
 
+#include "pc/arguments.h"
 #include "pc/machine.h"
 #include "pc/xms.h"
 
@@ -25,21 +26,20 @@ int32_t test;
 uint16_t handle;
 
 void store(FarPtr at, int32_t value) {
-    AddressSpace& memory = Machine::current().cpu().memory();
-    memory.write16(at.linear(), uint16_t(uint32_t(value)));
-    memory.write16(at.linear() + 2, uint16_t(uint32_t(value) >> 16));
+    poke(at.segment, at.offset, uint16_t(uint32_t(value)));
+    poke(at.segment, uint16_t(at.offset + 2), uint16_t(uint32_t(value) >> 16));
 }
 
 int32_t load(FarPtr at) {
-    AddressSpace& memory = Machine::current().cpu().memory();
-    return int32_t(uint32_t(memory.read16(at.linear())) | uint32_t(memory.read16(at.linear() + 2)) << 16);
+    return int32_t(uint32_t(peek(at.segment, at.offset)) | uint32_t(peek(at.segment, uint16_t(at.offset + 2))) << 16);
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    pc::take_no_arguments(argc, argv, pc::about::vorlax);
     // The PC starts with its extended memory driver loaded.
-    install_xms(Machine::current());
+    install_xms();
 
     std::printf("VORLAX: Extended Memory Interface Library Test Program\n");
     std::printf("Copyright (c) DALVENT, Software.\n");

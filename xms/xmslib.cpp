@@ -28,7 +28,7 @@ enum : uint8_t {
 
 void driver(uint8_t function, Registers& regs) {
     regs.set_ah(function);
-    pc::Machine::current().cpu().call(entry, regs);
+    pc::farcall(entry, regs);
 }
 
 uint32_t far_address(FarPtr p) {
@@ -39,17 +39,15 @@ uint32_t far_address(FarPtr p) {
 // each little-endian, at the top of the stack, and calls the move function.
 uint16_t move_block(uint16_t len, uint16_t source_handle, uint32_t source, uint16_t dest_handle,
                     uint32_t dest) {
-    pc::AddressSpace& memory = pc::Machine::current().cpu().memory();
     const uint16_t sp = stack_top - move_size;
-    const uint32_t at = FarPtr{sp, stack_segment}.linear();
-    auto put32 = [&](uint32_t field, uint32_t value) {
-        memory.write16(at + field, uint16_t(value));
-        memory.write16(at + field + 2, uint16_t(value >> 16));
+    auto put32 = [&](uint16_t field, uint32_t value) {
+        pc::poke(stack_segment, uint16_t(sp + field), uint16_t(value));
+        pc::poke(stack_segment, uint16_t(sp + field + 2), uint16_t(value >> 16));
     };
     put32(0, len);
-    memory.write16(at + 4, source_handle);
+    pc::poke(stack_segment, uint16_t(sp + 4), source_handle);
     put32(6, source);
-    memory.write16(at + 10, dest_handle);
+    pc::poke(stack_segment, uint16_t(sp + 10), dest_handle);
     put32(12, dest);
 
     Registers regs;

@@ -52,11 +52,17 @@ FarPtr Cpu::add_routine(Routine routine) {
     return FarPtr{uint16_t(0x100 + routines_.size() - 1), rom_segment};
 }
 
+void Cpu::remove_routine(FarPtr where) {
+    if (where.segment != rom_segment || where.offset < 0x100) return;
+    size_t index = where.offset - 0x100u;
+    if (index < routines_.size()) routines_[index] = nullptr;
+}
+
 void Cpu::call(FarPtr where, Registers& regs) {
     if (where.segment != rom_segment || where.offset < 0x100) return;
     size_t index = where.offset - 0x100u;
-    if (index >= routines_.size()) return;
-    // Copy: the routine may add routines of its own while it runs.
+    if (index >= routines_.size() || !routines_[index]) return;
+    // Copy: the routine may add or remove routines while it runs.
     Routine routine = routines_[index];
     routine(regs);
 }

@@ -9,6 +9,7 @@
 #include "pc/dos.h"
 
 #include "console_box.h"
+#include "paths.h"
 #ifdef __EMSCRIPTEN__
 #include "web/page_programs.h"
 #endif
@@ -111,15 +112,8 @@ bool is_program(const fs::path& path) {
 
 // The program of `dir` named `name` ignoring case (the exact name first).
 std::string program_in(const fs::path& dir, const std::string& name) {
-    if (is_program(dir / name)) return (dir / name).string();
-    std::error_code ec;
-    std::string found;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        if (lowered(entry) == lowered(name) && is_program(it->path()) && (found.empty() || entry < found))
-            found = entry;
-    }
-    return found.empty() ? "" : (dir / found).string();
+    auto found = entry_ignoring_case(dir, name, is_program);
+    return found ? (dir / *found).string() : "";
 }
 
 // The host program a command word names, or "" when there is none. A word

@@ -18,6 +18,8 @@
 
 namespace pc {
 
+class TerminalScreen;
+
 // The NUL-ended array of C strings that exec takes, pointing into `strings`.
 inline std::vector<char*> exec_array(const std::vector<std::string>& strings) {
     std::vector<char*> out;
@@ -50,8 +52,6 @@ public:
     // with no input and nothing shown, rather than hang it up mid-work.
     void finish_child();
 
-    class Screen; // the cells and the terminal parser
-
 private:
     bool keys_may_come() const;
     bool pump_output(bool draw); // whether anything new came
@@ -61,7 +61,7 @@ private:
     Machine& machine_;
     std::string title_;
     Picture saved_;
-    std::unique_ptr<Screen> screen_;
+    std::unique_ptr<TerminalScreen> screen_; // the child's text, as its terminal would show it
     int master_ = -1;
     pid_t child_ = -1;
     int key_requests_ = 0; // asked for and not yet answered

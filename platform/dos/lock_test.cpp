@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <string>
 #include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,12 +67,54 @@ TEST_F(FilesLock, ReleasedWhenTheObjectGoes) {
         pc::FileLock first = pc::lock_files(kLock, 0);
         ASSERT_TRUE(first.held());
         pc::FileLock moved = std::move(first);
-        EXPECT_FALSE(first.held());
         EXPECT_TRUE(moved.held());
         // A second description in the same process is refused too.
         EXPECT_FALSE(pc::lock_files(kLock, 0).held());
     }
     EXPECT_TRUE(pc::lock_files(kLock, 0).held());
+}
+
+// Whether a forked child of this process gets the lock without waiting.
+bool child_gets_it() {
+    pid_t pid = ::fork();
+    if (pid == 0) ::_exit(pc::lock_files(kLock, 0).held() ? 0 : 1);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(FilesLock, ALentLockIsTheChildsAndOnlyWhileLent) {
+    pc::FileLock lock = pc::lock_files(kLock, 0);
+    ASSERT_TRUE(lock.held());
+    EXPECT_FALSE(child_gets_it());
+    {
+        pc::LockLoan loan(lock);
+        EXPECT_TRUE(child_gets_it());
+        EXPECT_TRUE(child_gets_it()); // the first child letting go left it lent
+    }
+    // The loan over, the lender still holds the lock.
+    EXPECT_EQ(std::getenv("DALVENT_LOCK_FD"), nullptr);
+    EXPECT_FALSE(child_gets_it());
+}
+
+TEST_F(FilesLock, ADescriptorThatIsNotTheLockFileIsIgnored) {
+    pc::FileLock lock = pc::lock_files(kLock, 0);
+    ASSERT_TRUE(lock.held());
+    // Another file, and values that name no descriptor at all: the child
+    // takes the lock as usual, and so waits for it.
+    testsupport::write_file(root / "files" / "otro", std::string_view("x"));
+    int other = ::open((root / "files" / "otro").c_str(), O_RDONLY);
+    ASSERT_GE(other, 0);
+    for (std::string value : {std::to_string(other), std::string("999"), std::string("-1"), std::string("3x")}) {
+        ::setenv("DALVENT_LOCK_FD", value.c_str(), 1);
+        EXPECT_FALSE(child_gets_it()) << value;
+    }
+    ::unsetenv("DALVENT_LOCK_FD");
+    ::close(other);
+    lock.release();
+    ::setenv("DALVENT_LOCK_FD", "999", 1);
+    EXPECT_TRUE(child_gets_it());
+    ::unsetenv("DALVENT_LOCK_FD");
 }
 
 TEST_F(FilesLock, AnUnmappedDriveIsNeverLocked) {

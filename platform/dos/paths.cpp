@@ -8,8 +8,9 @@
 // absolute host path, a symbolic link pointing out) is refused as not found.
 #include "pc/dos.h"
 
+#include "paths.h"
 #include "pc/cp437.h"
-#include "pc/settings.h"
+#include "pc/machine.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -39,18 +40,6 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The entry of `dir` named `name` ignoring case: the exact name first, else
-// the first match in name order. Nothing when there is none.
-std::optional<std::string> find_entry(const fs::path& dir, const std::string& name) {
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(dir / name, ec))) return name;
-    std::optional<std::string> found;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        if (same_ignoring_case(entry, name) && (!found || entry < *found)) found = entry;
-    }
-    return found;
-}
 
 // Whether `path`, with its symbolic links followed, stays inside `root`.
 bool stays_inside(const fs::path& root, const fs::path& path) {
@@ -68,13 +57,32 @@ std::string refused() {
     return {};
 }
 
+bool is_entry(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
 } // namespace
+
+std::optional<std::string> entry_ignoring_case(const fs::path& dir, const std::string& name,
+                                               const std::function<bool(const fs::path&)>& fits) {
+    if (fits(dir / name)) return name;
+    std::error_code ec;
+    std::optional<std::string> found;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string entry = it->path().filename().string();
+        if (same_ignoring_case(entry, name) && (!found || entry < *found) && fits(it->path())) found = entry;
+    }
+    return found;
+}
 
 std::string host_path(const std::string& dos_path) {
     std::string_view rest = dos_path;
     fs::path root;
     if (rest.size() >= 2 && rest[1] == ':') {
-        std::string folder = drive_folder(rest[0]);
+        // Through the machine, whose start checks every setting before the
+        // first file is touched.
+        std::string folder = Machine::current().settings().drive_folder(rest[0]);
         if (folder.empty()) return refused();
         root = folder;
         rest.remove_prefix(2);
@@ -94,7 +102,7 @@ std::string host_path(const std::string& dos_path) {
         if (name.empty() || name == ".") continue;
         if (name == "..") return refused();
         std::string host_name = cp437_to_utf8(name);
-        if (auto entry = find_entry(path, host_name)) {
+        if (auto entry = entry_ignoring_case(path, host_name, is_entry)) {
             path /= *entry;
         } else {
             for (char& c : host_name)

@@ -9,6 +9,7 @@
 // whole file. File systems without unnamed files get a hidden named one.
 #include "pc/dos.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -30,11 +31,23 @@ mode_t default_mode() {
     return 0666 & ~mask;
 }
 
-// Six random letters and digits, to make a name unlikely to be taken.
+// The new file's hidden name is "." + the file's name + "." + six random
+// letters and digits (mkostemp's "XXXXXX" gives the same), so that it is
+// unlikely to be taken and its leftovers can be told from anything else.
+constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr size_t suffix_length = 6;
+
+std::string hidden_prefix(const std::string& target) {
+    return fs::path(target).parent_path().string() + "/." + fs::path(target).filename().string() + ".";
+}
+
+bool is_suffix_letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
 std::string random_suffix(std::random_device& random) {
-    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::uniform_int_distribution<size_t> pick(0, sizeof letters - 2);
-    std::string s(6, ' ');
+    std::string s(suffix_length, ' ');
     for (char& c : s) c = letters[pick(random)];
     return s;
 }
@@ -76,7 +89,7 @@ bool replace_file(const char* dos_path, const std::function<bool(std::FILE*)>& w
     mode_t mode = existed ? (old.st_mode & 07777) : default_mode();
 
     std::string folder = fs::path(target).parent_path().string();
-    std::string prefix = folder + "/." + fs::path(target).filename().string() + ".";
+    std::string prefix = hidden_prefix(target);
     std::string name; // the new file's name in the folder, once it has one
     int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
@@ -112,6 +125,23 @@ bool replace_file(const char* dos_path, const std::function<bool(std::FILE*)>& w
 
 bool replace_file(const char* dos_path, const void* bytes, size_t size) {
     return replace_file(dos_path, [&](std::FILE* f) { return size == 0 || std::fwrite(bytes, 1, size, f) == size; });
+}
+
+void remove_replace_leftovers(const char* dos_path) {
+    std::string target = host_path(dos_path);
+    if (target.empty()) return;
+    std::string prefix = fs::path(hidden_prefix(target)).filename().string();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::path(target).parent_path(), ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + suffix_length || !name.starts_with(prefix)) continue;
+        if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), is_suffix_letter))
+            continue;
+        std::error_code kind_ec;
+        if (!entry.is_regular_file(kind_ec) || entry.is_symlink(kind_ec)) continue;
+        std::error_code remove_ec;
+        fs::remove(entry.path(), remove_ec);
+    }
 }
 
 } // namespace pc

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -130,6 +131,30 @@ TEST_F(ReplaceFile, ProcessKilledWhileWritingLeavesOnlyTheOldFile) {
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(read_text(file()), "kept");
     EXPECT_EQ(entries(), std::vector<std::string>{"datos.dat"});
+}
+
+// Only the hidden copies a replacement of this very file leaves are removed:
+// not another file's, not a longer or shorter suffix, not a folder or a link
+// of that name, not the file itself.
+TEST_F(ReplaceFile, LeftoversOfTheFileAloneAreRemoved) {
+    write_file(file(), "the file");
+    const char* removed[] = {".datos.dat.Ab3xY9", ".datos.dat.000000"};
+    const char* kept[] = {".datos.dat.Ab3xY",  ".datos.dat.Ab3xY9z", ".datos.dat.Ab-xY9", "datos.dat.Ab3xY9",
+                          ".otros.dat.Ab3xY9", ".datos.dat.",        ".datos.datAb3xY9z"};
+    for (const char* name : removed) write_file(root / "files" / name, "a whole copy");
+    for (const char* name : kept) write_file(root / "files" / name, "someone else's");
+    fs::create_directory(root / "files" / ".datos.dat.folder");
+    fs::create_symlink(file(), root / "files" / ".datos.dat.link00");
+
+    pc::remove_replace_leftovers(path);
+
+    std::vector<std::string> expected(std::begin(kept), std::end(kept));
+    expected.insert(expected.end(), {"datos.dat", ".datos.dat.folder", ".datos.dat.link00"});
+    std::vector<std::string> now = entries();
+    std::sort(now.begin(), now.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(now, expected);
+    EXPECT_EQ(read_text(file()), "the file");
 }
 
 } // namespace

@@ -68,12 +68,27 @@ void enable() { Machine::current().cpu().sti(); }
 FarPtr getvect(int n) { return Machine::current().cpu().vector(static_cast<uint8_t>(n)); }
 void setvect(int n, FarPtr routine) { Machine::current().cpu().set_vector(static_cast<uint8_t>(n), routine); }
 
+void setvect(int n, void (*routine)(Registers& regs)) {
+    Machine& m = Machine::current();
+    m.cpu().set_vector(static_cast<uint8_t>(n), m.program_routine(routine));
+}
+
+void farcall(FarPtr where, Registers& regs) { Machine::current().cpu().call(where, regs); }
+
 uint8_t peekb(uint16_t segment, uint16_t offset) {
     return Machine::current().cpu().memory().read8(FarPtr{offset, segment});
 }
 
 void pokeb(uint16_t segment, uint16_t offset, uint8_t value) {
     Machine::current().cpu().memory().write8(FarPtr{offset, segment}, value);
+}
+
+uint16_t peek(uint16_t segment, uint16_t offset) {
+    return Machine::current().cpu().memory().read16(FarPtr{offset, segment}.linear());
+}
+
+void poke(uint16_t segment, uint16_t offset, uint16_t value) {
+    Machine::current().cpu().memory().write16(FarPtr{offset, segment}.linear(), value);
 }
 
 } // namespace pc

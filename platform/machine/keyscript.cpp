@@ -81,6 +81,10 @@ std::optional<ScriptItem> parse_braced(std::string_view body) {
 } // namespace
 
 std::optional<std::vector<ScriptItem>> parse_key_script(std::string_view text, std::string& error) {
+    if (text.size() > max_key_script_bytes) {
+        error = "the key script is longer than " + std::to_string(max_key_script_bytes) + " bytes";
+        return std::nullopt;
+    }
     std::vector<ScriptItem> items;
     size_t i = 0;
     while (i < text.size()) {

@@ -43,18 +43,24 @@ Machine::Machine(Settings settings)
 
 Machine::~Machine() = default;
 
+void refuse_start(const std::string& message, int status) {
+    std::fflush(nullptr);
+    std::fprintf(stderr, "%s: %s\n", own_path().filename().c_str(), message.c_str());
+    std::_Exit(status);
+}
+
 Machine& Machine::current() {
     // Made once and never destroyed: the program may end from anywhere,
     // even from inside one of the machine's own calls.
     static Machine* machine = [] {
         std::string error;
-        Settings settings = Settings::from_environment(error);
+        Settings settings = Settings::read(error);
         std::optional<std::vector<ScriptItem>> script;
-        if (error.empty() && settings.keys) script = parse_key_script(*settings.keys, error);
-        if (!error.empty()) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            std::_Exit(2);
+        if (error.empty() && settings.keys) {
+            script = parse_key_script(*settings.keys, error);
+            if (!script) error = "VPC_KEYS: " + error;
         }
+        if (!error.empty()) refuse_start(error);
         auto* m = new Machine(std::move(settings));
         if (script) m->keyboard().set_script(std::move(*script));
         return m;
@@ -80,6 +86,14 @@ void Machine::end(int status) {
     display_->backend().close();
     std::fflush(nullptr);
     std::exit(status);
+}
+
+FarPtr Machine::program_routine(void (*routine)(Registers& regs)) {
+    for (const auto& [known, at] : program_routines_)
+        if (known == routine) return at;
+    FarPtr at = cpu_.add_routine(routine);
+    program_routines_.emplace_back(routine, at);
+    return at;
 }
 
 void Machine::host_char(uint8_t cp437) { keyboard_.push(cp437); }

@@ -25,7 +25,9 @@ void bios_tick(Cpu& cpu, Registers& regs) {
 
 Timer::Timer(Machine& machine) : machine_(machine) {
     Cpu& cpu = machine.cpu();
-    cpu.set_handler(8, [&cpu](Registers& regs) { bios_tick(cpu, regs); });
+    previous_ = cpu.vector(8);
+    bios_routine_ = cpu.add_routine([&cpu](Registers& regs) { bios_tick(cpu, regs); });
+    cpu.set_vector(8, bios_routine_);
     // A hardware interrupt: whatever the main program had in its registers
     // is none of the handler's business, so each tick starts from a blank set.
     event_ = machine.clock().every_us(tick_us, [&cpu] {
@@ -34,7 +36,12 @@ Timer::Timer(Machine& machine) : machine_(machine) {
     });
 }
 
-Timer::~Timer() { machine_.clock().cancel(event_); }
+Timer::~Timer() {
+    machine_.clock().cancel(event_);
+    Cpu& cpu = machine_.cpu();
+    if (cpu.vector(8) == bios_routine_) cpu.set_vector(8, previous_);
+    cpu.remove_routine(bios_routine_);
+}
 
 uint32_t Timer::ticks() const {
     auto& memory = machine_.cpu().memory();

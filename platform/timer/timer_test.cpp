@@ -71,4 +71,27 @@ TEST_F(TimerTest, ClearedInterruptFlagHoldsTheTick) {
     EXPECT_EQ(timer.ticks(), after_release + 18u);
 }
 
+TEST(TimerGoing, GivesVector8BackAndFreesItsRoutine) {
+    pc::Machine machine{instant_headless()};
+    pc::Cpu& cpu = machine.cpu();
+    int earlier_calls = 0;
+    cpu.set_handler(8, [&](pc::Registers&) { ++earlier_calls; });
+    const pc::FarPtr earlier = cpu.vector(8);
+    pc::FarPtr bios;
+    {
+        pc::Timer timer(machine);
+        bios = cpu.vector(8);
+        EXPECT_NE(bios, earlier);
+        machine.clock().advance_us(1000000);
+        EXPECT_EQ(timer.ticks(), 18u);
+        EXPECT_EQ(earlier_calls, 0);
+    }
+    EXPECT_EQ(cpu.vector(8), earlier);
+    machine.clock().advance_us(1000000);
+    EXPECT_EQ(earlier_calls, 0) << "no tick once the timer has gone";
+    pc::Registers regs;
+    cpu.call(bios, regs); // a stale address does nothing
+    EXPECT_EQ(cpu.memory().read16(pc::Timer::tick_count_at), 18u);
+}
+
 } // namespace

@@ -2,7 +2,6 @@
 #include "pc/xms.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 namespace pc {
@@ -42,6 +41,8 @@ XmsDriver::XmsDriver(Cpu& cpu, unsigned pool_kb, std::vector<uint32_t> corrupt_o
 
 XmsDriver::~XmsDriver() {
     if (cpu_.vector(0x2F) == own_2f_) cpu_.set_vector(0x2F, previous_2f_);
+    cpu_.remove_routine(own_2f_);
+    cpu_.remove_routine(entry_);
 }
 
 void XmsDriver::multiplex(Registers& regs) {
@@ -173,31 +174,11 @@ void XmsDriver::move(Registers& regs) {
     succeed(regs);
 }
 
-namespace {
-
-std::vector<uint32_t> corrupt_offsets_from_environment() {
-    std::vector<uint32_t> offsets;
-    const char* text = std::getenv("VPC_XMS_TEST_CORRUPT");
-    if (!text) return offsets;
-    std::string list = text;
-    for (size_t from = 0; from < list.size();) {
-        size_t comma = std::min(list.find(',', from), list.size());
-        std::string item = list.substr(from, comma - from);
-        char* end = nullptr;
-        unsigned long value = std::strtoul(item.c_str(), &end, 10);
-        if (!item.empty() && *end == '\0') offsets.push_back(uint32_t(value));
-        from = comma + 1;
-    }
-    return offsets;
-}
-
-} // namespace
-
 XmsDriver* install_xms(Machine& machine) {
     unsigned pool_kb = machine.settings().xms_kb;
     if (pool_kb == 0) return nullptr;
     return &machine.device<XmsDriver>([&] {
-        return std::make_unique<XmsDriver>(machine.cpu(), pool_kb, corrupt_offsets_from_environment());
+        return std::make_unique<XmsDriver>(machine.cpu(), pool_kb, machine.settings().xms_corrupt_offsets);
     });
 }
 

@@ -76,7 +76,7 @@ TEST(DriverHook, ChainsOtherMultiplexCallsAndGivesTheVectorBack) {
     pc::Cpu cpu;
     int passed_on = 0;
     cpu.set_handler(0x2F, [&](Registers&) { ++passed_on; });
-    pc::FarPtr before = cpu.vector(0x2F);
+    pc::FarPtr before = cpu.vector(0x2F), entry;
     {
         XmsDriver driver(cpu, 1024);
         Registers regs;
@@ -86,8 +86,14 @@ TEST(DriverHook, ChainsOtherMultiplexCallsAndGivesTheVectorBack) {
         regs.ax = 0x4300;
         cpu.interrupt(0x2F, regs);
         EXPECT_EQ(passed_on, 1);
+        entry = driver.entry();
     }
     EXPECT_EQ(cpu.vector(0x2F), before);
+    Registers regs;
+    regs.set_ah(0x08);
+    cpu.call(entry, regs); // the entry point of a driver that has gone
+    EXPECT_EQ(regs.ax, 0x0800u) << "nothing answered";
+    EXPECT_EQ(regs.dx, 0u);
 }
 
 TEST_F(Driver, LargestFreeBlockAndTotalFreeDifferOnceTheMemoryIsSplit) {

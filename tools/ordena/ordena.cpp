@@ -2,12 +2,15 @@
 // (signed 16-bit, ascending), keeping the movements of one client in the
 // order they were written, so that zunda can merge them.
 //
-// The file is replaced whole (a new file in the same folder, on disk, then
-// renamed), so a crash leaves either the old order or the new one. No file
-// means nothing to sort; a file that is not a whole number of 63-byte records
-// is refused and left as it is.
+// It runs under the client files lock (veltris lends it its own while it
+// runs the sort and the merge), so no movement is appended while it reads
+// and rewrites the file. A torn last record (an append cut short by a power
+// failure, never confirmed to anyone) is cut off first. The file is replaced
+// whole (a new file in the same folder, on disk, then renamed), so a crash
+// leaves either the old order or the new one. No file means nothing to sort.
 #include "clientes.h"
 
+#include "pc/arguments.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 
@@ -24,10 +27,19 @@ int16_t codigo_de(const uint8_t* registro)
     return m.codigo;
 }
 
+[[noreturn]] void fallar(const char* mensaje)
+{
+    std::fputs(mensaje, stderr);
+    pc::exit(1);
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    pc::take_no_arguments(argc, argv, pc::about::ordena);
+    pc::FileLock cerrojo = cerrojo_clientes();
+    if (!cerrojo.held()) fallar("ordena: no se puede usar clientes.mov: otro programa lo tiene ocupado\n");
     std::FILE* f = pc::fopen(FICHERO_MOVIMIENTOS, "rb");
     if (!f) pc::exit(0);
     std::vector<uint8_t> datos;
@@ -36,14 +48,11 @@ int main()
     while ((n = std::fread(bloque, 1, sizeof bloque, f)) > 0) datos.insert(datos.end(), bloque, bloque + n);
     bool leido = !std::ferror(f);
     std::fclose(f);
-    if (!leido) {
-        std::fputs("ordena: no se puede leer clientes.mov\n", stderr);
-        pc::exit(1);
-    }
-    if (datos.size() % TAM_MOVI != 0) {
-        std::fputs("ordena: clientes.mov no es un fichero de movimientos (su tamaño no es "
-                   "múltiplo de 63 bytes)\n", stderr);
-        pc::exit(1);
+    if (!leido) fallar("ordena: no se puede leer clientes.mov\n");
+    if (size_t cola = datos.size() % TAM_MOVI; cola != 0) {
+        datos.resize(datos.size() - cola);
+        if (!pc::truncate(FICHERO_MOVIMIENTOS, static_cast<long long>(datos.size())))
+            fallar("ordena: no se puede grabar clientes.mov\n");
     }
 
     std::vector<const uint8_t*> registros;
@@ -55,9 +64,7 @@ int main()
     std::vector<uint8_t> ordenados;
     ordenados.reserve(datos.size());
     for (const uint8_t* r : registros) ordenados.insert(ordenados.end(), r, r + TAM_MOVI);
-    if (!pc::replace_file(FICHERO_MOVIMIENTOS, ordenados.data(), ordenados.size())) {
-        std::fputs("ordena: no se puede grabar clientes.mov\n", stderr);
-        pc::exit(1);
-    }
+    if (!pc::replace_file(FICHERO_MOVIMIENTOS, ordenados.data(), ordenados.size()))
+        fallar("ordena: no se puede grabar clientes.mov\n");
     pc::exit(0);
 }

@@ -1,12 +1,16 @@
 // ordena run as a program on a folder: a stable sort by signed code, the
-// files it leaves alone, and no stray temporary when it is killed.
+// torn tail it cuts, the lock it runs under, and no stray temporary when it
+// is killed.
 #include "clientes.h"
 #include "crashtest.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -39,6 +43,13 @@ protected:
     fs::path mov() const { return raiz / "files" / "clientes.mov"; }
     void poner(const Bytes& b) const { testsupport::write_file(mov(), b); }
     Bytes leer() const { return testsupport::read_file(mov()).value_or(Bytes{}); }
+    std::vector<std::string> quedan() const
+    {
+        std::vector<std::string> v;
+        for (const auto& e : fs::directory_iterator(raiz / "files")) v.push_back(e.path().filename());
+        std::sort(v.begin(), v.end());
+        return v;
+    }
     crashtest::Run ordena(crashtest::Fault fault = crashtest::Fault::none, int paso = 0) const
     {
         return crashtest::run({SUITE_BIN_DIR "/ordena"}, {"VPC_DRIVE_K=" + raiz.string()}, fault, paso);
@@ -59,8 +70,35 @@ TEST_F(Ordena, SortsBySignedCodeKeepingTheOrderOfEachClient)
         esperado.insert(esperado.end(), todo.begin() + i * 63, todo.begin() + (i + 1) * 63);
     }
     EXPECT_EQ(leer(), esperado);
-    // Nothing else is left in the folder.
-    EXPECT_EQ(std::distance(fs::directory_iterator(raiz / "files"), fs::directory_iterator()), 1);
+    // Nothing else is left in the folder but the files lock.
+    EXPECT_EQ(quedan(), (std::vector<std::string>{"clientes.lck", "clientes.mov"}));
+}
+
+// Enough movements sharing few codes that a sort which is not stable (an
+// introsort past its small runs) would mix the order of one client's.
+TEST_F(Ordena, ManyMovementsOfFewClientsKeepTheirOrder)
+{
+    std::vector<std::pair<char, int16_t>> v;
+    for (int i = 0; i < 3000; ++i) v.push_back({'M', static_cast<int16_t>((i * 7919) % 5 - 2)});
+    const Bytes escrito = movimientos(v);
+    poner(escrito);
+    ASSERT_EQ(ordena().status, 0);
+    const Bytes b = leer();
+    ASSERT_EQ(b.size(), escrito.size());
+    // Codes ascending; within one code, the written order (the number in the name).
+    int16_t codigo_antes = -32768;
+    int orden_antes = -1;
+    for (size_t i = 0; i < b.size(); i += TAM_MOVI) {
+        movi m;
+        decodificar(b.data() + i, m);
+        const int orden = std::stoi(texto(m.nombre).substr(1));
+        ASSERT_GE(m.codigo, codigo_antes);
+        if (m.codigo == codigo_antes) {
+            ASSERT_GT(orden, orden_antes) << "code " << m.codigo;
+        }
+        codigo_antes = m.codigo;
+        orden_antes = orden;
+    }
 }
 
 TEST_F(Ordena, MissingFileIsNothingToDo)
@@ -69,15 +107,37 @@ TEST_F(Ordena, MissingFileIsNothingToDo)
     EXPECT_FALSE(fs::exists(mov()));
 }
 
-TEST_F(Ordena, FileOfTornRecordsIsRefusedAndKept)
+// A torn last record (an append cut short, never confirmed) is cut off
+// before the sort.
+TEST_F(Ordena, TornLastRecordIsCutOffThenTheRestSorted)
 {
-    Bytes b = movimientos({{'A', 9}, {'A', 1}});
-    b.pop_back();
+    Bytes b = movimientos({{'A', 9}, {'A', 1}, {'A', 5}});
+    b.resize(b.size() - 20);
     poner(b);
+    EXPECT_EQ(ordena().status, 0);
+    const Bytes todo = movimientos({{'A', 9}, {'A', 1}, {'A', 5}});
+    Bytes esperado(todo.begin() + 63, todo.begin() + 126);
+    esperado.insert(esperado.end(), todo.begin(), todo.begin() + 63);
+    EXPECT_EQ(leer(), esperado);
+}
+
+// While another program holds the files: a bounded wait, a message, status
+// 1, the file as it was. Under a loan of that lock (veltris running it), it
+// sorts at once.
+TEST_F(Ordena, FilesHeldByAnotherProgram)
+{
+    const Bytes b = movimientos({{'A', 9}, {'A', 1}});
+    poner(b);
+    ::setenv("VPC_DRIVE_K", raiz.c_str(), 1);
+    pc::FileLock ocupado = cerrojo_clientes();
+    ASSERT_TRUE(ocupado.held());
     auto r = ordena();
-    EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.output.find("clientes.mov"), std::string::npos);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("ocupado"), std::string::npos);
     EXPECT_EQ(leer(), b);
+    pc::LockLoan prestamo(ocupado);
+    EXPECT_EQ(ordena().status, 0);
+    EXPECT_NE(leer(), b);
 }
 
 TEST_F(Ordena, KilledAtAnyStepLeavesNoPartOfTheNewFile)
@@ -100,7 +160,8 @@ TEST_F(Ordena, KilledAtAnyStepLeavesNoPartOfTheNewFile)
         EXPECT_TRUE(leer() == viejo || leer() == ordenado);
         std::vector<fs::path> sobrantes;
         for (const auto& e : fs::directory_iterator(raiz / "files"))
-            if (e.path().filename() != "clientes.mov") sobrantes.push_back(e.path());
+            if (e.path().filename() != "clientes.mov" && e.path().filename() != "clientes.lck")
+                sobrantes.push_back(e.path());
         for (const fs::path& p : sobrantes) {
             EXPECT_EQ(p.filename().string()[0], '.') << p;
             EXPECT_EQ(testsupport::read_file(p).value_or(Bytes{}), ordenado) << p;

@@ -44,26 +44,56 @@ void limpiar3();
 void ventana_error(const char* mensaje);
 
 // ---- Codes and movements (ficheros.cpp) ----
-// Opens the master to read it, or null when there is none. After a merge
-// that did not finish, that is the previous master, clientes.tmp.
+// Opens the master to read it, or null when there is none. While a merge
+// is under way or did not finish (clientes.tmp and clientes.mov both there),
+// that is the previous master, clientes.tmp.
 std::FILE* abrir_maestro();
-// The code an addition would take now: 1 with neither master nor movements,
-// else the counter + 1, and always above every code in those two files.
-// False when the counter file cannot be opened.
+// Whether there is any client file: a master, a previous master or movements.
+bool hay_clientes();
+// The code an addition would take now: 1 with no client file at all, else
+// the counter + 1, and always above every code in the files. A counter past
+// ULTIMO_CODIGO is damage and counts as 0. False when the counter file
+// cannot be opened. The caller holds the files lock.
 bool nuevo_codigo(int& codigo);
-// Appends one movement carrying socio and forces it onto the disk; a torn
-// last record left by an unfinished append is cut off first, and a failed
-// append leaves the file as it was.
-bool grabar_movimiento(char tipo, const clientes& socio);
-// A confirmed addition: its 'A' movement on disk first, then the counter
-// replaced by its code. When the counter cannot be stored the movement is
-// taken back, so the addition is either whole or absent.
-bool grabar_alta(const clientes& socio);
+// The client of this code as it stands: the master's record with the
+// movements not merged yet applied in order. False when there is none
+// (never found outside 1 to ULTIMO_CODIGO).
+bool buscar_socio(long codigo, clientes& socio);
+
+// How a step on the files ended.
+enum class Grabado {
+    hecho,
+    ocupados,   // another program kept the files busy past the wait
+    sin_codigo, // every code has been given out
+    no_socio,   // the client is not (or no longer) on file
+    fallido,    // a file could not be written; nothing was stored
+};
+
+// Each of these runs under the files lock.
+// buscar_socio() for a screen.
+Grabado consultar_socio(long codigo, clientes& socio);
+// The code the add screen shows (the counter file is created on first use).
+Grabado abrir_alta(int& codigo);
+// A confirmed addition under the code due now (set in socio: it differs
+// from the one shown when another veltris took that one meanwhile): its 'A'
+// movement on disk first, then the counter replaced by its code. When the
+// counter cannot be stored the movement is taken back, so the addition is
+// either whole or absent.
+Grabado grabar_alta(clientes& socio);
+// A confirmed deletion of socio.codigo: the 'B' movement carries the client
+// as it stands now, which socio then holds.
+Grabado grabar_baja(clientes& socio);
+// A confirmed change: the fields of socio marked in `campos` (bit 0 name,
+// 1 surnames, 2 address, 3 telephone) over the client as it stands now; the
+// 'M' movement carries the result, which socio then holds.
+Grabado grabar_cambio(clientes& socio, unsigned campos);
+
 // A typed code as atoi reads it (optional blanks and sign, leading digits;
 // none gives 0), saturated instead of overflowing.
 long leer_numero(const char* texto);
 // Reads the master from its start into `socio` until the record with this
-// code; false at the end of the file. Codes outside 1-31999 are never found.
+// code; false at the end of the file. Codes outside 1 to ULTIMO_CODIGO are
+// never found.
 bool buscar_cliente(std::FILE* maestro, long codigo, clientes& socio);
 
 } // namespace veltris

@@ -14,7 +14,7 @@
   const config = window.dalventProgram; // {name, console, pointerLock}
   const params = new URLSearchParams(location.search);
   const settings = {};
-  for (const [k, v] of params) if (k.startsWith('VPC_')) settings[k] = v;
+  for (const [k, v] of params) if (k.startsWith('VPC_') || k === 'DALVENT_LOCK_FD') settings[k] = v;
   const headless = settings.VPC_DISPLAY === 'headless';
   // A command's program started by another page's interpreter (see children
   // below): its terminal is the parent's console box.
@@ -308,7 +308,8 @@
       for (const entry of env) {
         const eq = entry.indexOf('=');
         const key = entry.slice(0, eq);
-        if (key.startsWith('VPC_') && key !== 'VPC_DRIVE_K' && key !== 'VPC_SHOTS') query.set(key, entry.slice(eq + 1));
+        const lent = key === 'DALVENT_LOCK_FD'; // the lock this page holds for the child
+        if (lent || (key.startsWith('VPC_') && key !== 'VPC_DRIVE_K' && key !== 'VPC_SHOTS')) query.set(key, entry.slice(eq + 1));
       }
       const frame = child.frame = document.createElement('iframe');
       frame.hidden = true;

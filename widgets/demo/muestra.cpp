@@ -3,6 +3,7 @@
 // and 6 with the Spanish letters — and waits for Esc.
 #include "widgets.h"
 
+#include "pc/arguments.h"
 #include "pc/conio.h"
 #include "pc/cp437.h"
 #include "pc/graphics.h"
@@ -65,7 +66,8 @@ void dibujar_fuentes() {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    pc::take_no_arguments(argc, argv, pc::about::muestra);
     modo_grafico("c:\\tc\\bgi");
     settextstyle(SMALL_FONT, HORIZ_DIR, 5);
     ventana(0, 0, static_cast<int16_t>(getmaxx()), static_cast<int16_t>(getmaxy()), "Muestra del juego de controles  (Esc para salir)"_cp, 1, 7);

@@ -85,6 +85,9 @@ public:
 
     // Gives a host routine a far address it can be called at.
     FarPtr add_routine(Routine routine);
+    // Frees the routine at `where`, for a device that goes: its address then
+    // returns at once, like an IRET stub, and is never given out again.
+    void remove_routine(FarPtr where);
     // Calls whatever routine lives at a far address (a far call, or an
     // interrupt routine called with flags pushed: the same for a host routine).
     // An address with no routine returns at once, like an IRET stub.

@@ -35,6 +35,22 @@ bool exists(const char* dos_path);
 // the path is refused, the file is read-only or any step fails.
 bool replace_file(const char* dos_path, const std::function<bool(std::FILE*)>& write);
 bool replace_file(const char* dos_path, const void* bytes, std::size_t size);
+// Removes the hidden copies a replace_file() of `dos_path` leaves when its
+// process dies between the link and the rename (or, where a folder keeps no
+// unnamed files, while writing): the regular files of the file's folder named
+// "." + its name + "." + six letters or digits, and nothing else. Call it only
+// while no other process can be replacing that file (under the files' lock).
+void remove_replace_leftovers(const char* dos_path);
+
+// The size of a file in bytes; -1 when it does not exist or the path is refused.
+long long file_size(const char* dos_path);
+// Cuts a file to its first `size_bytes` bytes and forces the cut onto the disk.
+bool truncate(const char* dos_path, long long size_bytes);
+// Flushes a stream and forces its bytes onto the disk.
+bool sync_file(std::FILE* stream);
+// Forces the entries of the folder holding a DOS path (files created,
+// renamed or deleted there) onto the disk.
+bool sync_folder(const char* dos_path);
 
 // An exclusive advisory lock that the programs sharing a set of files hold
 // around each step that reads, checks and writes them. It is dropped when the
@@ -53,13 +69,33 @@ public:
 
 private:
     friend FileLock lock_files(const char* dos_lock_path, int wait_ms);
+    friend class LockLoan;
     int fd_ = -1;
 };
 
 // Takes the lock kept on the file `dos_lock_path` (created when missing),
 // waiting up to `wait_ms` of real time while another process holds it. Not
-// held when the time ran out or the file cannot be opened.
+// held when the time ran out or the file cannot be opened. In a program
+// started under a LockLoan of that same lock file, it is the lender's lock,
+// taken over at once.
 FileLock lock_files(const char* dos_lock_path, int wait_ms);
+
+// While it lives, the programs this process starts (system()) run under its
+// hold on `lock`: they inherit the locked file description, named by an
+// environment entry, and their own lock_files() on the same lock file takes
+// that one instead of waiting for the parent that waits for them. A child
+// checks that the descriptor really is that lock file; anything else is
+// ignored and the lock taken as usual.
+class LockLoan {
+public:
+    explicit LockLoan(const FileLock& lock);
+    LockLoan(const LockLoan&) = delete;
+    LockLoan& operator=(const LockLoan&) = delete;
+    ~LockLoan();
+
+private:
+    int fd_ = -1;
+};
 
 // Runs a command: built-in rename/ren (second name in the first's folder;
 // fails when the target exists) and del; otherwise a program found in the

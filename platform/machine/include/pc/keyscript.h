@@ -1,6 +1,7 @@
 // The key script of VPC_KEYS: typed text, named keys and actions, in order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,6 +9,10 @@
 #include <vector>
 
 namespace pc {
+
+// The largest key script taken, in bytes: a script is typed by hand or
+// written by a test, and each of its items costs far more than its byte.
+inline constexpr std::size_t max_key_script_bytes = std::size_t{1} << 20;
 
 struct ScriptItem {
     enum class Kind { key, wait, shot, mouse };
@@ -22,7 +27,8 @@ struct ScriptItem {
 // Parses a script. UTF-8 text is typed as code page 437; {enter} {esc} {bs}
 // {tab} {up} {down} {left} {right} {f1}..{f10} {alt-f1}..{alt-f10} {0xNN}
 // {{ {wait:MS} {shot:NAME} {mouse:X,Y}. Line ends are ignored. On an unknown
-// item or a character with no code page 437 code, returns nothing and says why.
+// item, a character with no code page 437 code or a script longer than
+// max_key_script_bytes, returns nothing and says why.
 std::optional<std::vector<ScriptItem>> parse_key_script(std::string_view text, std::string& error);
 
 } // namespace pc

@@ -83,8 +83,8 @@ public:
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
-    // The process's machine, built from the environment on first use. A bad
-    // setting (unknown key-script item, ...) ends the program with status 2.
+    // The process's machine, built from the settings on first use. A setting
+    // it cannot honour ends the program there, through refuse_start().
     static Machine& current();
 
     const Settings& settings() const { return settings_; }
@@ -136,6 +136,10 @@ public:
     // Hooks run at end() before the process exits (sound off, terminal reset).
     void at_end(std::function<void()> fn) { end_hooks_.push_back(std::move(fn)); }
 
+    // The far address of a routine of the program, registered with the CPU
+    // on first use (see setvect).
+    FarPtr program_routine(void (*routine)(Registers& regs));
+
 private:
     void host_char(uint8_t cp437) override;
     void host_key(uint8_t code, bool extended) override;
@@ -155,8 +159,14 @@ private:
     bool closing_ = false;
     std::function<void()> close_handler_;
     std::vector<std::function<void()>> end_hooks_;
+    std::vector<std::pair<void (*)(Registers&), FarPtr>> program_routines_;
     std::vector<std::unique_ptr<Device>> devices_;
 };
+
+// Ends a program that cannot start: one line "PROGRAM: MESSAGE" on standard
+// error, then `status` (2: a setting that cannot be honoured). Nothing of the
+// program has run yet, so nothing is traced and no file has been touched.
+[[noreturn]] void refuse_start(const std::string& message, int status = 2);
 
 // ---- Facade: the run-time library's clock, speaker and exit. ----
 
@@ -183,7 +193,17 @@ void disable(); // cli
 void enable();  // sti
 FarPtr getvect(int n);
 void setvect(int n, FarPtr routine);
+// Installs a routine of the program as the handler of interrupt n. The same
+// routine keeps one far address for the life of the machine, so getvect
+// answers it each time.
+void setvect(int n, void (*routine)(Registers& regs));
+// Far call to the routine at `where`: an interrupt routine called with the
+// flags pushed (the routine a hook found), or a driver's entry point.
+void farcall(FarPtr where, Registers& regs);
 uint8_t peekb(uint16_t segment, uint16_t offset);
 void pokeb(uint16_t segment, uint16_t offset, uint8_t value);
+// A 16-bit word of memory, low byte first.
+uint16_t peek(uint16_t segment, uint16_t offset);
+void poke(uint16_t segment, uint16_t offset, uint16_t value);
 
 } // namespace pc

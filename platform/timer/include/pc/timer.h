@@ -27,6 +27,9 @@ public:
 
     // Points vector 8 at the BIOS routine and starts ticking.
     explicit Timer(Machine& machine);
+    // Stops ticking, gives vector 8 back to what it held before (unless a
+    // program has hooked it since: the program gives it back) and frees the
+    // BIOS routine.
     ~Timer() override;
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
@@ -37,6 +40,7 @@ public:
 private:
     Machine& machine_;
     Clock::EventId event_;
+    FarPtr previous_, bios_routine_;
 };
 
 // The machine's timer, started on first use.

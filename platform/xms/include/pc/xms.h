@@ -43,8 +43,9 @@ public:
     // to the handler it replaces. `corrupt_offsets` is a test hook: bytes a
     // move writes at these offsets of a block are stored inverted.
     XmsDriver(Cpu& cpu, unsigned pool_kb, std::vector<uint32_t> corrupt_offsets = {});
-    // Gives interrupt 2Fh back to the handler it replaced. The entry point
-    // stays a routine of the CPU: nothing may call it once the driver is gone.
+    // Gives interrupt 2Fh back to the handler it replaced (unless another has
+    // hooked it since) and frees its routines: a call to the entry point of a
+    // driver that has gone returns at once and changes nothing.
     ~XmsDriver() override;
     XmsDriver(const XmsDriver&) = delete;
     XmsDriver& operator=(const XmsDriver&) = delete;
@@ -91,8 +92,7 @@ private:
 
 // The machine's XMS driver: installed on first use with VPC_XMS_KB kilobytes,
 // or none (nullptr) when VPC_XMS_KB is 0. VPC_XMS_TEST_CORRUPT, a hook for
-// tests only, lists block offsets (decimal, comma-separated) whose bytes the
-// driver stores inverted.
-XmsDriver* install_xms(Machine& machine);
+// tests only, lists block offsets whose bytes the driver stores inverted.
+XmsDriver* install_xms(Machine& machine = Machine::current());
 
 } // namespace pc

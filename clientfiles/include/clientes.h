@@ -1,21 +1,24 @@
-// The client files shared by veltris and zunda: the two record layouts with
-// their byte-exact encoding, the fixed file names, and the few disk helpers
-// that make a change reach the disk whole or not at all.
+// The client files shared by veltris, zunda and ordena: the two record
+// layouts with their byte-exact encoding, the fixed file names, the range of
+// client codes, what a movement does to a client, and the lock the programs
+// share the files under.
 //
 // Records are byte-packed, little-endian, texts NUL-terminated inside their
 // field with zeros after the NUL. They are always read and written field by
 // field through the functions below, never as a block of memory.
 #pragma once
 
+#include "pc/dos.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // The client record (66 bytes in a file). zunda calls it `maestro`.
 struct clientes {
-    int16_t codigo;      // 1 to 31999; 0 marks a cleared record
+    int16_t codigo;      // 1 to ULTIMO_CODIGO; 0 marks a cleared record
     char nombre[11];
     char apellidos[21];
     char direccion[21];
@@ -41,6 +44,12 @@ constexpr const char* FICHERO_MOVIMIENTOS = "k:\\files\\clientes.mov";
 constexpr const char* FICHERO_CONTADOR = "k:\\files\\clientes.cdg";
 constexpr const char* FICHERO_TEMPORAL = "k:\\files\\clientes.tmp";
 constexpr const char* FICHERO_HISTORICO = "k:\\files\\clientes.log";
+// The whole new log while a merge that deleted clients ends: it takes the
+// log's place once the merge is decided, and is gone after.
+constexpr const char* FICHERO_HISTORICO_NUEVO = "k:\\files\\clientes.lgn";
+// Bytes zunda could not take as records (the torn end of a damaged client
+// file), kept here, appended, never deleted.
+constexpr const char* FICHERO_APARTADO = "k:\\files\\clientes.res";
 
 // Byte layout of one record; `bytes` holds TAM_CLIENTE or TAM_MOVI bytes.
 void codificar(const clientes& c, uint8_t* bytes);
@@ -72,14 +81,39 @@ std::string texto(const char (&campo)[N])
     return std::string(campo, n);
 }
 
-// ---- Disk ----
+// ---- Codes ----
 
-// Flushes a stream and forces its bytes onto the disk.
-bool volcar(std::FILE* f);
-// Forces the entries of the folder of a DOS path (created, renamed or deleted
-// files) onto the disk.
-bool volcar_carpeta(const char* ruta_dos);
-// Renames a file inside its folder; refuses when the new name exists.
-bool renombrar_sin_pisar(const char* de_dos, const char* a_dos);
-// Size of a file in bytes, or -1 when it does not exist.
-long long tamano(const char* ruta_dos);
+// The last client code; codes run from 1 to ULTIMO_CODIGO, and a counter or
+// record beyond it is damage, not a client.
+constexpr int16_t ULTIMO_CODIGO = 31999;
+
+// ---- What a movement does ----
+
+// What one movement did to the client of its code.
+enum class Efecto {
+    alta,      // an addition: the client now exists
+    duplicado, // an addition for a code that already has a client: kept as it was
+    baja,      // a deletion: the client, as it stood, is gone
+    cambio,    // a change: the client takes the movement's texts
+    no_existe, // a deletion or change for a code without a client: nothing done
+};
+
+// Applies movement m to the client of its code, as it stands: `existe`
+// says whether there is one and `cliente` holds it. The movements of one
+// code applied in the order they were recorded give the client as it stands
+// after all of them; zunda's merge and veltris's screens both see clients
+// through this one rule.
+Efecto aplicar(const movi& m, bool& existe, clientes& cliente);
+
+// ---- Sharing the files ----
+
+// The lock the programs that write these files (veltris, zunda, ordena)
+// hold around every step that reads, checks and writes them.
+constexpr const char* FICHERO_CERROJO = "k:\\files\\clientes.lck";
+// How long a step waits for another program's step before it says the
+// files are busy.
+constexpr int ESPERA_CERROJO_MS = 5000;
+
+// Takes the files lock, waiting up to ESPERA_CERROJO_MS; not held when the
+// files stayed busy.
+pc::FileLock cerrojo_clientes();

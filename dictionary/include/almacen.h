@@ -52,6 +52,14 @@ letra1* inicializar();
 // the first entry that is not smaller than it; a word without a bucket goes to
 // the end of the entries kept aside.
 void insertar_def(letra1* dic, def* entrada);
+// The load's way to the same store in O(n log n) for records in any order:
+// apilar_def puts each entry read in front of its bucket, unsorted (or at the
+// end of the entries kept aside), and ordenar_cubos then sorts every bucket
+// once, stably. The buckets come out exactly as insertar_def of the same
+// entries in the same order makes them: ascending, and equal words with the
+// one read last in front. Nothing else may use the store in between.
+void apilar_def(letra1* dic, def* entrada);
+void ordenar_cubos(letra1* dic);
 // The first entry whose word equals cad->palabra, its definition copied into
 // cad->definicion; null (cad untouched) when there is none.
 def* buscar(letra1* dic, temporal* cad);
@@ -61,8 +69,15 @@ void limpiar(temporal* p);
 void limpiar_nodo(def** puntero);
 
 // A new entry, cleared and unlinked; ends the program with `sin_memoria_texto` when memory
-// is exhausted.
+// is exhausted. Entries are allocated in blocks.
 def* nueva_entrada(const char* sin_memoria_texto);
+// Gives back an entry that never became part of the store (a refused new
+// word): the next nueva_entrada hands it out again.
+void devolver_entrada(def* entrada);
+// Gives back the store `dic` and every entry ever handed out. lexaro never
+// does (its store lasts as long as it runs); programs that build one store
+// after another (benchmarks, the fuzzer) call it when no other store is left.
+void liberar_almacen(letra1* dic);
 // Leaves graphics mode, prints `texto` without a line break, waits for a key
 // and ends the program with status 1.
 [[noreturn]] void sin_memoria(const char* texto);

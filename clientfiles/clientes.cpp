@@ -1,13 +1,8 @@
-// The client and movement records, byte for byte, and the disk helpers.
+// The client and movement records, byte for byte, and what a movement does
+// to the client of its code.
 #include "clientes.h"
 
-#include "pc/dos.h"
-
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -39,14 +34,6 @@ void copiar_texto(char (&a)[A], const char (&b)[B])
 {
     std::memset(a, 0, A);
     for (size_t i = 0; i < A && i < B && b[i] != '\0'; ++i) a[i] = b[i];
-}
-
-// Host path of the folder holding a DOS path.
-std::string carpeta_de(const char* ruta_dos)
-{
-    std::string host = pc::host_path(ruta_dos);
-    if (host.empty()) return {};
-    return std::filesystem::path(host).parent_path().string();
 }
 
 } // namespace
@@ -164,31 +151,26 @@ clientes cliente_de(const movi& m)
     return c;
 }
 
-bool volcar(std::FILE* f)
+Efecto aplicar(const movi& m, bool& existe, clientes& cliente)
 {
-    return std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+    switch (m.tipo) {
+    case 'A':
+        if (existe) return Efecto::duplicado;
+        cliente = cliente_de(m);
+        existe = true;
+        return Efecto::alta;
+    case 'B':
+        if (!existe) return Efecto::no_existe;
+        existe = false;
+        return Efecto::baja;
+    default: // any other type is a change
+        if (!existe) return Efecto::no_existe;
+        cliente = cliente_de(m);
+        return Efecto::cambio;
+    }
 }
 
-bool volcar_carpeta(const char* ruta_dos)
+pc::FileLock cerrojo_clientes()
 {
-    std::string carpeta = carpeta_de(ruta_dos);
-    if (carpeta.empty()) return false;
-    int fd = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-bool renombrar_sin_pisar(const char* de_dos, const char* a_dos)
-{
-    return pc::rename(de_dos, a_dos) == 0; // DOS's rename never replaces a file
-}
-
-long long tamano(const char* ruta_dos)
-{
-    std::string host = pc::host_path(ruta_dos);
-    struct stat st;
-    if (host.empty() || ::stat(host.c_str(), &st) != 0) return -1;
-    return static_cast<long long>(st.st_size);
+    return pc::lock_files(FICHERO_CERROJO, ESPERA_CERROJO_MS);
 }

@@ -1,0 +1,152 @@
+// Every program's command line: --help and --version answer on standard
+// output with status 0, any argument a program does not take is refused with
+// a one-line usage on standard error and status 2, and none of these runs
+// reads or writes a file. Each run starts on drive K holding a pending
+// movement and a dictionary, with a key script that would merge them, a
+// trace file and a snapshot folder named: the whole scratch folder must come
+// out byte for byte as it went in.
+#include "clientes.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Tree = std::map<std::string, testsupport::Bytes>; // path -> bytes; folders map to nothing
+
+Tree tree_of(const fs::path& root) {
+    Tree tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        std::string name = fs::relative(entry.path(), root).string();
+        tree[name] = entry.is_regular_file() ? testsupport::read_file(entry.path()).value() : testsupport::Bytes{};
+    }
+    return tree;
+}
+
+clientes socio(int16_t codigo, const char* nombre) {
+    clientes c{};
+    c.codigo = codigo;
+    std::strcpy(c.nombre, nombre);
+    std::strcpy(c.apellidos, "Ruiz");
+    std::strcpy(c.direccion, "Calle Mayor 1");
+    std::strcpy(c.telefono, "910000000");
+    return c;
+}
+
+// Drive K as a user leaves it between runs: one client on file, one addition
+// not merged yet, and a dictionary of one word.
+void fill_drive_k(const fs::path& files) {
+    testsupport::write_file(files / "clientes.dat", codificar(std::vector<clientes>{socio(1, "Ana")}));
+    testsupport::write_file(files / "clientes.mov", codificar(std::vector<movi>{movimiento('A', socio(2, "Luis"))}));
+    testsupport::write_file(files / "clientes.cdg", testsupport::Bytes{2, 0});
+    std::string bsd = "Fichero del diccionario";
+    bsd += std::string("\x0a\x00", 2);
+    std::string record(120, '\0');
+    record.replace(0, 4, "casa");
+    record.replace(20, 18, "lugar donde se vive");
+    testsupport::write_file(files / "lexaro.bsd", bsd + record);
+    testsupport::write_file(files / "lexaro.cfg", testsupport::Bytes{1, 0});
+}
+
+struct Program {
+    const char* name;
+    bool takes_arguments; // qorlink: its own grammar beyond a sole --help or --version
+};
+
+const Program programs[] = {{"veltris", false}, {"zunda", false},  {"ordena", false}, {"lexaro", false},
+                            {"kobran4", false}, {"qorlink", true}, {"pindor", false}, {"VORLAX", false},
+                            {"zudaza", false},  {"muestra", false}};
+
+enum class Expect { help, version, refused };
+
+struct Case {
+    std::vector<std::string> args;
+    Expect expect;
+};
+
+const Case cases[] = {
+    {{"--help"}, Expect::help},
+    {{"--version"}, Expect::version},
+    {{"-x"}, Expect::refused},
+    {{"clientes.dat"}, Expect::refused},
+    {{"--help", "--version"}, Expect::refused},
+    {{"--versio"}, Expect::refused},
+};
+
+class Arguments : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(scratch / "work");
+        fs::create_directories(scratch / "home");
+        fs::create_directories(scratch / "shots");
+        fill_drive_k(scratch / "k" / "files");
+    }
+
+    testsupport::Result run(const std::string& program, const std::vector<std::string>& args) const {
+        // Enter on the client menu, down to "5.- Actualizar", Enter: the merge.
+        return testsupport::run({SUITE_BIN_DIR "/" + program, args,
+                                 {"VPC_DISPLAY=headless", "VPC_DRIVE_K=" + (scratch / "k").string(),
+                                  "HOME=" + (scratch / "home").string(), "XDG_DATA_HOME",
+                                  "VPC_TRACE=" + (scratch / "trace").string(),
+                                  "VPC_SHOTS=" + (scratch / "shots").string(),
+                                  "VPC_KEYS={enter}{down}{down}{down}{down}{enter}{enter}{enter}{esc}{esc}",
+                                  "TMPDIR=" + (scratch / "work").string()},
+                                 "s\ns\n", scratch / "work"});
+    }
+
+    testsupport::Scratch scratch{"arguments_test"};
+};
+
+TEST_F(Arguments, AnsweredOrRefusedWithoutTouchingAFile) {
+    const Tree before = tree_of(scratch.path());
+    for (const Program& p : programs) {
+        for (const Case& c : cases) {
+            if (p.takes_arguments && c.expect == Expect::refused) continue;
+            std::string shown = p.name;
+            for (const auto& a : c.args) shown += " " + a;
+            SCOPED_TRACE(shown);
+            testsupport::Result r = run(p.name, c.args);
+            switch (c.expect) {
+            case Expect::help:
+                EXPECT_EQ(r.status, 0);
+                EXPECT_EQ(r.out.rfind(std::string(p.name) + " - ", 0), 0u) << r.out;
+                EXPECT_NE(r.out.find("README"), std::string::npos) << r.out;
+                EXPECT_NE(r.out.find("man 7 dalvent"), std::string::npos) << r.out;
+                EXPECT_EQ(r.err, "");
+                break;
+            case Expect::version:
+                EXPECT_EQ(r.status, 0);
+                EXPECT_EQ(r.out.rfind(std::string(p.name) + " (dalvent) ", 0), 0u) << r.out;
+                EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
+                EXPECT_EQ(r.err, "");
+                break;
+            case Expect::refused:
+                EXPECT_EQ(r.status, 2);
+                EXPECT_EQ(r.out, "");
+                EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+                EXPECT_NE(r.err.find(std::string(p.name) + " [--help | --version]"), std::string::npos) << r.err;
+                break;
+            }
+            ASSERT_EQ(tree_of(scratch.path()), before) << "files changed";
+        }
+    }
+}
+
+// The fixture is live: the same drive, script and input merge the movement
+// when a program is started as veltris starts it, with no arguments.
+TEST_F(Arguments, WithoutArgumentsTheFixtureIsMerged) {
+    EXPECT_EQ(run("zunda", {}).status, 0);
+    EXPECT_FALSE(fs::exists(scratch / "k" / "files" / "clientes.mov"));
+    EXPECT_EQ(fs::file_size(scratch / "k" / "files" / "clientes.dat"), 2 * TAM_CLIENTE);
+    EXPECT_EQ(run("zudaza", {}).out, "Hola Mundo");
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+// --help, --version and the refusal of unknown arguments, for every program.
+// Nothing here touches a file but standard output and error: the one look at
+// the disk is whether the suite's documents are installed beside the program.
+#include "pc/arguments.h"
+
+#include "suite_version.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace pc {
+namespace {
+
+bool help_or_version(const char* argument) {
+    return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "--version") == 0;
+}
+
+// Installed, a program lives in P/bin and the documents in P/share/doc/<suite>.
+std::string installed_document(const char* name) {
+    std::error_code ec;
+    fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return "";
+    fs::path document = program.parent_path().parent_path() / "share" / "doc" / SUITE_NAME / name;
+    return fs::is_regular_file(document, ec) ? document.string() : "";
+}
+
+void print_readme(const About& about) {
+    const bool spanish = about.language == Language::spanish;
+    std::string installed = installed_document(about.readme);
+    std::printf(spanish ? "\nMás información:\n" : "\nMore:\n");
+    if (!installed.empty())
+        std::printf("  README    %s\n", installed.c_str());
+    else
+        std::printf(spanish ? "  README    share/doc/%s/%s junto a la carpeta del programa; %s en las fuentes\n"
+                            : "  README    share/doc/%s/%s beside the program's folder; %s in the sources\n",
+                    SUITE_NAME, about.readme, about.readme);
+    std::printf(spanish ? "  Ajustes   man 7 %s (las variables VPC_*)\n" : "  Settings  man 7 %s (the VPC_* variables)\n",
+                SUITE_NAME);
+}
+
+[[noreturn]] void answer(const char* option, const About& about) {
+    if (std::strcmp(option, "--version") == 0) {
+        std::printf("%s (%s) %s\n", about.name, SUITE_NAME, SUITE_VERSION);
+    } else {
+        std::printf("%s - %s\n\n", about.name, about.summary);
+        std::fputs(about.help, stdout);
+        print_readme(about);
+    }
+    // A help that could not be written is not an answer.
+    std::exit(std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1);
+}
+
+} // namespace
+
+void take_no_arguments(int argc, char** argv, const About& about) {
+    if (argc <= 1) return;
+    if (argc == 2 && help_or_version(argv[1])) answer(argv[1], about);
+    if (about.language == Language::spanish)
+        std::fprintf(stderr, "%s: no admite el argumento «%s»; uso: %s [--help | --version]\n", about.name, argv[1],
+                     about.name);
+    else
+        std::fprintf(stderr, "%s: unknown argument '%s'; usage: %s [--help | --version]\n", about.name, argv[1],
+                     about.name);
+    std::exit(2);
+}
+
+void answer_help_or_version(int argc, char** argv, const About& about) {
+    if (argc == 2 && help_or_version(argv[1])) answer(argv[1], about);
+}
+
+const char* suite_version() { return SUITE_VERSION; }
+
+} // namespace pc

@@ -1,0 +1,193 @@
+// The settings: every program refuses at start, with one line and status 2,
+// a setting it cannot honour, before it touches anything; the settings file
+// is honoured under the environment and its wrong lines are reported.
+#include "pc/settings.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::write_file;
+
+// Every file under `root` with its size: what a run must leave as it was.
+std::map<std::string, uintmax_t> tree(const fs::path& root) {
+    std::map<std::string, uintmax_t> files;
+    for (auto& e : fs::recursive_directory_iterator(root))
+        files[fs::relative(e.path(), root).string()] = e.is_regular_file() ? e.file_size() : 0;
+    return files;
+}
+
+// The programs that run on the emulated PC, the two native ones that read no
+// setting of it, and the build's own tool that draws the icons.
+const char* const pc_programs[] = {"veltris", "zunda", "ordena", "lexaro", "kobran4", "pindor", "VORLAX", "muestra"};
+const char* const native_programs[] = {"qorlink", "zudaza", "iconize"};
+
+TEST(SettingsAtStart, EveryProgramRefusesASettingItCannotHonour) {
+    std::set<std::string> known(std::begin(pc_programs), std::end(pc_programs));
+    known.insert(std::begin(native_programs), std::end(native_programs));
+    for (auto& e : fs::directory_iterator(SUITE_BIN_DIR))
+        EXPECT_TRUE(known.count(e.path().filename().string())) << e.path() << ": a program this test does not know";
+
+    testsupport::Scratch scratch{"settings_start"};
+    const fs::path k = scratch / "k", shots = scratch / "shots", config = scratch / "config";
+    fs::create_directories(k / "files");
+    fs::create_directories(shots);
+    fs::create_directories(scratch / "keys_folder");
+    write_file(scratch / "big_script", std::string((1 << 20) + 1, 'a'));
+    write_file(scratch / "a_file", "x");
+    write_file(config / "bad" / "dalvent" / "dalvent.conf", "# the lines of a careful user\nVPC_SPEED=fast\n");
+
+    struct Case {
+        std::string setting; // NAME=VALUE, on top of the sound settings below
+        std::string named;   // what the message must name
+    } cases[] = {
+        {"VPC_KEYS=@" + (scratch / "keys_folder").string(), "VPC_KEYS"},
+        {"VPC_KEYS=@" + (scratch / "no_such_script").string(), "VPC_KEYS"},
+        {"VPC_KEYS=@" + (scratch / "big_script").string(), "VPC_KEYS"},
+        {"VPC_KEYS=@/dev/zero", "VPC_KEYS"},
+        {"VPC_SHOTS=" + (scratch / "no_such_folder").string(), "VPC_SHOTS"},
+        {"VPC_SHOTS=" + (scratch / "a_file").string(), "VPC_SHOTS"},
+        {"VPC_TRACE=" + (scratch / "no_such_folder" / "trace").string(), "VPC_TRACE"},
+        {"VPC_TRACE=" + shots.string(), "VPC_TRACE"},
+        {"VPC_CLOCK=1995-02-31T10:00:00", "VPC_CLOCK"},
+        {"VPC_CLOCK=-001-01-01T10:00:00", "VPC_CLOCK"},
+        {"VPC_XMS_TEST_CORRUPT=8,x", "VPC_XMS_TEST_CORRUPT"},
+        {"VPC_DRIVE_K=" + (scratch / "no_such_drive").string(), "VPC_DRIVE_K"},
+        {"XDG_CONFIG_HOME=" + (config / "bad").string(), "dalvent.conf:2: VPC_SPEED"},
+    };
+    const auto before = tree(scratch.path());
+    for (const char* program : pc_programs)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(program) + " with " + c.setting);
+            // The trace goes last among the checks: when it is not the case,
+            // no trace file may appear either.
+            std::vector<std::string> env = {"VPC_DRIVE_K=" + k.string(), "VPC_SHOTS=" + shots.string(),
+                                            "VPC_TRACE=" + (scratch / "trace").string(), "VPC_KEYS={esc}"};
+            env.push_back(c.setting);
+            auto run = testsupport::run({.program = std::string(SUITE_BIN_DIR "/") + program,
+                                         .env = env,
+                                         .dir = scratch.path()});
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_TRUE(run.err.starts_with(std::string(program) + ": ")) << run.err;
+            EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+            EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+            ASSERT_EQ(tree(scratch.path()), before) << "a file was touched";
+        }
+    // The native programs are no PCs: the PC's settings are none of theirs.
+    auto greeting = testsupport::run({.program = SUITE_BIN_DIR "/zudaza", .env = {"VPC_CLOCK=1995-02-31T10:00:00"}});
+    EXPECT_EQ(greeting.status, 0);
+    EXPECT_EQ(greeting.out, "Hola Mundo");
+}
+
+// Settings::read in this process, with a settings file of the test's own.
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
+        for (const char* name : {"VPC_KEYS", "VPC_MOUSE", "VPC_XMS_KB", "VPC_CLOCK", "VPC_DRIVE_J", "VPC_SHOTS",
+                                 "VPC_TRACE", "VPC_XMS_TEST_CORRUPT"})
+            ::unsetenv(name);
+    }
+    void TearDown() override { ::unsetenv("XDG_CONFIG_HOME"); }
+
+    void write_settings(std::string_view text) { write_file(scratch / "config" / "dalvent" / "dalvent.conf", text); }
+
+    testsupport::Scratch scratch{"settings_file"};
+};
+
+TEST_F(SettingsFile, HoldsTheSettingsAndTheEnvironmentWins) {
+    fs::create_directories(scratch / "j");
+    write_settings("# the suite's settings\n"
+                   "\n"
+                   "VPC_MOUSE=0\n"
+                   "; a comment too\n"
+                   "VPC_XMS_KB = 64\n"
+                   "VPC_CLOCK=2000-02-29T23:59:59\n"
+                   "VPC_KEYS=ab c\n"
+                   "VPC_XMS_TEST_CORRUPT=8,4003\n"
+                   "VPC_DRIVE_J=" + (scratch / "j").string() + "\n"
+                   "VPC_SPEED=real\n");
+    ::setenv("VPC_SPEED", "instant", 1);
+    std::string error;
+    pc::Settings s = pc::Settings::read(error);
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(s.mouse);
+    EXPECT_EQ(s.xms_kb, 64u);
+    EXPECT_EQ(s.clock_start, std::time_t{951868799});
+    EXPECT_EQ(s.keys, "ab c");
+    EXPECT_EQ(s.xms_corrupt_offsets, (std::vector<uint32_t>{8, 4003}));
+    EXPECT_EQ(s.drive_folder('j'), (scratch / "j").string());
+    EXPECT_EQ(s.speed, pc::Speed::instant) << "the environment wins";
+
+    ::setenv("VPC_MOUSE", "1", 1);
+    ::setenv("VPC_DRIVE_J", scratch.path().c_str(), 1);
+    s = pc::Settings::read(error);
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(s.mouse);
+    EXPECT_EQ(s.drive_folder('J'), scratch.path().string());
+    ::unsetenv("VPC_MOUSE");
+    ::unsetenv("VPC_DRIVE_J");
+}
+
+TEST_F(SettingsFile, AWrongLineIsReportedWithItsFileAndLine) {
+    const std::string file = (scratch / "config" / "dalvent" / "dalvent.conf").string();
+    struct Case {
+        std::string text;
+        std::string error; // after "FILE:"
+    } cases[] = {
+        {"VPC_MOUSE=0\nVPC_MOUSE=yes\n", "2: VPC_MOUSE is set again"},
+        {"VPC_MOUSE=2\n", "1: VPC_MOUSE must be 0 or 1, not '2'"},
+        {"# fine\nVPC_SPED=real\n", "2: no setting is named VPC_SPED"},
+        {"VPC_MOUSE=0\nmouse off\n", "2: not a NAME=VALUE line"},
+        {std::string("VPC_MOUSE=0\nVPC_KEYS=a\0b\n", 25), "2: not a NAME=VALUE line"},
+        {"[pc]\nVPC_MOUSE=0\n", "2: VPC_MOUSE stands under [pc]"},
+        {"VPC_MOUSE=0\n  VPC_XMS_KB=64\n", "2: VPC_MOUSE is set again"},
+        {"\nVPC_KEYS=" + std::string(300, 'a') + "\nVPC_MOUSE=2\n", "2: a line longer than"},
+        {"VPC_CLOCK=2001-02-29T00:00:00\n", "1: VPC_CLOCK must be a date"},
+        {"VPC_DRIVE_KK=/tmp\n", "1: VPC_DRIVE_KK names no drive"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        write_settings(c.text);
+        std::string error;
+        pc::Settings::read(error);
+        EXPECT_TRUE(error.starts_with(file + ":" + c.error)) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+    fs::remove(file);
+    fs::create_directories(file);
+    std::string error;
+    pc::Settings::read(error);
+    EXPECT_EQ(error, file + ": the settings file cannot be read");
+}
+
+TEST_F(SettingsFile, ClockDatesOfTheCalendarOnly) {
+    struct Case {
+        const char* clock;
+        bool taken;
+    } cases[] = {
+        {"1995-03-07T09:05:01", true}, {"2000-02-29T00:00:00", true},  {"1980-01-01T00:00:60", true},
+        {"1900-02-29T00:00:00", false}, {"1995-04-31T00:00:00", false}, {"1995-13-01T00:00:00", false},
+        {"0000-01-01T00:00:00", false}, {"+995-03-07T09:05:01", false}, {"1995-03-07 09:05:01", false},
+        {"1995-03-07T24:00:00", false}, {"1995-3-7T9:5:1", false},
+    };
+    for (const auto& c : cases) {
+        ::setenv("VPC_CLOCK", c.clock, 1);
+        std::string error;
+        pc::Settings s = pc::Settings::read(error);
+        EXPECT_EQ(error.empty(), c.taken) << c.clock << ": " << error;
+        EXPECT_EQ(s.clock_start.has_value(), c.taken) << c.clock;
+    }
+    ::unsetenv("VPC_CLOCK");
+}
+
+} // namespace
