@@ -406,7 +406,7 @@ void preparar_historico()
     if (const size_t cola = log.size() % TAM_CLIENTE; cola != 0) {
         if (!apartar(Bytes(log.end() - static_cast<long>(cola), log.end()))) abortar();
         log.resize(log.size() - cola);
-        pc::printf("Aviso: el final de clientes.log estaba dañado y se ha guardado en clientes.res."_cp);
+        pc::printf("%s", "Aviso: el final de clientes.log estaba dañado y se ha guardado en clientes.res."_cp);
         getch();
     }
     Bytes nuevas = codificar(bajas);
