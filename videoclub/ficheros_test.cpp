@@ -360,7 +360,8 @@ TEST(Codigos, CodesOutsideTheRangeAreNeverFound)
 {
     std::FILE* f = std::tmpfile();
     ASSERT_NE(f, nullptr);
-    for (int c : {1, 2, 31999}) escribir(f, socio(static_cast<int16_t>(c)));
+    // Records of code 0 (cleared) and below are on file too, and never found.
+    for (int c : {0, 1, -1, 2, 31999}) escribir(f, socio(static_cast<int16_t>(c)));
     clientes s;
     // 65537 would wrap onto client 1 as a 16-bit number.
     for (long codigo : {0L, -1L, 32000L, 65537L, 1000000L})
