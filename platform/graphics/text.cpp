@@ -4,7 +4,7 @@
 // Start reading at draw().
 #include "text.h"
 
-#include "fontdata.h"
+#include "pc/fontdata.h"
 #include "pc/fonts.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // graphics controller, the DAC, the input status register and int 10h.
 #include "pc/vga.h"
 
-#include "font.h"
+#include "pc/fonts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -154,7 +154,9 @@ void Vga::load_registers(uint8_t mode) {
     gc_ = regs->gc;
 }
 
+// Plane 2 holds the text mode's glyphs: 32 lines a code, the 16 of the 8x16 set.
 void Vga::load_font() {
+    const uint8_t* font8x16 = vga_font_8x16();
     for (int code = 0; code < 256; ++code)
         for (int line = 0; line < 32; ++line)
             memory_[at(2, uint32_t(code * 32 + line))] = line < 16 ? font8x16[size_t(code) * 16 + size_t(line)] : 0;
