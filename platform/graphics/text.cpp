@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -271,16 +272,16 @@ struct Scaled {
     float along, across;
 };
 
+// Each face is made the first time its font is used: a program draws in one
+// or two of them.
 Scaled stroked(const Style &style) {
-    static const auto faces = [] {
-        std::vector<Face> f;
-        for (const auto &s : stroked_fonts) f.emplace_back(s.data, s.letter_spacing, s.space_units);
-        return f;
-    }();
-    for (size_t i = 0; i < std::size(stroked_fonts); ++i)
-        if (stroked_fonts[i].font == style.font)
-            return {&faces[i], stroked_fonts[i].along * float(style.size),
-                    stroked_fonts[i].across * float(style.size)};
+    static std::array<std::unique_ptr<Face>, std::size(stroked_fonts)> faces;
+    for (size_t i = 0; i < std::size(stroked_fonts); ++i) {
+        const StrokedFont &f = stroked_fonts[i];
+        if (f.font != style.font) continue;
+        if (!faces[i]) faces[i] = std::make_unique<Face>(f.data, f.letter_spacing, f.space_units);
+        return {faces[i].get(), f.along * float(style.size), f.across * float(style.size)};
+    }
     return {nullptr, 0, 0};
 }
 
