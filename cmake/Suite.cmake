@@ -25,6 +25,16 @@ function(suite_warnings target)
     $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra>)
 endfunction()
 
+# suite_test_program(name SOURCES... [LIBS...]): a small program of ours that
+# tests start, built beside them in tests/ with the suite's warnings.
+function(suite_test_program name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  suite_warnings(${name})
+endfunction()
+
 # suite_test(name SOURCES... LIBS... [DEPENDS programs...]): a GoogleTest
 # executable registered with ctest; DEPENDS names the programs it runs.
 # Tests run headless and at instant speed unless they say otherwise, and carry

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int N = 31999;
+constexpr int N = ULTIMO_CODIGO; // every code a master can hold
 
 fs::path carpeta(const char* nombre)
 {

@@ -36,12 +36,15 @@ Result unavailable() {
 
 } // namespace
 
+// `params` and `args` are whole parenthesised lists, pasted as they are.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define FORWARD(result, name, params, args)                                                                 \
     extern "C" result name params {                                                                         \
         static const auto real = resolve<decltype(&name)>(#name);                                          \
         if (!real) return unavailable<result>();                                                            \
         return real args;                                                                                   \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 extern "C" int SDL_InitSubSystem(Uint32 flags) {
     static const auto real = resolve<decltype(&SDL_InitSubSystem)>("SDL_InitSubSystem");
@@ -57,6 +60,7 @@ FORWARD(void, SDL_DestroyWindow, (SDL_Window * window), (window))
 FORWARD(Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window))
 FORWARD(void, SDL_GetWindowSize, (SDL_Window * window, int* w, int* h), (window, w, h))
 FORWARD(void, SDL_SetWindowSize, (SDL_Window * window, int w, int h), (window, w, h))
+FORWARD(void, SDL_SetWindowTitle, (SDL_Window * window, const char* title), (window, title))
 FORWARD(void, SDL_SetWindowMinimumSize, (SDL_Window * window, int w, int h), (window, w, h))
 FORWARD(int, SDL_SetWindowFullscreen, (SDL_Window * window, Uint32 flags), (window, flags))
 FORWARD(int, SDL_ShowCursor, (int toggle), (toggle))
@@ -64,6 +68,8 @@ FORWARD(void, SDL_StartTextInput, (void), ())
 
 FORWARD(SDL_Renderer*, SDL_CreateRenderer, (SDL_Window * window, int index, Uint32 flags), (window, index, flags))
 FORWARD(void, SDL_DestroyRenderer, (SDL_Renderer * renderer), (renderer))
+FORWARD(int, SDL_GetRendererInfo, (SDL_Renderer * renderer, SDL_RendererInfo* info), (renderer, info))
+FORWARD(int, SDL_SetRenderTarget, (SDL_Renderer * renderer, SDL_Texture* texture), (renderer, texture))
 FORWARD(int, SDL_GetRendererOutputSize, (SDL_Renderer * renderer, int* w, int* h), (renderer, w, h))
 FORWARD(int, SDL_SetRenderDrawColor, (SDL_Renderer * renderer, Uint8 r, Uint8 g, Uint8 b, Uint8 a),
         (renderer, r, g, b, a))
@@ -75,10 +81,13 @@ FORWARD(void, SDL_RenderPresent, (SDL_Renderer * renderer), (renderer))
 FORWARD(SDL_Texture*, SDL_CreateTexture, (SDL_Renderer * renderer, Uint32 format, int access, int w, int h),
         (renderer, format, access, w, h))
 FORWARD(void, SDL_DestroyTexture, (SDL_Texture * texture), (texture))
+FORWARD(int, SDL_SetTextureScaleMode, (SDL_Texture * texture, SDL_ScaleMode mode), (texture, mode))
 FORWARD(int, SDL_UpdateTexture, (SDL_Texture * texture, const SDL_Rect* rect, const void* pixels, int pitch),
         (texture, rect, pixels, pitch))
 
 FORWARD(int, SDL_PollEvent, (SDL_Event * event), (event))
+FORWARD(SDL_Keymod, SDL_GetModState, (void), ())
+FORWARD(void, SDL_Delay, (Uint32 ms), (ms))
 FORWARD(int, SDL_WaitEventTimeout, (SDL_Event * event, int timeout_ms), (event, timeout_ms))
 
 FORWARD(SDL_AudioDeviceID, SDL_OpenAudioDevice,
