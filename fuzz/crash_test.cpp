@@ -439,4 +439,29 @@ TEST_F(PowerLoss, VeltrisKeepsEveryConfirmedMovement) {
         EXPECT_TRUE(whole) << k << " steps confirmed, the master holds " << rest.size() / 66 << " others";
     }, 2);
 }
+// veltris: an addition whose code cannot be counted (here the counter file
+// is read-only) is taken back, and the screen says it was not saved. Once
+// veltris has ended, a cut leaves it taken back: the user, told it was not
+// saved, would enter the client again under a second code.
+TEST_F(PowerLoss, VeltrisTakesBackAnAdditionItCouldNotCount) {
+    const std::vector<std::string> veltris = {SUITE_BIN_DIR "/veltris"};
+    for (bool movements_before : {false, true}) {
+        SCOPED_TRACE(movements_before ? "movements before it" : "no movements before it");
+        Files fixture = {{"files/clientes.dat", client(1, "Uno") + client(2, "Dos")},
+                         {"files/clientes.cdg", std::string("\x02\x00", 2)}};
+        if (movements_before) fixture["files/clientes.mov"] = movement_of('B', client(1, "Uno"));
+        crashtest::lay(k_, fixture);
+        fs::permissions(files() / "clientes.cdg", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        auto rec = recorded(veltris, "{enter}{enter}Ana{enter}Ape{enter}Dir{enter}900{enter}s{enter}{esc}{esc}");
+        ASSERT_EQ(rec.run.status, 0) << rec.run.output;
+        ASSERT_EQ(visible(crashtest::snapshot(k_)), fixture) << "the addition was not taken back";
+        const int end = static_cast<int>(rec.changes.size());
+        each_cut(rec, [&](int at) { return at == end; }, [&](const crashtest::PowerCut& cut) {
+            if (cut.after == end) {
+                EXPECT_EQ(visible(cut.files), fixture) << "the addition came back";
+            }
+        });
+    }
+}
+
 } // namespace
