@@ -9,16 +9,23 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 
+#ifdef __EMSCRIPTEN__
+#include "web/page_programs.h" // the browser build's children run in pages
+#endif
+
 namespace pc {
 namespace {
 
-constexpr int cell_px = 8;
+// A text cell as a PC's BIOS draws one in a 480-line graphics mode: the 8x16
+// font of the VGA's text mode.
+constexpr int cell_w_px = 8, cell_h_px = 16;
 constexpr int box_columns = 78, box_rows = 25;
 constexpr uint8_t text_ink = 7, box_ground = 0, frame_ink = 15;
 constexpr int frame_gap_px = 4; // between the cells and the frame line
@@ -28,13 +35,32 @@ constexpr int finish_timeout_ms = 10000;
 // after its last key wait: long enough to read a closing message.
 constexpr unsigned last_text_hold_ms = 1500;
 
+// Draws the 8x16 glyph of `code` with its top-left pixel at (x, y), the
+// whole cell in ink or ground; pixels outside the picture are skipped.
+void draw_cell(Picture& picture, int x, int y, uint8_t code, uint8_t ink, uint8_t ground) {
+    const uint8_t* glyph = vga_font_8x16() + size_t{code} * cell_h_px;
+    for (int row = 0; row < cell_h_px; ++row)
+        for (int column = 0; column < cell_w_px; ++column)
+            if (picture.contains(x + column, y + row))
+                picture.set(x + column, y + row, glyph[row] & (0x80 >> column) ? ink : ground);
+}
+
+// Whether the child has ended, without waiting; `status` as waitpid gives it.
+bool child_ended(pid_t child, int& status) {
+#ifdef __EMSCRIPTEN__
+    return page_child_ended(child, status);
+#else
+    return ::waitpid(child, &status, WNOHANG) == child;
+#endif
+}
+
 } // namespace
 
 ConsoleBox::ConsoleBox(Machine& machine, std::string title)
     : machine_(machine), title_(std::move(title)), saved_(machine.display().picture()) {
     const Picture& picture = machine.display().picture();
-    screen_ = std::make_unique<TerminalScreen>(std::clamp(picture.width() / cell_px - 2, 1, box_columns),
-                                       std::clamp(picture.height() / cell_px - 2, 1, box_rows));
+    screen_ = std::make_unique<TerminalScreen>(std::clamp(picture.width() / cell_w_px - 2, 1, box_columns),
+                                               std::clamp(picture.height() / cell_h_px - 2, 1, box_rows));
     redraw();
 }
 
@@ -45,7 +71,7 @@ ConsoleBox::~ConsoleBox() {
 
 void ConsoleBox::redraw() {
     Picture& picture = machine_.display().picture();
-    const int width = screen_->columns() * cell_px, height = screen_->rows() * cell_px;
+    const int width = screen_->columns() * cell_w_px, height = screen_->rows() * cell_h_px;
     const int left = (picture.width() - width) / 2, top = (picture.height() - height) / 2;
     // Ground, then a frame line two pixels wide around the cells.
     for (int y = top - frame_gap_px - 2; y < top + height + frame_gap_px + 2; ++y)
@@ -57,16 +83,16 @@ void ConsoleBox::redraw() {
         }
     for (int row = 0; row < screen_->rows(); ++row)
         for (int column = 0; column < screen_->columns(); ++column)
-            draw_glyph_8x8(picture, left + column * cell_px, top + row * cell_px, screen_->at(column, row),
-                           text_ink, box_ground);
+            draw_cell(picture, left + column * cell_w_px, top + row * cell_h_px, screen_->at(column, row),
+                      text_ink, box_ground);
     // The command's name in the top frame line.
     std::string title = " " + title_ + " ";
     title.resize(std::min(title.size(), static_cast<size_t>(screen_->columns())));
-    int x = left + (width - static_cast<int>(title.size()) * cell_px) / 2;
+    int x = left + (width - static_cast<int>(title.size()) * cell_w_px) / 2;
     for (char c : title) {
-        draw_glyph_8x8(picture, x, top - frame_gap_px - 2 - cell_px / 2 + 1, static_cast<uint8_t>(c),
-                       frame_ink, box_ground);
-        x += cell_px;
+        draw_cell(picture, x, top - frame_gap_px - 2 - cell_h_px / 2 + 1, static_cast<uint8_t>(c), frame_ink,
+                  box_ground);
+        x += cell_w_px;
     }
     machine_.display().refresh();
 }
@@ -80,15 +106,9 @@ bool ConsoleBox::keys_may_come() const {
 void ConsoleBox::show(std::string_view cp437, unsigned hold_ms) {
     screen_->feed(cp437_to_utf8(cp437));
     redraw();
-    Clock& clock = machine_.clock();
-    const uint64_t until = clock.now_us() + uint64_t{hold_ms} * 1000;
-    while (clock.now_us() < until) {
-        bool polled = keys_may_come();
-        if (polled && machine_.keyboard().poll()) break; // the poll runs {shot}s too
-        if (!polled || clock.speed() == Speed::real)
-            clock.advance_to_us(std::min(until, clock.now_us() + 10000));
-        machine_.service();
-    }
+    // The poll runs the script's {shot}s too.
+    machine_.wait_until_us(machine_.clock().now_us() + uint64_t{hold_ms} * 1000,
+                           [this] { return keys_may_come() && machine_.keyboard().poll(); });
 }
 
 // Reads what the child has written so far and shows it. Once the child has
@@ -122,12 +142,18 @@ int ConsoleBox::run(const std::string& program, const std::vector<std::string>& 
     size.ws_col = static_cast<unsigned short>(screen_->columns());
     size.ws_row = static_cast<unsigned short>(screen_->rows());
     int master = -1;
+    std::fflush(nullptr); // nothing of ours buffered is left to the child's copy
+#ifdef __EMSCRIPTEN__
+    pid_t pid = page_spawn(program, args, environment, master);
+    if (pid < 0) return -1;
+#else
     pid_t pid = forkpty(&master, nullptr, nullptr, &size);
     if (pid < 0) return -1;
     if (pid == 0) {
         ::execve(program.c_str(), argv.data(), envp.data());
         _exit(126);
     }
+#endif
     master_ = master;
     child_ = pid;
 
@@ -152,7 +178,7 @@ int ConsoleBox::run(const std::string& program, const std::vector<std::string>& 
             send_end_of_input();
             key_requests_ = 0;
         }
-        if (::waitpid(pid, &status, WNOHANG) == pid) break;
+        if (child_ended(pid, status)) break;
         machine_.service();
         // A child waiting on a {wait} of the script: let program time run.
         bool hurry = key_requests_ > 0 && machine_.clock().speed() == Speed::instant;
@@ -167,13 +193,8 @@ int ConsoleBox::run(const std::string& program, const std::vector<std::string>& 
     // with the box at once; a person watching gets a moment to read it. Keys
     // typed meanwhile stay for the parent.
     Clock& clock = machine_.clock();
-    if (unread && clock.speed() == Speed::real) {
-        const uint64_t until = clock.now_us() + uint64_t{last_text_hold_ms} * 1000;
-        while (clock.now_us() < until) {
-            clock.advance_to_us(std::min(until, clock.now_us() + 10000));
-            machine_.service();
-        }
-    }
+    if (unread && clock.speed() == Speed::real)
+        machine_.wait_until_us(clock.now_us() + uint64_t{last_text_hold_ms} * 1000);
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;
@@ -189,15 +210,19 @@ void ConsoleBox::finish_child() {
             send_end_of_input();
             key_requests_ = 0;
         }
-        if (::waitpid(child_, &status, WNOHANG) == child_) {
+        if (child_ended(child_, status)) {
             child_ = -1;
             return;
         }
         pollfd p{master_, POLLIN, 0};
         ::poll(&p, 1, 10);
     }
+#ifdef __EMSCRIPTEN__
+    page_child_stop(child_);
+#else
     ::kill(child_, SIGTERM);
     ::waitpid(child_, &status, 0);
+#endif
     child_ = -1;
 }
 

@@ -155,8 +155,9 @@ TEST_F(Modes, ErrorsHaveTheirOwnTexts) {
     EXPECT_STRNE(grapherrormsg(-99), "");
 }
 
-// Without any display a window cannot open: initgraph reports it instead of
-// drawing nowhere. Runs in a fresh process, whose environment it may change.
+// Without any display a window cannot open: the program ends there with one
+// line saying so, rather than each program reporting it in its own words.
+// Runs in a fresh process, whose environment it may change.
 void start_without_display() {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
@@ -165,14 +166,13 @@ void start_without_display() {
     Machine::Use use(machine);
     int driver = DETECT, mode = 0;
     initgraph(&driver, &mode, "c:\\tc\\bgi");
-    int result = graphresult();
-    std::fprintf(stderr, "[%s]", grapherrormsg(result));
-    std::_Exit(result == grNotDetected && !Machine::current().display().has_mode() ? 0 : 1);
+    std::_Exit(0); // not reached
 }
 
-TEST_F(Modes, NoWindowMakesGraphresultNonZero) {
+TEST_F(Modes, NoWindowEndsTheProgramWithOneLine) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(start_without_display(), ::testing::ExitedWithCode(0), "window could not be opened");
+    EXPECT_EXIT(start_without_display(), ::testing::ExitedWithCode(1),
+                "no display found \\(VPC_DISPLAY=headless runs without one\\)");
 }
 
 TEST_F(Raster, LinesFollowStyleAndThickness) {
@@ -197,6 +197,11 @@ TEST_F(Raster, LinesFollowStyleAndThickness) {
          {{0, 0}, {1, 0}, {4, 0}, {5, 0}, {8, 0}, {9, 0}}},
         {"thick across a flat line", 2, 5, 4, 5, SOLID_LINE, 3, block(2, 4, 4, 6)},
         {"thick across a steep line", 5, 2, 5, 4, SOLID_LINE, 3, block(4, 2, 6, 4)},
+        {"upwards", 3, 6, 3, 2, SOLID_LINE, 1, block(3, 2, 3, 6)},
+        {"a thick point widens up and down", 3, 3, 3, 3, SOLID_LINE, 3, block(3, 2, 3, 4)},
+        {"thick flat line clipped at the top", 2, 0, 4, 0, SOLID_LINE, 3, block(2, 0, 4, 1)},
+        {"dashed upwards: the pattern starts at the first end", 0, 9, 0, 0, DOTTED_LINE, 1,
+         {{0, 9}, {0, 8}, {0, 5}, {0, 4}, {0, 1}, {0, 0}}},
         {"thickness 0 is visible", 2, 2, 6, 2, SOLID_LINE, 0, row_span(2, 2, 6)},
         {"thickness 2 is visible", 2, 2, 6, 2, SOLID_LINE, 2, row_span(2, 2, 6)},
     };

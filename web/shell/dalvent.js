@@ -14,8 +14,11 @@
   const config = window.dalventProgram; // {name, console, pointerLock}
   const params = new URLSearchParams(location.search);
   const settings = {};
-  for (const [k, v] of params) if (k.startsWith('VPC_')) settings[k] = v;
+  for (const [k, v] of params) if (k.startsWith('VPC_') || k === 'DALVENT_LOCK_FD') settings[k] = v;
   const headless = settings.VPC_DISPLAY === 'headless';
+  // A command's program started by another page's interpreter (see children
+  // below): its terminal is the parent's console box.
+  const childId = params.has('child') ? Number(params.get('child')) : 0;
   const scriptedInput = params.has('stdin') ? new TextEncoder().encode(params.get('stdin')) : null;
 
   // What the browser tests read back: the program's output bytes, its exit
@@ -39,15 +42,24 @@
     if (keyWaiter) { const w = keyWaiter; keyWaiter = null; w(); }
   }
 
-  if (!headless && window.Terminal) {
+  if (!headless && !childId && window.Terminal) {
     term = new Terminal({ cols: 80, rows: 25, convertEol: false, fontFamily: 'monospace', fontSize: 16 });
     term.open($('terminal'));
     term.onData((text) => typed(new TextEncoder().encode(text)));
   }
   const pendingOut = [];
   let flushQueued = false;
+  const toParent = [];
+  function flushToParent() {
+    if (toParent.length) window.parent.postMessage({ dalventChild: childId, out: toParent.splice(0) }, '*');
+  }
   function out(byte) {
     state.output.push(byte);
+    if (childId) {
+      if (!toParent.length) setTimeout(flushToParent, 0);
+      toParent.push(byte);
+      return;
+    }
     if (!term) return;
     pendingOut.push(byte);
     if (!flushQueued) {
@@ -205,7 +217,7 @@
     input.inputReady = () => keys.length > 0 || endOfInput;
     input.waitForInput = (wake) => { keyWaiter = wake; };
     input.stream_ops = Object.assign({}, input.stream_ops, { poll: () => (input.inputReady() ? 1 : 0) });
-    if (!scriptedInput && !headless) {
+    if (childId || (!scriptedInput && !headless)) {
       for (const fd of [0, 1, 2]) FS.getStream(fd).tty = { ops: {} };
     }
   }
@@ -243,9 +255,103 @@
     // Whatever the program wrote and did not sync goes to IndexedDB too.
     Module.FS.syncfs(false, () => {
       state.status = status;
+      if (childId) {
+        flushToParent();
+        window.parent.postMessage({ dalventChild: childId, status }, '*');
+      }
       statusLine.textContent = statusLine.dataset.ended.replace('%d', status);
     });
   }
 
-  if (config.console) showTerminal(true);
+  // ---- Children: the programs a command of ours runs, each in a hidden
+  // frame of its own page (fresh globals, its own exit). Its terminal is a
+  // device here: reading gives its output, writing sends it keys. ----
+  const childPrograms = ['ordena', 'zunda'];
+  const children = display.children = {
+    list: {},
+    next: 1,
+    page(name) {
+      const n = name.toLowerCase().replace(/\.(exe|com)$/, '');
+      return childPrograms.includes(n) ? n : null;
+    },
+    known(name) { return this.page(name) !== null; },
+    spawn(name, args, env) {
+      const page = this.page(name);
+      if (!page) return null;
+      const FS = Module.FS;
+      const id = this.next++;
+      const child = { id, path: '/dev/child' + id, out: [], keys: [], ready: false, ended: false, status: -1, frame: null };
+      const device = FS.makedev(100, id);
+      FS.registerDevice(device, {
+        open() {},
+        close() {},
+        read(stream, buffer, offset, length) {
+          if (!child.out.length) {
+            if (child.ended) return 0;
+            throw new FS.ErrnoError(6); // EAGAIN
+          }
+          const n = Math.min(length, child.out.length);
+          for (let i = 0; i < n; i++) buffer[offset + i] = child.out[i];
+          child.out.splice(0, n);
+          return n;
+        },
+        write(stream, buffer, offset, length) {
+          child.keys.push(...buffer.subarray(offset, offset + length));
+          children.sendKeys(child);
+          return length;
+        },
+        poll() { return (child.out.length ? 0x1 : 0) | (child.ended ? 0x10 : 0) | 0x4; },
+      });
+      FS.mkdev(child.path, 0o666, device);
+      const query = new URLSearchParams();
+      query.set('child', id);
+      for (const entry of env) {
+        const eq = entry.indexOf('=');
+        const key = entry.slice(0, eq);
+        const lent = key === 'DALVENT_LOCK_FD'; // the lock this page holds for the child
+        if (lent || (key.startsWith('VPC_') && key !== 'VPC_DRIVE_K' && key !== 'VPC_SHOTS')) query.set(key, entry.slice(eq + 1));
+      }
+      const frame = child.frame = document.createElement('iframe');
+      frame.hidden = true;
+      frame.src = page + '.html?' + query;
+      document.body.appendChild(frame);
+      this.list[id] = child;
+      return child;
+    },
+    sendKeys(child) {
+      if (!child.ready || !child.keys.length || !child.frame.contentWindow) return;
+      child.frame.contentWindow.postMessage({ dalventKeys: child.keys.splice(0) }, '*');
+    },
+    status(id) {
+      const child = this.list[id];
+      if (!child) return 0;
+      if (!child.ended || child.out.length) return -1;
+      this.forget(child);
+      return child.status;
+    },
+    stop(id) {
+      const child = this.list[id];
+      if (child) this.forget(child);
+    },
+    forget(child) {
+      child.frame.remove();
+      try { Module.FS.unlink(child.path); } catch (e) { /* gone already */ }
+      delete this.list[child.id];
+    },
+  };
+  window.addEventListener('message', (e) => {
+    const d = e.data || {};
+    if (d.dalventChild && !childId) {
+      const child = children.list[d.dalventChild];
+      if (!child) return;
+      if (d.ready) { child.ready = true; children.sendKeys(child); }
+      if (d.out) child.out.push(...d.out);
+      if (d.status !== undefined) { child.ended = true; child.status = d.status; }
+    } else if (d.dalventKeys && childId) {
+      typed(d.dalventKeys);
+    }
+  });
+  if (childId) window.parent.postMessage({ dalventChild: childId, ready: true }, '*');
+
+  if (config.console && !childId) showTerminal(true);
 })();

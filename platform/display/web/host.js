@@ -1,5 +1,9 @@
 // The browser build's additions to emscripten's JavaScript library.
 //
+// A poll with a timeout waits (Asyncify) until a descriptor is ready or the
+// time is up, yielding to the page meanwhile; emscripten's own answers at
+// once, which turns every timed wait on a terminal into a busy loop.
+//
 // A read of standard input waits for the page's terminal view: when fd 0
 // carries a waitForInput hook (web/shell/dalvent.js sets it) and nothing has
 // been typed yet, the read sleeps (Asyncify) until a key arrives. Without
@@ -26,5 +30,40 @@ mergeInto(LibraryManager.library, {
       });
     }
     return readNow();
+  },
+
+  __syscall_poll__deps: ['$FS'],
+  __syscall_poll: function(fds, nfds, timeout) {
+    function check() {
+      var ready = 0;
+      for (var i = 0; i < nfds; i++) {
+        var pollfd = fds + 8 * i; // int fd; short events; short revents
+        var fd = HEAP32[pollfd >> 2];
+        var events = HEAP16[(pollfd + 4) >> 1];
+        var mask = 0x20; // POLLNVAL
+        var stream = FS.getStream(fd);
+        if (stream) {
+          mask = 0x5; // POLLIN | POLLOUT
+          if (stream.stream_ops.poll) mask = stream.stream_ops.poll(stream);
+        }
+        mask &= events | 0x8 | 0x10; // POLLERR and POLLHUP are always reported
+        if (mask) ready++;
+        HEAP16[(pollfd + 6) >> 1] = mask;
+      }
+      return ready;
+    }
+    var now = check();
+    if (now || timeout === 0) return now;
+    return Asyncify.handleSleep(function(wakeUp) {
+      var start = Date.now();
+      (function again() {
+        var ready = check();
+        if (ready || (timeout > 0 && Date.now() - start >= timeout)) {
+          wakeUp(ready);
+          return;
+        }
+        setTimeout(again, 2);
+      })();
+    });
   },
 });
