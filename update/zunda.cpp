@@ -138,7 +138,7 @@ void apartar_cola(const char* ruta)
     if (!leer_todo(ruta, datos) || static_cast<long long>(datos.size()) != largo) fallar(ERROR_ACTUALIZAR);
     if (!apartar(Bytes(datos.end() - cola, datos.end())) || !pc::truncate(ruta, largo - cola))
         fallar(ERROR_ACTUALIZAR);
-    pc::printf("Aviso: el final de clientes.dat estaba dañado y se ha guardado en clientes.res."_cp);
+    pc::printf("%s", "Aviso: el final de clientes.dat estaba dañado y se ha guardado en clientes.res."_cp);
     getch();
 }
 
@@ -179,7 +179,7 @@ bool descartar_maestro_nuevo()
     bool leido = false;
     if (!es_maestro_a_medias(dat, leido)) {
         if (!leido || !apartar(dat)) return false;
-        pc::printf("Aviso: clientes.dat no era de una actualización a medias y se ha guardado en clientes.res."_cp);
+        pc::printf("%s", "Aviso: clientes.dat no era de una actualización a medias y se ha guardado en clientes.res."_cp);
         getch();
     }
     // On disk before the old master comes back: after a first run, whose
@@ -411,7 +411,7 @@ void preparar_historico()
     if (const size_t cola = log.size() % TAM_CLIENTE; cola != 0) {
         if (!apartar(Bytes(log.end() - static_cast<long>(cola), log.end()))) abortar();
         log.resize(log.size() - cola);
-        pc::printf("Aviso: el final de clientes.log estaba dañado y se ha guardado en clientes.res."_cp);
+        pc::printf("%s", "Aviso: el final de clientes.log estaba dañado y se ha guardado en clientes.res."_cp);
         getch();
     }
     Bytes nuevas = codificar(bajas);

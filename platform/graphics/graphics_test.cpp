@@ -539,6 +539,7 @@ TEST_F(Raster, SizesGrowEvenly) {
             heights.push_back(textheight("D"));
         }
         for (size_t i = 1; i < widths.size(); ++i) {
+            // NOLINTNEXTLINE(bugprone-integer-division): a tenth of the width in whole pixels
             EXPECT_NEAR(widths[i] - widths[i - 1], widths[0], 1.0 + widths[0] / 10) << "font " << font;
             EXPECT_NEAR(heights[i] - heights[i - 1], (heights[9] - heights[0]) / 9.0, 1.0) << "font " << font;
         }
