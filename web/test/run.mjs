@@ -180,10 +180,18 @@ async function pageRun(program, { keys, drive = {}, input }) {
   }
 }
 
+// A file that differs is left in build-web/test-failures, the page's and the
+// native one side by side.
+const failures = path.join(path.dirname(site), 'test-failures');
 function sameFiles(actual, expected, what) {
   assert.deepEqual(Object.keys(actual), Object.keys(expected), `${what}: the same files`);
   for (const name of Object.keys(expected)) {
-    assert.ok(actual[name].equals(expected[name]), `${what}: ${name} differs (${actual[name].length} bytes, native ${expected[name].length})`);
+    if (actual[name].equals(expected[name])) continue;
+    const base = path.join(failures, what.replace(/\W+/g, '_') + '_' + name.replace(/\//g, '_'));
+    fs.mkdirSync(failures, { recursive: true });
+    fs.writeFileSync(base + '.page', actual[name]);
+    fs.writeFileSync(base + '.native', expected[name]);
+    assert.fail(`${what}: ${name} differs (${actual[name].length} bytes, native ${expected[name].length}); both in ${base}.*`);
   }
 }
 
