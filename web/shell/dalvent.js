@@ -42,8 +42,10 @@
     if (keyWaiter) { const w = keyWaiter; keyWaiter = null; w(); }
   }
 
+  // The terminal view: a line end starts the next line at its left, as on a
+  // terminal whose line discipline adds the CR (ONLCR).
   if (!headless && !childId && window.Terminal) {
-    term = new Terminal({ cols: 80, rows: 25, convertEol: false, fontFamily: 'monospace', fontSize: 16 });
+    term = new Terminal({ cols: 80, rows: 25, convertEol: true, fontFamily: 'monospace', fontSize: 16 });
     term.open($('terminal'));
     term.onData((text) => typed(new TextEncoder().encode(text)));
   }
@@ -345,7 +347,9 @@
       const child = children.list[d.dalventChild];
       if (!child) return;
       if (d.ready) { child.ready = true; children.sendKeys(child); }
-      if (d.out) child.out.push(...d.out);
+      // The child's terminal turns each line end into CR LF, as a
+      // pseudo-terminal's line discipline does (ONLCR).
+      if (d.out) for (const b of d.out) { if (b === 10) child.out.push(13); child.out.push(b); }
       if (d.status !== undefined) { child.ended = true; child.status = d.status; }
     } else if (d.dalventKeys && childId) {
       typed(d.dalventKeys);

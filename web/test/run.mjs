@@ -235,7 +235,7 @@ test('veltris: Altas, then Actualizar runs ordena and zunda in the page', async 
   // The merge ran: both new clients are in the master file, the movements gone.
   const master = web.drive['files/clientes.dat'];
   assert.equal(master.length, 5 * 66);
-  assert.equal(master.subarray(3 * 66 + 2, 3 * 66 + 8).toString('latin1'), 'I\xa4igo');
+  assert.equal(master.subarray(3 * 66 + 2, 3 * 66 + 7).toString('latin1'), 'I\xa4igo');
   assert.ok(!web.drive['files/clientes.mov'] || web.drive['files/clientes.mov'].length === 0);
 });
 
