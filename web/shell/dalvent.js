@@ -224,6 +224,38 @@
     }
   }
 
+  // Drive K is shared by every tab of the site, each with a copy in memory.
+  // A sync, either way, carries only what changed on its side: a file newer
+  // than the other side's copy, a file the other side never had, and the
+  // removal of one that both had at the last sync. So a tab that syncs never
+  // puts back an older copy over another tab's newer file, nor drops a file
+  // another tab made since, and loading never drops a file this tab made.
+  function mergeBySync(IDBFS) {
+    if (IDBFS.mergeBySync) return;
+    IDBFS.mergeBySync = true;
+    const reconcile = IDBFS.reconcile;
+    let lastSync = 0;
+    IDBFS.reconcile = (src, dst, callback) => {
+      const started = Date.now();
+      const from = Object.assign({}, src.entries);
+      const to = Object.assign({}, dst.entries);
+      const leave = (key, entry) => { from[key] = entry; to[key] = entry; };
+      for (const key of Object.keys(src.entries)) {
+        const e = src.entries[key], e2 = dst.entries[key];
+        if (e2 && e.timestamp.getTime() < e2.timestamp.getTime()) leave(key, e2);
+      }
+      const kept = Object.keys(dst.entries).filter((key) => !src.entries[key] && dst.entries[key].timestamp.getTime() > lastSync);
+      for (const key of Object.keys(dst.entries)) {
+        if (src.entries[key]) continue;
+        if (kept.includes(key) || kept.some((k) => k.startsWith(key + '/'))) leave(key, dst.entries[key]);
+      }
+      reconcile(Object.assign({}, src, { entries: from }), Object.assign({}, dst, { entries: to }), (err) => {
+        if (!err) lastSync = started;
+        callback(err);
+      });
+    };
+  }
+
   window.Module = {
     arguments: [],
     thisProgram: config.name,
@@ -240,6 +272,7 @@
       FS.mkdirTree(settings.VPC_SHOTS);
       // Drive K: one IndexedDB store for the whole site, loaded before main.
       FS.mkdir('/k');
+      mergeBySync(FS.filesystems.IDBFS);
       FS.mount(FS.filesystems.IDBFS, {}, '/k');
       Module.addRunDependency('drive-k');
       FS.syncfs(true, (err) => {

@@ -10,7 +10,7 @@
 // CHROMIUM names the browser when it is not `chromium` on PATH.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync, execFileSync } from 'node:child_process';
+import { spawn, spawnSync, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -26,6 +26,7 @@ if (!site || !nativeBin) {
 const clock = '1995-03-14T10:20:30';
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'dalvent-web-'));
 let server, browser;
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function chromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -94,9 +95,9 @@ function writeTree(dir, files) {
 
 // ---- One scripted session, natively and in the page. ----
 let runs = 0;
-function nativeRun(program, { keys, drive = {}, input }) {
+function nativeRun(program, { keys, drive = {}, input, k: sharedK }) {
   const dir = path.join(scratch, `native-${++runs}`);
-  const k = path.join(dir, 'k');
+  const k = sharedK ?? path.join(dir, 'k');
   const shots = path.join(dir, 'shots');
   fs.mkdirSync(k, { recursive: true });
   fs.mkdirSync(shots, { recursive: true });
@@ -272,6 +273,49 @@ test('console programs print in the page as natively', async () => {
   }
 });
 
+test('two tabs on one dictionary: the second lexaro refuses as a second one does natively', async () => {
+  // Natively: a lexaro that holds the dictionary for a few seconds, and a
+  // second one started meanwhile.
+  const k = path.join(scratch, 'two-lexaros');
+  writeTree(k, someWords);
+  const first = spawn(path.join(nativeBin, 'lexaro'), [], {
+    env: { PATH: process.env.PATH, HOME: scratch, VPC_DISPLAY: 'headless', VPC_SPEED: 'real',
+      VPC_DRIVE_K: k, VPC_KEYS: '{wait:6000}' }, stdio: 'ignore' });
+  const firstEnded = new Promise((resolve) => first.on('exit', resolve));
+  await pause(1500);
+  const second = nativeRun('lexaro', { keys: '{shot:segundo}x', k });
+  first.kill();
+  await firstEnded;
+  assert.equal(second.status, 1, 'the native second lexaro refused');
+
+  // In the browser: a tab where lexaro runs, and a second tab.
+  await setDrive(someWords);
+  const { page: tab } = await windowPage('lexaro');
+  try {
+    await tab.waitForFunction(async () => (await navigator.locks.query()).held.length > 0, { timeout: 10000 });
+    const page = await browser.newPage();
+    try {
+      await page.goto(pageAddress('lexaro', { VPC_DISPLAY: 'headless', VPC_SPEED: 'instant', VPC_CLOCK: clock, VPC_KEYS: '{shot:segundo}x' }));
+      const r = await ended(page);
+      assert.equal(r.status, second.status);
+      sameFiles(r.shots, second.shots, 'the second lexaro');
+    } finally {
+      await page.close();
+    }
+  } finally {
+    await tab.close();
+  }
+  // The closed tab let the dictionary go, as a process that ends does.
+  const page = await browser.newPage();
+  try {
+    await page.goto(pageAddress('lexaro', { VPC_DISPLAY: 'headless', VPC_SPEED: 'instant', VPC_CLOCK: clock, VPC_KEYS: '{shot:inicio}' }));
+    const r = await ended(page);
+    assert.equal(r.status, 3, 'lexaro ran once the first tab had closed');
+  } finally {
+    await page.close();
+  }
+});
+
 // ---- Real key and mouse events in window mode. ----
 async function windowPage(program) {
   const page = await browser.newPage();
@@ -283,7 +327,6 @@ async function windowPage(program) {
   await page.focus('#screen');
   return { page, problems };
 }
-const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
 test('veltris in window mode: a client with ñ typed on the keyboard reaches drive K', async () => {
   await setDrive(threeClients);
