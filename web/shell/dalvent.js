@@ -80,11 +80,14 @@
   function fit() {
     if (!image) return;
     const box = $('frame').getBoundingClientRect();
-    // 4:3, whole multiples of the picture when they fit (as the native window).
+    // 4:3, whole multiples of the picture when they fit (as the native
+    // window), counted in the screen's own pixels so each picture pixel is
+    // a whole square of them on a high-density screen too.
+    const dpr = window.devicePixelRatio || 1;
     let w = box.width, h = Math.min(box.height || w * 3 / 4, w * 3 / 4);
     w = h * 4 / 3;
-    const k = Math.floor(Math.min(w / 640, h / 480));
-    if (k >= 1) { w = 640 * k; h = 480 * k; }
+    const k = Math.floor(Math.min(w * dpr / 640, h * dpr / 480));
+    if (k >= 1) { w = 640 * k / dpr; h = 480 * k / dpr; }
     canvas.style.width = w + 'px';
     canvas.style.height = h + 'px';
   }

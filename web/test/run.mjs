@@ -373,6 +373,45 @@ test('veltris in window mode: a client with ñ typed on the keyboard reaches dri
   }
 });
 
+function movement(kind, code, name, surnames, address, phone) {
+  const b = Buffer.alloc(63);
+  b.write(kind, 0, 'latin1');
+  b.writeInt16LE(code, 1);
+  b.write(name, 3, 'latin1');
+  b.write(surnames, 13, 'latin1');
+  b.write(address, 33, 'latin1');
+  b.write(phone, 53, 'latin1');
+  return b;
+}
+
+test('zunda in the terminal view: its text on screen, keys typed there, the files as natively', async () => {
+  const drive = {
+    'files/clientes.dat': client(1, 'Luis', 'Ruiz', 'Sol 2', '922'),
+    'files/clientes.mov': movement('A', 2, 'Eva', 'Pe\xa4a', 'Luna 3', '933'),
+    'files/clientes.cdg': Buffer.from([2, 0]),
+  };
+  const native = nativeRun('zunda', { drive, input: '\r\r\r' });
+  await setDrive(drive);
+  const page = await browser.newPage();
+  const problems = [];
+  watchErrors(page, problems);
+  try {
+    await page.goto(`${server.url}/zunda.html`);
+    const screen = () => page.evaluate(() => document.querySelector('#terminal .xterm-rows')?.textContent ?? '');
+    await page.waitForFunction(() => (document.querySelector('#terminal .xterm-rows')?.textContent ?? '').includes('Peña'), { timeout: 20000 });
+    assert.match(await screen(), /Eva/);
+    for (let i = 0; i < 20 && (await page.evaluate(() => window.dalvent.status)) === null; i++) {
+      await page.keyboard.press('Enter');
+      await pause(200);
+    }
+    assert.equal(await page.evaluate(() => window.dalvent.status), native.status);
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+  }
+  sameFiles(await getDrive(), native.drive, 'zunda drive K');
+});
+
 test('kobran4 in window mode: keys go through the five parts at a steady frame rate', async () => {
   const { page, problems } = await windowPage('kobran4');
   try {
