@@ -229,17 +229,17 @@
 
   // Drive K is shared by every tab of the site, each with a copy in memory.
   // A sync, either way, carries only what changed on its side: a file newer
-  // than the other side's copy, a file the other side never had, and the
-  // removal of one that both had at the last sync. So a tab that syncs never
-  // puts back an older copy over another tab's newer file, nor drops a file
-  // another tab made since, and loading never drops a file this tab made.
+  // than the other side's copy, a file the other side lacks, and the removal
+  // of a file that both sides had, unchanged, at this tab's last sync. So a
+  // tab never puts an older copy over another tab's newer file, nor drops a
+  // file another tab made or changed since, and loading never drops a file
+  // this tab made.
   function mergeBySync(IDBFS) {
     if (IDBFS.mergeBySync) return;
     IDBFS.mergeBySync = true;
     const reconcile = IDBFS.reconcile;
-    let lastSync = 0;
+    let synced = new Map(); // path -> time, as both sides had it after the last sync
     IDBFS.reconcile = (src, dst, callback) => {
-      const started = Date.now();
       const from = Object.assign({}, src.entries);
       const to = Object.assign({}, dst.entries);
       const leave = (key, entry) => { from[key] = entry; to[key] = entry; };
@@ -247,13 +247,14 @@
         const e = src.entries[key], e2 = dst.entries[key];
         if (e2 && e.timestamp.getTime() < e2.timestamp.getTime()) leave(key, e2);
       }
-      const kept = Object.keys(dst.entries).filter((key) => !src.entries[key] && dst.entries[key].timestamp.getTime() > lastSync);
+      const kept = Object.keys(dst.entries).filter((key) =>
+        !src.entries[key] && synced.get(key) !== dst.entries[key].timestamp.getTime());
       for (const key of Object.keys(dst.entries)) {
         if (src.entries[key]) continue;
         if (kept.includes(key) || kept.some((k) => k.startsWith(key + '/'))) leave(key, dst.entries[key]);
       }
       reconcile(Object.assign({}, src, { entries: from }), Object.assign({}, dst, { entries: to }), (err) => {
-        if (!err) lastSync = started;
+        if (!err) synced = new Map(Object.entries(from).map(([k, e]) => [k, e.timestamp.getTime()]));
         callback(err);
       });
     };

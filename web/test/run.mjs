@@ -463,6 +463,28 @@ test('pindor in window mode: the pointer follows the mouse, Esc ends', async () 
   }
 });
 
+test('two tabs on one drive: a tab that ends keeps the files another tab wrote meanwhile', async () => {
+  await setDrive(threeClients);
+  const { page: tab, problems } = await windowPage('veltris');
+  try {
+    // While veltris runs with its copy of the drive, the dictionary arrives
+    // from elsewhere, and the client counter changes.
+    await withIndex((page) => page.evaluate(async (words) => {
+      await new Promise((r) => setTimeout(r, 20)); // a later time than the tab's copy
+      await window.driveK.put({ 'files/lexaro.bsd': new Uint8Array(words), 'files/clientes.cdg': new Uint8Array([9, 0]) });
+    }, [...someWords['files/lexaro.bsd']]));
+    await tab.keyboard.press('Escape');
+    await tab.waitForFunction(() => window.dalvent.status !== null, { timeout: 10000 });
+    assert.deepEqual(problems, []);
+  } finally {
+    await tab.close();
+  }
+  const drive = await getDrive();
+  assert.ok(drive['files/lexaro.bsd']?.equals(someWords['files/lexaro.bsd']), 'the dictionary was dropped');
+  assert.deepEqual([...drive['files/clientes.cdg']], [9, 0], 'an older copy was put back');
+  assert.ok(drive['files/clientes.dat'].equals(threeClients['files/clientes.dat']));
+});
+
 // ---- Drive K out of the browser and back. ----
 test('drive K: downloaded as a zip and loaded back, byte for byte; a wrong file refused', async () => {
   const native = nativeRun('veltris', { keys: '{enter}{enter}Ana{enter}Sol{enter}Luz 1{enter}977{enter}s', drive: threeClients });
