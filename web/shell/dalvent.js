@@ -22,8 +22,9 @@
   const scriptedInput = params.has('stdin') ? new TextEncoder().encode(params.get('stdin')) : null;
 
   // What the browser tests read back: the program's output bytes, its exit
-  // status, and the files of its file system (Module.FS).
-  const state = window.dalvent = { output: [], status: null, ready: false, fps: 0 };
+  // status, the frame rate, the speaker's tones (Hz, 0 for silence), and the
+  // files of its file system (Module.FS).
+  const state = window.dalvent = { output: [], status: null, ready: false, fps: 0, tones: [] };
 
   const $ = (id) => document.getElementById(id);
   const canvas = $('screen');
@@ -123,7 +124,10 @@
         fpsSince = now;
       }
     },
-    tone(hz) { speaker.tone(hz); },
+    tone(hz) {
+      if (state.tones.length < 1000) state.tones.push(hz);
+      speaker.tone(hz);
+    },
   };
 
   // ---- Keys and pointer on the picture. ----

@@ -328,7 +328,7 @@ async function windowPage(program) {
   return { page, problems };
 }
 
-test('veltris in window mode: a client with ñ typed on the keyboard reaches drive K', async () => {
+test('veltris in window mode: a client with ñ typed on the keyboard reaches drive K; an error beeps', async () => {
   await setDrive(threeClients);
   const { page, problems } = await windowPage('veltris');
   try {
@@ -367,6 +367,12 @@ test('veltris in window mode: a client with ñ typed on the keyboard reaches dri
     assert.equal(mov.subarray(3, 9).toString('latin1'), 'Bego\xa4a');
     assert.equal(mov.subarray(13, 19).toString('latin1'), 'Ib\xa0\xa4ez');
     assert.equal(await page.evaluate(() => window.dalvent.status), null, 'veltris still runs');
+    // "Bajas" of a client that does not exist: the error beeps.
+    await key('ArrowDown');
+    await key('Enter');
+    await type('9');
+    await key('Enter');
+    await page.waitForFunction(() => window.dalvent.tones.some((hz) => hz > 0), { timeout: 5000 });
     assert.deepEqual(problems, []);
   } finally {
     await page.close();
