@@ -12,7 +12,7 @@ PRESET ?= dev
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build programs run demo test install uninstall package sanitize bench fuzz web web-test clean
+.PHONY: all build programs run demo test goldens install uninstall package sanitize bench fuzz web web-test clean
 
 all: build
 
@@ -49,6 +49,10 @@ uninstall:
 # A Debian package under build/.
 package: build
 	cmake --build build --target package
+
+# Writes every golden picture anew after an intended change (testing/README.md).
+goldens: build
+	SUITE_REGENERATE_GOLDENS=1 ctest --preset $(PRESET) -R Golden -j $(JOBS)
 
 # Tests again under the address and undefined-behaviour sanitizers.
 sanitize:

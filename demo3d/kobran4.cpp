@@ -6,7 +6,6 @@
 #include "pc/arguments.h"
 #include "pc/conio.h"
 #include "pc/dos.h"
-#include "pc/machine.h"
 #include "pc/vga.h"
 
 namespace kobran4 {
@@ -88,9 +87,8 @@ void run_part(void (*draw)()) {
 }
 
 int run() {
-    Machine& machine = Machine::current();
-    install_dos_services(machine);
-    vga = install_vga(machine).window();
+    install_dos_services();
+    vga = install_vga().window();
 
     set_text_mode();
     for (const char* line : intro) pc::printf("%s\n", line);

@@ -207,15 +207,17 @@ protected:
     crashtest::Recording recorded(const std::vector<std::string>& argv, const std::string& keys = "") const {
         return crashtest::record(argv, env(keys), k_);
     }
-    // A file of the state without hidden leftovers of replacements; "" when missing.
+    // A file of the state; "" when missing.
     static std::string in(const Files& f, const std::string& name) {
         auto it = f.find("files/" + name);
         return it == f.end() ? std::string() : it->second;
     }
+    // The state without hidden leftovers of replacements and without the
+    // client files lock, which stays once made.
     static Files visible(const Files& f) {
         Files out;
         for (const auto& [name, bytes] : f)
-            if (name.rfind("files/.", 0) != 0) out[name] = bytes;
+            if (name.rfind("files/.", 0) != 0 && name != "files/clientes.lck") out[name] = bytes;
         return out;
     }
 };
@@ -285,6 +287,9 @@ TEST_P(ZundaPowerLoss, TheNextRunEndsTheMergeWhole) {
         EXPECT_EQ(in(now, "clientes.dat"), c.merged);
         EXPECT_FALSE(now.contains("files/clientes.tmp"));
         EXPECT_FALSE(now.contains("files/clientes.mov"));
+        // Nothing was taken for damage: a state zunda itself left is never
+        // set aside for the user to look at.
+        EXPECT_FALSE(now.contains("files/clientes.res")) << again.output;
         // Each deleted client is in the log; a merge cut off after the log
         // was written and run again may log it a second time.
         std::string log = in(now, "clientes.log");

@@ -185,7 +185,10 @@ bool descartar_maestro_nuevo()
         pc::printf("Aviso: clientes.dat no era de una actualización a medias y se ha guardado en clientes.res."_cp);
         getch();
     }
-    return pc::remove(FICHERO_MAESTRO) == 0;
+    // On disk before the old master comes back: after a first run, whose
+    // empty stand-in then goes, a cut could otherwise leave the half-made one
+    // alone as the master.
+    return pc::remove(FICHERO_MAESTRO) == 0 && pc::sync_folder(FICHERO_MAESTRO);
 }
 
 // The old master back under its own name (after a first run: no master), in
@@ -398,6 +401,14 @@ void preparar_historico()
 {
     Bytes log;
     if (!leer_todo(FICHERO_HISTORICO, log)) abortar();
+    // A torn end (damage from outside: the log is only ever replaced whole)
+    // would shift every client logged after it: it is kept in clientes.res.
+    if (const size_t cola = log.size() % TAM_CLIENTE; cola != 0) {
+        if (!apartar(Bytes(log.end() - static_cast<long>(cola), log.end()))) abortar();
+        log.resize(log.size() - cola);
+        pc::printf("Aviso: el final de clientes.log estaba dañado y se ha guardado en clientes.res."_cp);
+        getch();
+    }
     Bytes nuevas = codificar(bajas);
     log.insert(log.end(), nuevas.begin(), nuevas.end());
     std::FILE* f = pc::fopen(FICHERO_HISTORICO_NUEVO, "wb"); // one write of the whole log
@@ -417,7 +428,9 @@ void terminar()
     cerrar(maestmp);
     bool cerrado = std::fclose(maes) == 0;
     maes = nullptr;
-    if (!cerrado) abortar();
+    // The new master's name too: it was made after the old master moved
+    // aside, and a cut could otherwise keep the movements' removal and lose it.
+    if (!cerrado || !pc::sync_folder(FICHERO_MAESTRO)) abortar();
     if (!bajas.empty()) preparar_historico();
     if (pc::remove(FICHERO_MOVIMIENTOS) != 0) abortar();
     if (!pc::sync_folder(FICHERO_MOVIMIENTOS)) fallar(ERROR_ACTUALIZAR);

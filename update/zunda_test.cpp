@@ -49,6 +49,12 @@ std::string alta(int16_t codigo)
     return n + " \nNom" + n + " \nApe" + n + " \nDir" + n + " \nTel" + n;
 }
 
+Bytes con_cola(Bytes b, size_t n)
+{
+    b.resize(b.size() + n, 0);
+    return b;
+}
+
 class Zunda : public ::testing::Test {
 protected:
     void SetUp() override { fs::create_directories(raiz / "files"); }
@@ -207,6 +213,22 @@ TEST_F(Zunda, DeletedClientsAreAppendedToTheLog)
     EXPECT_EQ(contenido("clientes.log"), maestro_de({cliente(7), cliente(1)}));
 }
 
+// A log with a torn end (damage from outside) would shift every client
+// logged after it: the end is kept in clientes.res and the new deletion
+// starts on a whole record.
+TEST_F(Zunda, TornEndOfTheLogIsSetAsideBeforeTheDeletedClient)
+{
+    poner("clientes.dat", maestro_de({cliente(1), cliente(2)}));
+    poner("clientes.log", con_cola(maestro_de({cliente(7)}), 9));
+    poner("clientes.mov", movimientos_de({mov('B', 1, "Mov")}));
+    auto r = zunda();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "Dando de baja...Aviso: el final de clientes.log estaba dañado y se ha guardado en clientes.res.");
+    EXPECT_EQ(contenido("clientes.log"), maestro_de({cliente(7), cliente(1)}));
+    EXPECT_EQ(contenido("clientes.res"), Bytes(9, 0));
+    EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(2)}));
+}
+
 TEST_F(Zunda, NoMovementsIsNothingToDo)
 {
     poner("clientes.dat", maestro_de({cliente(1)}));
@@ -238,12 +260,6 @@ TEST_P(Rechazo, LeavesEveryFileAsItWas)
     EXPECT_EQ(contenido("clientes.dat"), caso.maestro);
     EXPECT_EQ(contenido("clientes.mov"), caso.movimientos);
     EXPECT_EQ(quedan(), (std::vector<std::string>{"clientes.dat", "clientes.lck", "clientes.mov"}));
-}
-
-Bytes con_cola(Bytes b, size_t n)
-{
-    b.resize(b.size() + n, 0);
-    return b;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -56,6 +56,7 @@ public:
     }
 
     void clear() {
+        terminal_.flush(); // what was written before the clear is seen (or logged) first
         switch (route()) {
         case ConsoleRoute::text_screen:
             text_screen_->clear();
@@ -92,6 +93,7 @@ public:
 
     // A key byte; an extended key is 0, then its scan code on the next call.
     uint8_t read_key(bool echo) {
+        terminal_.flush(); // the text mirrored beside a text screen is seen before the wait
         uint8_t key = machine_.has_screen() ? machine_.keyboard().read() : terminal_.read_key();
         bool is_scan = after_prefix_;
         after_prefix_ = !is_scan && key == 0;
@@ -104,6 +106,7 @@ public:
     }
 
     bool key_waiting() {
+        terminal_.flush();
         if (machine_.has_screen()) return machine_.keyboard().poll();
         if (terminal_.key_waiting()) return true;
         // An empty poll moves an instant clock on, as the machine's keyboard does.

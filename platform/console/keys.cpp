@@ -3,6 +3,7 @@
 // hands to a child. The first sequence of a scan code is the one we send.
 #include "pc/console.h"
 #include "pc/cp437.h"
+#include "pc/scan_codes.h"
 
 #include <charconv>
 
@@ -15,22 +16,25 @@ struct KeySequence {
 };
 
 // xterm and Linux console forms; "[1;3P" style Alt forms are handled below.
+constexpr uint8_t f(int n) { return scan::function_key(n); }
+
 constexpr KeySequence sequences[] = {
-    {"[A", 72},    {"[B", 80},    {"[C", 77},   {"[D", 75}, // arrows
-    {"OA", 72},    {"OB", 80},    {"OC", 77},   {"OD", 75},
-    {"[H", 71},    {"OH", 71},    {"[1~", 71},  {"[7~", 71}, // Home
-    {"[F", 79},    {"OF", 79},    {"[4~", 79},  {"[8~", 79}, // End
-    {"[2~", 82},   {"[3~", 83},   {"[5~", 73},  {"[6~", 81}, // Ins Del PgUp PgDn
-    {"OP", 59},    {"OQ", 60},    {"OR", 61},   {"OS", 62},  // F1-F4
-    {"[11~", 59},  {"[12~", 60},  {"[13~", 61}, {"[14~", 62},
-    {"[15~", 63},  {"[17~", 64},  {"[18~", 65}, {"[19~", 66}, // F5-F10
-    {"[20~", 67},  {"[21~", 68},  {"[[A", 59},  {"[[B", 60},
-    {"[[C", 61},   {"[[D", 62},   {"[[E", 63}, // Linux console
-    {"[23~", 133}, {"[24~", 134},              // F11 F12
-    {"[E", 76},    {"OE", 76},    {"[G", 76},  // keypad 5
+    {"[A", scan::up},        {"[B", scan::down},      {"[C", scan::right},     {"[D", scan::left},
+    {"OA", scan::up},        {"OB", scan::down},      {"OC", scan::right},     {"OD", scan::left},
+    {"[H", scan::home},      {"OH", scan::home},      {"[1~", scan::home},     {"[7~", scan::home},
+    {"[F", scan::end},       {"OF", scan::end},       {"[4~", scan::end},      {"[8~", scan::end},
+    {"[2~", scan::insert},   {"[3~", scan::del},      {"[5~", scan::page_up},  {"[6~", scan::page_down},
+    {"OP", f(1)},            {"OQ", f(2)},            {"OR", f(3)},            {"OS", f(4)},
+    {"[11~", f(1)},          {"[12~", f(2)},          {"[13~", f(3)},          {"[14~", f(4)},
+    {"[15~", f(5)},          {"[17~", f(6)},          {"[18~", f(7)},          {"[19~", f(8)},
+    {"[20~", f(9)},          {"[21~", f(10)},         {"[[A", f(1)},           {"[[B", f(2)}, // Linux console
+    {"[[C", f(3)},           {"[[D", f(4)},           {"[[E", f(5)},
+    {"[23~", f(11)},         {"[24~", f(12)},
+    {"[E", scan::keypad_5},  {"OE", scan::keypad_5},  {"[G", scan::keypad_5},
 };
 
-constexpr uint8_t f1 = 59, f10 = 68, alt_f1 = 104, alt_f10 = 113;
+constexpr uint8_t f1 = scan::f1, f10 = f(10), alt_f1 = scan::alt_f1,
+                  alt_f10 = scan::function_key(10, scan::Shift::alt);
 constexpr int alt_modifier = 3; // xterm's modifier parameter for Alt
 
 std::string_view first_sequence(uint8_t scan) {
@@ -69,9 +73,9 @@ std::optional<uint8_t> scan_code_of_sequence(std::string_view seq) {
 std::string terminal_key_bytes(uint8_t code, bool extended) {
     std::string out;
     if (!extended) {
-        if (code == 13)
+        if (code == key_char::enter)
             out = "\r";
-        else if (code == 8)
+        else if (code == key_char::backspace)
             out = "\x7f";
         else if (code < 128)
             out = std::string(1, static_cast<char>(code));

@@ -43,14 +43,16 @@ HostTerminal::~HostTerminal() {
     restore();
 }
 
+// Text goes out through stdio's standard output, so it keeps its order with
+// whatever the program writes there itself and is buffered as stdio buffers
+// it: by line on a terminal, in blocks to a file or a pipe. flush() sends
+// it on before anything that waits for the user or hands the output on.
 void HostTerminal::send(std::string_view bytes) {
-    std::fflush(stdout); // keep order with anything written through stdio
-    while (!bytes.empty()) {
-        ssize_t n = ::write(out_, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return; // output gone (closed pipe): nothing to show it on
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+void HostTerminal::flush() {
+    std::fflush(stdout);
 }
 
 void HostTerminal::write(std::string_view cp437) {
@@ -182,6 +184,7 @@ uint8_t HostTerminal::read_key() {
         if (eof_) return 13;
         enter_raw();
         if (in_box_ && ahead_.empty()) send(console_box_key_request);
+        flush(); // the user (or the box) reads what we wrote before answering
         int b = next_byte(-1);
         if (b == end_of_input) {
             eof_ = true;
@@ -205,6 +208,7 @@ uint8_t HostTerminal::read_key() {
 }
 
 bool HostTerminal::key_waiting() {
+    flush(); // a program polling for a key shows what it wrote first
     if (!pending_.empty() || !ahead_.empty() || eof_) return true;
     enter_raw(); // a terminal in line mode would hold the key back until Enter
     pollfd p{in_, POLLIN, 0};

@@ -23,6 +23,7 @@ bool Display::set_mode(const std::string& name, int width, int height, int colou
     if (!backend_->open(title_, width, height)) {
         open_ = false;
         mode_.clear();
+        if (no_output_) no_output_();
         return false;
     }
     open_ = true;
@@ -53,6 +54,10 @@ void Display::refresh(bool force) {
     if (!force && now - last_show_ms_ < refresh_ms) return;
     last_show_ms_ = now;
     backend_->show(rendered(true));
+}
+
+void Display::set_title_note(const std::string& note) {
+    backend_->set_title(note.empty() ? title_ : title_ + " - " + note);
 }
 
 bool Display::snapshot(const std::string& path) {

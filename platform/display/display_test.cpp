@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 namespace pc {
 namespace {
 
@@ -43,6 +46,44 @@ TEST(Display, WindowWithoutADisplayFailsCleanly) {
     Display d(make_window_backend(), "test");
     EXPECT_FALSE(d.set_mode("640x480x16", 640, 480, 16));
     EXPECT_FALSE(d.has_mode());
+}
+
+} // namespace
+} // namespace pc
+
+namespace pc {
+namespace {
+
+TEST(Placement, FourThreeCentredInEachScaling) {
+    struct Case {
+        Scaling scaling;
+        int out_w, out_h, pic_w, pic_h;
+        Placement expected;
+    };
+    const Case cases[] = {
+        // Full screen on a laptop: the whole height, each pixel doubled, then
+        // brought down smoothly to 1.6 times.
+        {Scaling::sharp, 1366, 768, 640, 480, {171, 0, 1024, 768, 2, 2, true}},
+        // Mode 13h and the 400-line text mode: whole factors per axis.
+        {Scaling::sharp, 1920, 1080, 320, 200, {240, 0, 1440, 1080, 5, 6, true}},
+        {Scaling::sharp, 1920, 1080, 720, 400, {240, 0, 1440, 1080, 2, 3, true}},
+        // An exact multiple needs no smoothing of its own.
+        {Scaling::sharp, 1280, 960, 640, 480, {0, 0, 1280, 960, 2, 2, true}},
+        // A window smaller than the picture.
+        {Scaling::sharp, 400, 400, 640, 480, {0, 50, 400, 300, 1, 1, true}},
+        {Scaling::fit, 1000, 600, 640, 400, {100, 0, 800, 600, 1, 1, true}},
+        {Scaling::integer, 1366, 768, 640, 480, {363, 144, 640, 480, 1, 1, false}},
+        {Scaling::integer, 1920, 1080, 320, 200, {320, 60, 1280, 960, 1, 1, false}},
+        {Scaling::integer, 600, 600, 640, 480, {0, 75, 600, 450, 1, 1, false}},
+    };
+    for (const auto& c : cases) {
+        Placement p = place_picture(c.scaling, c.out_w, c.out_h, c.pic_w, c.pic_h);
+        const Placement& e = c.expected;
+        SCOPED_TRACE(std::to_string(c.out_w) + "x" + std::to_string(c.out_h) + " picture " +
+                     std::to_string(c.pic_w) + "x" + std::to_string(c.pic_h));
+        EXPECT_EQ(std::tie(p.x, p.y, p.w, p.h), std::tie(e.x, e.y, e.w, e.h));
+        EXPECT_EQ(std::tie(p.enlarge_x, p.enlarge_y, p.smooth), std::tie(e.enlarge_x, e.enlarge_y, e.smooth));
+    }
 }
 
 } // namespace

@@ -190,7 +190,8 @@ public:
         if (program.empty()) program = page_program(words[0]);
 #endif
         if (program.empty()) {
-            std::string message = words[0] + ": no such command or program";
+            // The words a PC's command interpreter answers with.
+            std::string message = "Bad command or file name";
             if (boxed)
                 ConsoleBox(machine_, words[0]).show(message, not_found_hold_ms);
             else

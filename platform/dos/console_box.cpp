@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -22,7 +23,9 @@
 namespace pc {
 namespace {
 
-constexpr int cell_px = 8;
+// A text cell as a PC's BIOS draws one in a 480-line graphics mode: the 8x16
+// font of the VGA's text mode.
+constexpr int cell_w_px = 8, cell_h_px = 16;
 constexpr int box_columns = 78, box_rows = 25;
 constexpr uint8_t text_ink = 7, box_ground = 0, frame_ink = 15;
 constexpr int frame_gap_px = 4; // between the cells and the frame line
@@ -31,6 +34,16 @@ constexpr int finish_timeout_ms = 10000;
 // How long the box stays up, at real speed, when its program's last text came
 // after its last key wait: long enough to read a closing message.
 constexpr unsigned last_text_hold_ms = 1500;
+
+// Draws the 8x16 glyph of `code` with its top-left pixel at (x, y), the
+// whole cell in ink or ground; pixels outside the picture are skipped.
+void draw_cell(Picture& picture, int x, int y, uint8_t code, uint8_t ink, uint8_t ground) {
+    const uint8_t* glyph = vga_font_8x16() + size_t{code} * cell_h_px;
+    for (int row = 0; row < cell_h_px; ++row)
+        for (int column = 0; column < cell_w_px; ++column)
+            if (picture.contains(x + column, y + row))
+                picture.set(x + column, y + row, glyph[row] & (0x80 >> column) ? ink : ground);
+}
 
 // Whether the child has ended, without waiting; `status` as waitpid gives it.
 bool child_ended(pid_t child, int& status) {
@@ -46,8 +59,8 @@ bool child_ended(pid_t child, int& status) {
 ConsoleBox::ConsoleBox(Machine& machine, std::string title)
     : machine_(machine), title_(std::move(title)), saved_(machine.display().picture()) {
     const Picture& picture = machine.display().picture();
-    screen_ = std::make_unique<TerminalScreen>(std::clamp(picture.width() / cell_px - 2, 1, box_columns),
-                                       std::clamp(picture.height() / cell_px - 2, 1, box_rows));
+    screen_ = std::make_unique<TerminalScreen>(std::clamp(picture.width() / cell_w_px - 2, 1, box_columns),
+                                               std::clamp(picture.height() / cell_h_px - 2, 1, box_rows));
     redraw();
 }
 
@@ -58,7 +71,7 @@ ConsoleBox::~ConsoleBox() {
 
 void ConsoleBox::redraw() {
     Picture& picture = machine_.display().picture();
-    const int width = screen_->columns() * cell_px, height = screen_->rows() * cell_px;
+    const int width = screen_->columns() * cell_w_px, height = screen_->rows() * cell_h_px;
     const int left = (picture.width() - width) / 2, top = (picture.height() - height) / 2;
     // Ground, then a frame line two pixels wide around the cells.
     for (int y = top - frame_gap_px - 2; y < top + height + frame_gap_px + 2; ++y)
@@ -70,16 +83,16 @@ void ConsoleBox::redraw() {
         }
     for (int row = 0; row < screen_->rows(); ++row)
         for (int column = 0; column < screen_->columns(); ++column)
-            draw_glyph_8x8(picture, left + column * cell_px, top + row * cell_px, screen_->at(column, row),
-                           text_ink, box_ground);
+            draw_cell(picture, left + column * cell_w_px, top + row * cell_h_px, screen_->at(column, row),
+                      text_ink, box_ground);
     // The command's name in the top frame line.
     std::string title = " " + title_ + " ";
     title.resize(std::min(title.size(), static_cast<size_t>(screen_->columns())));
-    int x = left + (width - static_cast<int>(title.size()) * cell_px) / 2;
+    int x = left + (width - static_cast<int>(title.size()) * cell_w_px) / 2;
     for (char c : title) {
-        draw_glyph_8x8(picture, x, top - frame_gap_px - 2 - cell_px / 2 + 1, static_cast<uint8_t>(c),
-                       frame_ink, box_ground);
-        x += cell_px;
+        draw_cell(picture, x, top - frame_gap_px - 2 - cell_h_px / 2 + 1, static_cast<uint8_t>(c), frame_ink,
+                  box_ground);
+        x += cell_w_px;
     }
     machine_.display().refresh();
 }
@@ -93,15 +106,9 @@ bool ConsoleBox::keys_may_come() const {
 void ConsoleBox::show(std::string_view cp437, unsigned hold_ms) {
     screen_->feed(cp437_to_utf8(cp437));
     redraw();
-    Clock& clock = machine_.clock();
-    const uint64_t until = clock.now_us() + uint64_t{hold_ms} * 1000;
-    while (clock.now_us() < until) {
-        bool polled = keys_may_come();
-        if (polled && machine_.keyboard().poll()) break; // the poll runs {shot}s too
-        if (!polled || clock.speed() == Speed::real)
-            clock.advance_to_us(std::min(until, clock.now_us() + 10000));
-        machine_.service();
-    }
+    // The poll runs the script's {shot}s too.
+    machine_.wait_until_us(machine_.clock().now_us() + uint64_t{hold_ms} * 1000,
+                           [this] { return keys_may_come() && machine_.keyboard().poll(); });
 }
 
 // Reads what the child has written so far and shows it. Once the child has
@@ -135,6 +142,7 @@ int ConsoleBox::run(const std::string& program, const std::vector<std::string>& 
     size.ws_col = static_cast<unsigned short>(screen_->columns());
     size.ws_row = static_cast<unsigned short>(screen_->rows());
     int master = -1;
+    std::fflush(nullptr); // nothing of ours buffered is left to the child's copy
 #ifdef __EMSCRIPTEN__
     pid_t pid = page_spawn(program, args, environment, master);
     if (pid < 0) return -1;
@@ -185,13 +193,8 @@ int ConsoleBox::run(const std::string& program, const std::vector<std::string>& 
     // with the box at once; a person watching gets a moment to read it. Keys
     // typed meanwhile stay for the parent.
     Clock& clock = machine_.clock();
-    if (unread && clock.speed() == Speed::real) {
-        const uint64_t until = clock.now_us() + uint64_t{last_text_hold_ms} * 1000;
-        while (clock.now_us() < until) {
-            clock.advance_to_us(std::min(until, clock.now_us() + 10000));
-            machine_.service();
-        }
-    }
+    if (unread && clock.speed() == Speed::real)
+        machine_.wait_until_us(clock.now_us() + uint64_t{last_text_hold_ms} * 1000);
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;

@@ -35,15 +35,16 @@ constexpr uint8_t text_ink = 7, title_ink = 15, ground = 0;
 
 // Whether `text` appears somewhere in the picture as 8x8 cells in ink on ground.
 bool shows(const pc::Picture& picture, std::string_view text, uint8_t ink = text_ink) {
-    const uint8_t* font = pc::bitmap_font_8x8();
+    // The box draws as a BIOS does in a 480-line mode: the 8x16 font.
+    const uint8_t* font = pc::vga_font_8x16();
     const int width = static_cast<int>(text.size()) * 8;
-    for (int y = 0; y + 8 <= picture.height(); ++y)
+    for (int y = 0; y + 16 <= picture.height(); ++y)
         for (int x = 0; x + width <= picture.width(); ++x) {
             bool all = true;
-            for (int i = 0; all && i < width * 8; ++i) {
+            for (int i = 0; all && i < width * 16; ++i) {
                 int dx = i % width, dy = i / width;
                 auto code = static_cast<uint8_t>(text[static_cast<size_t>(dx / 8)]);
-                bool set = font[code * 8 + dy] & (0x80 >> (dx % 8));
+                bool set = font[code * 16 + dy] & (0x80 >> (dx % 8));
                 all = picture.at(x + dx, y + dy) == (set ? ink : ground);
             }
             if (all) return true;
@@ -101,7 +102,7 @@ TEST(ConsoleBox, SaysWhenACommandIsNotFound) {
     // The message stays up while the script's first snapshot is taken.
     auto shot = pc::Picture::read_png((scratch / "hola.png").string());
     ASSERT_TRUE(shot);
-    EXPECT_TRUE(shows(*shot, "no_such_program: no such command or program"));
+    EXPECT_TRUE(shows(*shot, "Bad command or file name"));
     EXPECT_EQ(picture.pixels(), before.pixels());
 }
 

@@ -1,10 +1,15 @@
-// The fonts: code page 437 order of the bitmap sets, the cell drawing the
-// console uses, and the Spanish letters in every font of the graphics library.
+// The fonts: code page 437 order of the bitmap sets, an asymmetric glyph of
+// each bitmap set as its table holds it and as every drawing path shows it,
+// the cell drawing the console uses, a text of every stroked face against its
+// golden picture, and the Spanish letters in every font of the graphics
+// library. Each test draws on a headless machine of its own.
 #include "pc/fonts.h"
 
+#include "golden.h"
 #include "pc/cp437.h"
 #include "pc/graphics.h"
 #include "pc/machine.h"
+#include "pc/vga.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +19,119 @@
 namespace {
 
 using namespace pc;
+
+class OwnMachine : public ::testing::Test {
+  protected:
+    static Settings headless() {
+        Settings s;
+        s.headless = true;
+        s.speed = Speed::instant;
+        return s;
+    }
+    Machine machine_{headless()};
+    Machine::Use use_{machine_};
+
+    static void start_16_colours() {
+        int driver = DETECT, mode = 0;
+        initgraph(&driver, &mode, "c:\\tc\\bgi");
+        ASSERT_EQ(graphresult(), grOk);
+    }
+};
+
+// F is unlike itself mirrored either way, so a glyph drawn right to left or
+// upside down, or a table read in the wrong order, shows.
+const char *const f_8x8[8] = {
+    "#######.", ".##...#.", ".##.#...", ".####...", ".##.#...", ".##.....", "####....", "........",
+};
+const char *const f_8x16[16] = {
+    "........", "........", "#######.", ".##..##.", ".##...#.", ".##.#...", ".####...", ".##.#...",
+    ".##.....", ".##.....", ".##.....", "####....", "........", "........", "........", "........",
+};
+
+// The rows of a glyph in a table, bit 7 leftmost, as the pictures above draw them.
+std::vector<std::string> table_rows(const uint8_t *table, int rows, uint8_t code) {
+    std::vector<std::string> out;
+    for (int row = 0; row < rows; ++row) {
+        std::string line;
+        for (int col = 0; col < 8; ++col)
+            line += table[code * rows + row] & (0x80 >> col) ? '#' : '.';
+        out.push_back(line);
+    }
+    return out;
+}
+
+using BitmapFontDrawing = OwnMachine;
+
+TEST_F(BitmapFontDrawing, AnAsymmetricGlyphIsDrawnAsItsTableHoldsItOnEveryPath) {
+    const std::vector<std::string> f8(std::begin(f_8x8), std::end(f_8x8));
+    const std::vector<std::string> f16(std::begin(f_8x16), std::end(f_8x16));
+    ASSERT_EQ(table_rows(bitmap_font_8x8(), 8, 'F'), f8);
+    ASSERT_EQ(table_rows(vga_font_8x16(), 16, 'F'), f16);
+
+    // The 8x8 set through the graphics library: sizes 1 and 3 (every dot a
+    // 3x3 block), and read upwards, where the glyph's left column is the
+    // bottom row; then through the BIOS cell.
+    start_16_colours();
+    const Picture &screen = machine_.display().picture();
+    for (auto [direction, size] : {std::pair{HORIZ_DIR, 1}, std::pair{HORIZ_DIR, 3}, std::pair{VERT_DIR, 1}}) {
+        cleardevice();
+        settextstyle(DEFAULT_FONT, direction, size);
+        outtextxy(40, 30, "F");
+        for (int y = 20; y < 70; ++y)
+            for (int x = 30; x < 80; ++x) {
+                int col = (x - 40) / size, row = (y - 30) / size;
+                if (direction == VERT_DIR) col = 7 - (y - 30), row = x - 40;
+                bool inside = x >= 40 && y >= 30 && col >= 0 && col < 8 && row >= 0 && row < 8;
+                bool dot = inside && f8[size_t(row)][size_t(col)] == '#';
+                ASSERT_EQ(screen.at(x, y), dot ? 15 : 0)
+                    << x << "," << y << " direction " << direction << " size " << size;
+            }
+    }
+    Picture cell(8, 8, 16);
+    draw_glyph_8x8(cell, 0, 0, 'F', 9, 1);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(cell.at(x, y), f8[size_t(y)][size_t(x)] == '#' ? 9 : 1) << x << "," << y;
+
+    // The 8x16 set as the VGA's text mode shows it, in the top-left cell.
+    Vga &vga = install_vga(machine_);
+    vga.set_mode(Vga::text_mode);
+    vga.text_screen().write("F");
+    const Picture &text = machine_.display().rendered();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) {
+            bool dot = f16[size_t(y)][size_t(x)] == '#';
+            EXPECT_EQ(text.at(x, y) != 0, dot) << "text cell " << x << "," << y;
+        }
+}
+
+// One text in each stroked face at the sizes the programs use, and read
+// upwards, against the face's golden picture (make goldens writes them).
+using StrokedFacesGolden = OwnMachine;
+
+TEST_F(StrokedFacesGolden, OneTextOfEachFace) {
+    start_16_colours();
+    const char *sample = "Año ¿Qué? gjÑ 0123"_cp;
+    struct Face {
+        int font;
+        const char *golden;
+    };
+    const Face faces[] = {{SMALL_FONT, "small"}, {SCRIPT_FONT, "script"}, {TRIPLEX_SCR_FONT, "triplex_script"}};
+    for (const auto &face : faces) {
+        cleardevice();
+        int y = 2;
+        for (int size : {4, 6, 9}) {
+            settextstyle(face.font, HORIZ_DIR, size);
+            outtextxy(2, y, sample);
+            y += textheight(sample) + 4;
+        }
+        settextstyle(face.font, VERT_DIR, 4);
+        outtextxy(600, 200, sample);
+        const Picture &screen = machine_.display().picture();
+        EXPECT_TRUE(testsupport::matches_golden(
+            screen, SUITE_SOURCE_DIR "/platform/graphics/golden/font_" + std::string(face.golden) + ".png"));
+    }
+}
 
 TEST(BitmapFonts, AreInCodePage437Order) {
     // Signs whose shape is certain: blank, full block, lower half, the
@@ -81,11 +199,10 @@ std::string drawing(const char *text) {
     return pixels;
 }
 
-TEST(StrokedAndBitmapText, SpanishLettersAreDrawnInEveryFont) {
-    int driver = DETECT, mode = 0;
-    initgraph(&driver, &mode, "c:\\tc\\bgi");
-    ASSERT_EQ(graphresult(), grOk);
-    setcolor(15);
+using StrokedAndBitmapText = OwnMachine;
+
+TEST_F(StrokedAndBitmapText, SpanishLettersAreDrawnInEveryFont) {
+    start_16_colours();
 
     // Each letter and the base it must differ from.
     struct Letter {

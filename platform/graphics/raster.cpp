@@ -33,6 +33,18 @@ void plot(Picture &picture, const Rect &clip, int x, int y, uint8_t colour) {
 }
 
 void line(Picture &picture, const Rect &clip, int x1, int y1, int x2, int y2, const Pen &pen) {
+    // Solid horizontal and vertical lines (the sides of every box and bevel)
+    // are a rectangle one or three pixels across: the same pixels as the
+    // steps below, filled a row at a time. A single point widens vertically,
+    // as x-major lines do.
+    if (pen.pattern == 0xFFFF && (y1 == y2 || x1 == x2)) {
+        const int across = pen.width >= 3 ? 1 : 0;
+        if (y1 == y2)
+            fill_rect(picture, clip, x1, y1 - across, x2, y1 + across, pen.colour);
+        else
+            fill_rect(picture, clip, x1 - across, y1, x1 + across, y2, pen.colour);
+        return;
+    }
     int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
     int step_x = x1 < x2 ? 1 : -1, step_y = y1 < y2 ? 1 : -1;
     bool x_major = dx >= -dy; // a wide line widens across its minor axis

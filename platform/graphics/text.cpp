@@ -248,10 +248,10 @@ class Face {
 
 // The stroked fonts: their face, pixels per unit at size 1 along the text and
 // across it, and spacing in units: extra advance after each letter and the
-// space's advance (0: the face's own). The small font's letters are narrow, so
-// that size 4 fits in 6-pixel steps, and widely spaced, so that texts laid out
-// in columns of spaces (the client list's heading) line up at size 5 with the
-// columns below them.
+// space's advance (0: the face's own). These are the fonts' own metrics, one
+// set for every program: the small font is narrow, so that a letter fits a
+// 6-pixel step at size 4, and its advances are wide, so that a text set out
+// with runs of spaces takes the width a screen gives it.
 struct StrokedFont {
     int font;
     const fontdata::StrokeFace &data;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace pc {
 namespace {
@@ -20,7 +21,16 @@ Clock::Clock(Speed speed) : speed_(speed), start_ns_(steady_ns()) {}
 
 uint64_t Clock::now_us() {
     if (speed_ == Speed::instant) return virtual_us_;
-    return static_cast<uint64_t>((steady_ns() - start_ns_) / 1000);
+    int64_t now = stopped() ? stopped_at_ns_ : steady_ns();
+    return static_cast<uint64_t>((now - start_ns_) / 1000);
+}
+
+void Clock::stop(bool stopped) {
+    if (stopped == this->stopped()) return;
+    if (stopped)
+        stopped_at_ns_ = steady_ns();
+    else
+        start_ns_ += steady_ns() - std::exchange(stopped_at_ns_, -1);
 }
 
 void Clock::advance_to_us(uint64_t t_us) {

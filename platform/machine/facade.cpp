@@ -1,7 +1,6 @@
 // The free functions the programs call, forwarded to the process's machine.
 #include "pc/machine.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace pc {
@@ -9,26 +8,19 @@ namespace pc {
 void delay(unsigned ms) {
     Machine& m = Machine::current();
     m.trace().line("delay " + std::to_string(ms));
-    Clock& clock = m.clock();
-    uint64_t until = clock.now_us() + uint64_t(ms) * 1000;
-    while (clock.now_us() < until) {
-        m.service();
-        // Real speed: sleep in short steps so the window stays alive.
-        uint64_t step = clock.speed() == Speed::instant ? until : clock.now_us() + 10000;
-        clock.advance_to_us(std::min(step, until));
-    }
+    m.wait_until_us(m.clock().now_us() + uint64_t(ms) * 1000);
 }
 
 void sound(unsigned hz) {
     Machine& m = Machine::current();
     m.trace().line("sound " + std::to_string(hz));
-    m.speaker().tone(hz);
+    m.tone(hz);
 }
 
 void nosound() {
     Machine& m = Machine::current();
     m.trace().line("nosound");
-    m.speaker().off();
+    m.tone(0);
 }
 
 std::time_t time(std::time_t* out) {

@@ -50,11 +50,7 @@ bool Keyboard::run_head_actions(bool blocking) {
             if (clock.now_us() < wait_until_us_) {
                 if (!blocking) return false;
                 // A blocking read moves the clock straight to the end of the wait.
-                while (clock.now_us() < wait_until_us_) {
-                    machine_.service();
-                    uint64_t step = clock.speed() == Speed::instant ? wait_until_us_ : clock.now_us() + 10000;
-                    clock.advance_to_us(std::min(step, wait_until_us_));
-                }
+                machine_.wait_until_us(wait_until_us_);
             }
             waiting_ = false;
             script_.pop_front();

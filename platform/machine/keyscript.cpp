@@ -2,6 +2,7 @@
 #include "pc/keyscript.h"
 
 #include "pc/cp437.h"
+#include "pc/scan_codes.h"
 
 #include <cctype>
 #include <charconv>
@@ -20,13 +21,15 @@ ScriptItem key(std::initializer_list<uint8_t> bytes) {
 const std::map<std::string, ScriptItem, std::less<>>& named_keys() {
     static const auto table = [] {
         std::map<std::string, ScriptItem, std::less<>> t{
-            {"enter", key({13})}, {"esc", key({27})},     {"bs", key({8})},       {"tab", key({9})},
-            {"up", key({0, 72})}, {"down", key({0, 80})}, {"left", key({0, 75})}, {"right", key({0, 77})},
+            {"enter", key({key_char::enter})}, {"esc", key({key_char::esc})},
+            {"bs", key({key_char::backspace})}, {"tab", key({key_char::tab})},
+            {"up", key({0, scan::up})},         {"down", key({0, scan::down})},
+            {"left", key({0, scan::left})},     {"right", key({0, scan::right})},
         };
         for (int n = 1; n <= 10; ++n) {
             std::string number = std::to_string(n);
-            t[std::string("f").append(number)] = key({0, static_cast<uint8_t>(58 + n)});
-            t[std::string("alt-f").append(number)] = key({0, static_cast<uint8_t>(103 + n)});
+            t[std::string("f").append(number)] = key({0, scan::function_key(n)});
+            t[std::string("alt-f").append(number)] = key({0, scan::function_key(n, scan::Shift::alt)});
         }
         return t;
     }();

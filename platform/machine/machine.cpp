@@ -1,9 +1,13 @@
 // The machine of this process: settings, clock, display, keyboard and trace.
 #include "pc/machine.h"
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -16,6 +20,30 @@ std::filesystem::path own_path() {
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return {};
     return std::filesystem::path(std::string(buf, static_cast<size_t>(n)));
+}
+
+int64_t steady_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// How long a screenshot's file name stays in the window title.
+constexpr int64_t title_note_ms = 2500;
+
+// The user's pictures folder (xdg-user-dir PICTURES), else the home folder.
+std::filesystem::path pictures_folder() {
+    std::error_code ec;
+    if (std::FILE* p = popen("xdg-user-dir PICTURES 2>/dev/null", "r")) {
+        char line[PATH_MAX] = {};
+        bool read = std::fgets(line, sizeof line, p) != nullptr;
+        pclose(p);
+        std::string dir = read ? line : "";
+        while (!dir.empty() && (dir.back() == '\n' || dir.back() == '\r')) dir.pop_back();
+        if (!dir.empty() && std::filesystem::is_directory(dir, ec)) return dir;
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    return ".";
 }
 
 } // namespace
@@ -31,13 +59,18 @@ void Trace::line(const std::string& text) {
 }
 
 Machine::Machine(Settings settings)
-    : settings_(std::move(settings)), clock_(settings_.speed), trace_(settings_.trace_path),
-      speaker_(!settings_.headless), keyboard_(*this) {
+    : settings_(std::move(settings)), clock_(settings_.speed), trace_(settings_.trace_path), keyboard_(*this) {
     auto self = own_path();
     program_name_ = self.filename().string();
     program_dir_ = self.parent_path().string();
-    display_ = std::make_unique<Display>(settings_.headless ? make_headless_backend() : make_window_backend(),
-                                         program_name_);
+    display_ = std::make_unique<Display>(
+        settings_.headless ? make_headless_backend() : make_window_backend(settings_.output), program_name_);
+    // Every program that needs a window says the same when there is none.
+    display_->on_no_output([this] {
+        std::fprintf(stderr, "%s: no display found (VPC_DISPLAY=headless runs without one)\n",
+                     program_name_.c_str());
+        end(1);
+    });
     cpu_.on_interrupt_flag([this](bool enabled) { clock_.hold_events(!enabled); });
 }
 
@@ -49,7 +82,15 @@ void refuse_start(const std::string& message, int status) {
     std::_Exit(status);
 }
 
+namespace {
+Machine* in_use = nullptr; // a Machine::Use's, over the process's own
+} // namespace
+
+Machine::Use::Use(Machine& machine) : previous_(in_use) { in_use = &machine; }
+Machine::Use::~Use() { in_use = previous_; }
+
 Machine& Machine::current() {
+    if (in_use) return *in_use;
     // Made once and never destroyed: the program may end from anywhere,
     // even from inside one of the machine's own calls.
     static Machine* machine = [] {
@@ -70,19 +111,74 @@ Machine& Machine::current() {
 
 void Machine::service(int wait_ms) {
     if (display_->has_mode()) display_->backend().pump(*this, wait_ms);
+    if (paused_) {
+        // The picture stays and is shown again as the window needs it; the
+        // program's time and its timed events wait.
+        clock_.stop(true);
+        display_->set_title_note("pausa");
+        while (paused_) {
+            display_->backend().pump(*this, 50);
+            end_title_note_when_due();
+            display_->refresh();
+        }
+    }
+    end_title_note_when_due();
     clock_.run_due();
     display_->refresh();
 }
+
+bool Machine::wait_until_us(uint64_t until_us, const std::function<bool()>& stop) {
+    // Real time sleeps in steps this long, so the window stays alive.
+    constexpr uint64_t step_us = 10000;
+    for (uint64_t now = clock_.now_us(); now < until_us; now = clock_.now_us()) {
+        if (stop && stop()) return true;
+        service();
+        uint64_t next = clock_.speed() == Speed::real ? now + step_us : stop ? now + 1000 : until_us;
+        next = std::min(next, until_us);
+        if (clock_.now_us() < next) clock_.advance_to_us(next);
+    }
+    return false;
+}
+
+void Machine::tone(unsigned hz) { display_->backend().tone(hz); }
 
 bool Machine::snapshot(const std::string& name) {
     if (!display_->has_mode()) return false;
     return display_->snapshot((std::filesystem::path(settings_.shots_dir) / (name + ".png")).string());
 }
 
+std::string Machine::screenshot() {
+    if (!display_->has_mode()) return {};
+    std::filesystem::path folder =
+        settings_.shots_dir_given ? std::filesystem::path(settings_.shots_dir) : pictures_folder();
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &tm);
+    std::string base = program_name_ + "-" + stamp;
+    // A name nobody has, taken at once so that two shots in one second
+    // cannot both have it.
+    for (int n = 1; n < 1000; ++n) {
+        std::string name = n == 1 ? base + ".png" : base + "-" + std::to_string(n) + ".png";
+        std::string path = (folder / name).string();
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return {};
+        }
+        ::close(fd);
+        if (display_->snapshot(path)) return path;
+        std::filesystem::remove(path);
+        return {};
+    }
+    return {};
+}
+
 void Machine::end(int status) {
     trace_.line("exit " + std::to_string(status));
     for (auto& hook : end_hooks_) hook();
-    speaker_.off();
+    tone(0);
     display_->backend().close();
     std::fflush(nullptr);
     std::exit(status);
@@ -96,9 +192,13 @@ FarPtr Machine::program_routine(void (*routine)(Registers& regs)) {
     return at;
 }
 
-void Machine::host_char(uint8_t cp437) { keyboard_.push(cp437); }
+void Machine::host_char(uint8_t cp437) {
+    if (paused_) return resume();
+    keyboard_.push(cp437);
+}
 
 void Machine::host_key(uint8_t code, bool extended) {
+    if (paused_) return resume();
     if (extended)
         keyboard_.push_extended(code);
     else
@@ -111,7 +211,32 @@ void Machine::host_pointer(int x, int y) {
     set_pointer(x, y);
 }
 
+void Machine::host_pause() {
+    if (paused_) return resume(); // a second Pause is a key like any other
+    paused_ = true;
+}
+
+void Machine::resume() {
+    paused_ = false;
+    clock_.stop(false);
+    display_->set_title_note(title_note_until_ms_ ? display_note_ : "");
+}
+
+void Machine::end_title_note_when_due() {
+    if (!title_note_until_ms_ || steady_ms() < title_note_until_ms_) return;
+    title_note_until_ms_ = 0;
+    display_->set_title_note(paused_ ? "pausa" : "");
+}
+
+void Machine::host_screenshot() {
+    std::string path = screenshot();
+    display_note_ = path.empty() ? "no se pudo grabar la imagen" : std::filesystem::path(path).filename().string();
+    display_->set_title_note(display_note_);
+    title_note_until_ms_ = steady_ms() + title_note_ms;
+}
+
 void Machine::host_close() {
+    if (paused_) resume();
     if (closing_) return;
     closing_ = true;
     if (close_handler_) {

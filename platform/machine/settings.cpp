@@ -258,6 +258,56 @@ std::optional<std::vector<uint32_t>> parse_offsets(const std::string& list) {
     return offsets;
 }
 
+// A whole number from lowest to highest, or nothing.
+std::optional<int> number_in(const std::string& text, int lowest, int highest) {
+    if (text.empty() || text.size() > 3) return std::nullopt;
+    int n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    if (n < lowest || n > highest) return std::nullopt;
+    return n;
+}
+
+// The window's and the speaker's settings.
+void read_output_settings(Source& source, OutputOptions& out) {
+    if (auto v = source.get("VPC_SCALE"); v && !v->text.empty()) {
+        if (v->text == "sharp")
+            out.scaling = Scaling::sharp;
+        else if (v->text == "integer")
+            out.scaling = Scaling::integer;
+        else if (v->text == "fit")
+            out.scaling = Scaling::fit;
+        else
+            source.refuse(*v, "VPC_SCALE must be sharp, integer or fit, not '" + v->text + "'");
+    }
+    if (auto v = source.get("VPC_FULLSCREEN"); v && !v->text.empty()) {
+        if (v->text == "1" || v->text == "0")
+            out.full_screen = v->text == "1";
+        else
+            source.refuse(*v, "VPC_FULLSCREEN must be 0 or 1, not '" + v->text + "'");
+    }
+    if (auto v = source.get("VPC_WINDOW_SCALE"); v && !v->text.empty()) {
+        if (auto n = number_in(v->text, 1, 8))
+            out.window_scale = *n;
+        else
+            source.refuse(*v, "VPC_WINDOW_SCALE must be a whole number from 1 to 8, not '" + v->text + "'");
+    }
+    if (auto v = source.get("VPC_SOUND"); v && !v->text.empty()) {
+        if (v->text == "on" || v->text == "off")
+            out.sound = v->text == "on";
+        else
+            source.refuse(*v, "VPC_SOUND must be on or off, not '" + v->text + "'");
+    }
+    if (auto v = source.get("VPC_VOLUME"); v && !v->text.empty()) {
+        if (auto n = number_in(v->text, 0, 100))
+            out.volume_percent = *n;
+        else
+            source.refuse(*v, "VPC_VOLUME must be a whole number from 0 to 100, not '" + v->text + "'");
+    }
+}
+
 bool writable_folder(const std::string& path) {
     std::error_code ec;
     return fs::is_directory(path, ec) && ::access(path.c_str(), W_OK | X_OK) == 0;
@@ -306,6 +356,7 @@ Settings Settings::read(std::string& error) {
     }
     if (auto v = source.get("VPC_SHOTS"); v && !v->text.empty()) {
         s.shots_dir = v->text;
+        s.shots_dir_given = true;
         if (!writable_folder(v->text))
             source.refuse(*v, "VPC_SHOTS must name a folder that exists and can be written, not '" + v->text + "'");
     }
@@ -336,6 +387,7 @@ Settings Settings::read(std::string& error) {
             source.refuse(*v, "VPC_XMS_TEST_CORRUPT must be block offsets, decimal and comma-separated, not '" +
                                   v->text + "'");
     }
+    read_output_settings(source, s.output);
     for (const auto& [name, v] : source.drives()) {
         char letter = name.size() == drive_prefix.size() + 1 ? name.back() : '\0';
         if (letter < 'A' || letter > 'Z') {

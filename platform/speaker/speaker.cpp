@@ -1,107 +1,35 @@
-// The PC speaker as a square wave on SDL2 audio. The device opens on the
-// first tone; without one the speaker stays silent.
+// The speaker's square wave, with a ramp at the start and end of each note.
 #include "pc/speaker.h"
 
-#include <SDL.h>
-
-#include <atomic>
-#include <fcntl.h>
-#include <unistd.h>
+#include <algorithm>
 
 namespace pc {
-
-struct Speaker::Impl {
-    SDL_AudioDeviceID device = 0;
-    int rate = 44100;
-    std::atomic<unsigned> hz{0};
-    double phase = 0; // audio thread only
-
-    static void fill(void* self, Uint8* stream, int len) {
-        auto* impl = static_cast<Impl*>(self);
-        auto* out = reinterpret_cast<int16_t*>(stream);
-        unsigned hz = impl->hz.load();
-        int samples = len / 2;
-        for (int i = 0; i < samples; ++i) {
-            if (hz == 0) {
-                out[i] = 0;
-                continue;
-            }
-            impl->phase += double(hz) / impl->rate;
-            if (impl->phase >= 1) impl->phase -= 1;
-            out[i] = impl->phase < 0.5 ? 3000 : -3000;
-        }
-    }
-};
-
 namespace {
 
-// The audio libraries under SDL report a machine without a sound card on
-// standard error, line after line; a silent speaker is all the user needs.
-class QuietStderr {
-public:
-    QuietStderr() : saved_(dup(2)) {
-        int null = open("/dev/null", O_WRONLY);
-        if (saved_ >= 0 && null >= 0) dup2(null, 2);
-        if (null >= 0) close(null);
-    }
-    ~QuietStderr() {
-        if (saved_ < 0) return;
-        dup2(saved_, 2);
-        close(saved_);
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-private:
-    int saved_;
-};
+// Peak sample of a square wave at full volume: loud enough, with headroom.
+constexpr int full_amplitude = 6000;
 
 } // namespace
 
-Speaker::Speaker(bool enabled) {
-    if (enabled) impl_ = new Impl;
-}
+SquareWave::SquareWave(int rate_hz, int volume_percent)
+    : rate_hz_(std::max(1, rate_hz)), amplitude_(full_amplitude * std::clamp(volume_percent, 0, 100) / 100) {}
 
-Speaker::~Speaker() {
-    if (!impl_) return;
-    if (impl_->device) {
-        SDL_CloseAudioDevice(impl_->device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-    delete impl_;
-}
-
-void Speaker::tone(unsigned hz) {
-    if (!impl_) return;
-    if (!impl_->device) {
-        QuietStderr quiet;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            delete impl_;
-            impl_ = nullptr; // no audio here: silent from now on
-            return;
+void SquareWave::fill(std::span<int16_t> out) {
+    const unsigned hz = tone();
+    const double step = 1.0 / std::max(1, ramp_samples(rate_hz_));
+    if (hz != 0) sounding_hz_ = hz; // a new pitch goes on from the same phase
+    for (auto& sample : out) {
+        gain_ = hz != 0 ? std::min(1.0, gain_ + step) : std::max(0.0, gain_ - step);
+        if (gain_ == 0) {
+            sample = 0;
+            phase_ = 0;
+            continue;
         }
-        SDL_AudioSpec want{}, have{};
-        want.freq = impl_->rate;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 512;
-        want.callback = &Impl::fill;
-        want.userdata = impl_;
-        impl_->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (!impl_->device) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            delete impl_;
-            impl_ = nullptr;
-            return;
-        }
-        impl_->rate = have.freq;
-        SDL_PauseAudioDevice(impl_->device, 0);
+        phase_ += double(sounding_hz_) / rate_hz_;
+        phase_ -= static_cast<int>(phase_);
+        double level = phase_ < 0.5 ? 1.0 : -1.0;
+        sample = static_cast<int16_t>(level * gain_ * amplitude_);
     }
-    impl_->hz = hz;
-}
-
-void Speaker::off() {
-    if (impl_) impl_->hz = 0;
 }
 
 } // namespace pc

@@ -5,7 +5,6 @@
 #include "font.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 namespace pc {
@@ -69,13 +68,15 @@ Vga::Vga(Machine& machine) : machine_(machine), memory_(memory_bytes, 0) {
     Cpu& cpu = machine_.cpu();
     cpu.memory().map(aperture_start, aperture_bytes, &aperture_);
     previous_int10_ = cpu.vector(0x10);
-    cpu.set_handler(0x10, [this](Registers& regs) { bios_video(regs); });
+    own_int10_ = cpu.add_routine([this](Registers& regs) { bios_video(regs); });
+    cpu.set_vector(0x10, own_int10_);
 }
 
 Vga::~Vga() {
     if (console_registered_) set_text_screen(nullptr);
     Cpu& cpu = machine_.cpu();
-    cpu.set_vector(0x10, previous_int10_);
+    if (cpu.vector(0x10) == own_int10_) cpu.set_vector(0x10, previous_int10_);
+    cpu.remove_routine(own_int10_);
     cpu.memory().map(aperture_start, aperture_bytes, nullptr);
     for (uint16_t port : {seq_index, seq_data, dac_read_index, dac_write_index, dac_data, gc_index, gc_data,
                           input_status})
@@ -130,15 +131,7 @@ uint8_t Vga::read_status() {
     same_status_reads_ = value == last_status_ ? same_status_reads_ + 1 : 1;
     if (same_status_reads_ >= 3) {
         uint64_t edge = retrace ? retrace_end(now) : next_retrace_start(now);
-        // Sleeping towards the edge, the window is served every few ms.
-        constexpr uint64_t service_us = 4000;
-        machine_.service();
-        if (clock.speed() == Speed::real)
-            while (clock.now_us() + service_us < edge) {
-                clock.advance_to_us(clock.now_us() + service_us);
-                machine_.service();
-            }
-        clock.advance_to_us(edge);
+        machine_.wait_until_us(edge);
         // The value at the edge, whatever the sleep overshot.
         retrace = !retrace;
         value = retrace ? uint8_t(retrace_bit | 0x01) : uint8_t(0);
@@ -179,7 +172,7 @@ void Vga::set_mode(uint8_t mode, bool clear) {
         if (clear)
             for (uint32_t cell = 0; cell < 0x4000; ++cell) {
                 set_text_byte(cell * 2, ' ');
-                set_text_byte(cell * 2 + 1, 0x07);
+                set_text_byte(cell * 2 + 1, plain_attr);
             }
         cursor_column_ = cursor_row_ = 0;
         cursor_start_ = 14, cursor_end_ = 15;
@@ -188,12 +181,10 @@ void Vga::set_mode(uint8_t mode, bool clear) {
     const char* name = text ? "text80x25" : "320x200x256";
     machine_.trace().line(std::string("mode ") + name);
     // A program on the VGA cannot hear that its screen is missing: rather
-    // than run unseen, it ends here.
-    if (!display.set_mode(name, text ? columns * 8 : 320, text ? rows * 16 : 200, text ? 16 : 256)) {
-        std::fprintf(stderr, "%s: no window can be opened for the screen (VPC_DISPLAY=headless runs without one)\n",
-                     machine_.program_name().c_str());
+    // than run unseen, it ends here (the machine has said why).
+    if (!display.set_mode(name, text ? columns * glyph_width : window_width,
+                          text ? rows * glyph_height : window_height, text ? 16 : 256))
         machine_.end(1);
-    }
     display.set_renderer([this](Picture& picture, bool live) { render(picture, live); });
     machine_.set_has_screen();
 

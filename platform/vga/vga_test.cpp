@@ -270,5 +270,22 @@ TEST_F(VgaTest, TextScreenHandlesLineEndsWrapAndScroll) {
     EXPECT_EQ(vga.cursor_row(), 0);
 }
 
+TEST(VgaGoing, GivesVector10BackAndFreesItsRoutine) {
+    Machine machine{headless_settings()};
+    Cpu& cpu = machine.cpu();
+    const FarPtr earlier = cpu.vector(0x10);
+    FarPtr bios;
+    {
+        Vga vga(machine);
+        bios = cpu.vector(0x10);
+        EXPECT_NE(bios, earlier);
+    }
+    EXPECT_EQ(cpu.vector(0x10), earlier);
+    Registers regs;
+    regs.ax = 0x0F00;
+    cpu.call(bios, regs); // a stale address does nothing: no mode answers
+    EXPECT_EQ(regs.ax, 0x0F00);
+}
+
 } // namespace
 } // namespace pc

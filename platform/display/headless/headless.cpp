@@ -11,6 +11,9 @@ public:
     void show(const Picture&) override {}
     void pump(HostInput&, int) override {}
     bool is_window() const override { return false; }
+    void set_title(const std::string&) override {}
+    void hide_pointer_over_picture(bool) override {}
+    void tone(unsigned) override {}
 };
 
 } // namespace

@@ -20,6 +20,18 @@ EM_JS(void, web_canvas_close, (), {
     var d = Module.dalvent;
     if (d && d.close) d.close();
 });
+// The program's title with its note ("pausa"), for a page that shows it.
+EM_JS(void, web_canvas_title, (const char* title), {
+    var d = Module.dalvent;
+    if (d && d.title) d.title(UTF8ToString(title));
+});
+// The speaker: a square-wave oscillator of the page's WebAudio context. The
+// page resumes the audio context on the user's first key or click, as
+// browsers require; until then tones are silent.
+EM_JS(void, web_canvas_tone, (unsigned hz), {
+    var d = Module.dalvent;
+    if (d && d.tone) d.tone(hz);
+});
 EM_JS(void, web_canvas_show, (const uint8_t* rgba, int width, int height), {
     var d = Module.dalvent;
     if (d && d.show) d.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
@@ -49,6 +61,9 @@ enum EventKind : int {
 
 class Canvas final : public Backend {
 public:
+    explicit Canvas(const OutputOptions& options) : sound_(options.sound) {}
+    ~Canvas() override { tone(0); }
+
     bool open(const std::string& title, int width, int height) override {
         if (!web_canvas_open(title.c_str(), width, height)) return false;
         width_ = width;
@@ -87,6 +102,16 @@ public:
 
     bool is_window() const override { return true; }
 
+    void set_title(const std::string& title) override { web_canvas_title(title.c_str()); }
+
+    // The page draws no pointer of its own over the canvas; a program with a
+    // mouse driver draws its pointer into the picture.
+    void hide_pointer_over_picture(bool) override {}
+
+    void tone(unsigned hz) override {
+        if (sound_ || hz == 0) web_canvas_tone(hz);
+    }
+
 private:
     bool deliver(HostInput& input) {
         bool any = false;
@@ -113,12 +138,15 @@ private:
         return any;
     }
 
+    bool sound_;
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> rgba_;
 };
 
 } // namespace
 
-std::unique_ptr<Backend> make_window_backend() { return std::make_unique<Canvas>(); }
+std::unique_ptr<Backend> make_window_backend(const OutputOptions& options) {
+    return std::make_unique<Canvas>(options);
+}
 
 } // namespace pc

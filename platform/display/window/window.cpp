@@ -1,68 +1,72 @@
-// The window backend: an SDL2 window showing the picture at 4:3, integer
-// scaled when it fits, with the host keyboard and pointer as input.
+// The window backend: an SDL2 window showing the picture at 4:3 in the
+// chosen scaling, the host keyboard and pointer as input, and the speaker
+// on the host's audio device.
+//
+// Start at show() for the picture, handle() for the input.
 #include "pc/cp437.h"
 #include "pc/display.h"
+#include "pc/host_keys.h"
+#include "pc/speaker.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <memory>
 #include <string_view>
+#include <unistd.h>
 
 namespace pc {
 namespace {
 
-// Scan codes of keys that type no character.
-struct KeyCode {
-    SDL_Keycode key;
-    uint8_t code;
-    bool extended;
-};
-constexpr KeyCode plain_keys[] = {
-    {SDLK_RETURN, 13, false}, {SDLK_KP_ENTER, 13, false}, {SDLK_ESCAPE, 27, false},
-    {SDLK_BACKSPACE, 8, false}, {SDLK_TAB, 9, false},      {SDLK_UP, 72, true},
-    {SDLK_DOWN, 80, true},      {SDLK_LEFT, 75, true},     {SDLK_RIGHT, 77, true},
-    {SDLK_HOME, 71, true},      {SDLK_END, 79, true},      {SDLK_PAGEUP, 73, true},
-    {SDLK_PAGEDOWN, 81, true},  {SDLK_INSERT, 82, true},   {SDLK_DELETE, 83, true},
+// The size the window starts at is this picture size times a whole factor.
+constexpr int base_w = 640, base_h = 480;
+// Below this the desktop has no room for a window of twice that size.
+constexpr int roomy_desktop_w = 1300, roomy_desktop_h = 1000;
+constexpr int minimum_w = 320, minimum_h = 240;
+constexpr int video_attempts = 4, video_retry_ms = 150;
+
+// The libraries under SDL report what they find missing (no audio card, no
+// Wayland runtime folder) on standard error, line after line; the program
+// says what matters itself.
+class QuietStderr {
+public:
+    QuietStderr() : saved_(dup(2)) {
+        int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, 2);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        dup2(saved_, 2);
+        ::close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_;
 };
 
 class Window final : public Backend {
 public:
-    ~Window() override { close(); }
+    explicit Window(const OutputOptions& options) : options_(options) {}
+
+    ~Window() override {
+        close();
+        if (audio_) {
+            SDL_CloseAudioDevice(audio_);
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
 
     bool open(const std::string& title, int width, int height) override {
-        if (!window_) {
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-            // Without a display SDL may fall back to an off-screen driver:
-            // that is no window for the user.
-            const char* driver = SDL_GetCurrentVideoDriver();
-            if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
-                SDL_QuitSubSystem(SDL_INIT_VIDEO);
-                return false;
-            }
-            int scale = 2;
-            SDL_DisplayMode dm;
-            if (SDL_GetDesktopDisplayMode(0, &dm) == 0 && (dm.h < 1000 || dm.w < 1300)) scale = 1;
-            int w = 640 * scale, h = 480 * scale;
-            window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                       SDL_WINDOW_RESIZABLE);
-            if (!window_) {
-                SDL_QuitSubSystem(SDL_INIT_VIDEO);
-                return false;
-            }
-            // No vsync: the display paces its own refreshes, and a present
-            // must never stall the program's clock (a demo keeps its 70 Hz).
-            renderer_ = SDL_CreateRenderer(window_, -1, 0);
-            if (!renderer_) {
-                close();
-                return false;
-            }
-            SDL_SetWindowMinimumSize(window_, 320, 240);
-            SDL_ShowCursor(SDL_DISABLE);
-            SDL_StartTextInput();
-        }
+        if (!window_ && !open_window(title)) return false;
         if (width != tex_w_ || height != tex_h_) {
             if (texture_) SDL_DestroyTexture(texture_);
+            drop_enlarged();
             texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                          width, height);
             tex_w_ = width;
@@ -73,6 +77,7 @@ public:
     }
 
     void close() override {
+        drop_enlarged();
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) {
@@ -94,11 +99,7 @@ public:
         const auto& px = picture.pixels();
         for (size_t i = 0; i < px.size(); ++i) argb_[i] = lut[px[i]];
         SDL_UpdateTexture(texture_, nullptr, argb_.data(), tex_w_ * 4);
-        place();
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, &dest_);
-        SDL_RenderPresent(renderer_);
+        present();
     }
 
     void pump(HostInput& input, int wait_ms) override {
@@ -113,22 +114,158 @@ public:
 
     bool is_window() const override { return true; }
 
+    void set_title(const std::string& title) override {
+        if (window_) SDL_SetWindowTitle(window_, title.c_str());
+    }
+
+    void hide_pointer_over_picture(bool hide) override {
+        hide_pointer_ = hide;
+        if (!hide && window_) SDL_ShowCursor(SDL_ENABLE);
+    }
+
+    void tone(unsigned hz) override {
+        if (!options_.sound) return;
+        if (hz != 0 && !audio_ && !audio_failed_) open_audio();
+        if (wave_) wave_->tone(hz);
+    }
+
 private:
-    // The picture's place in the window: 4:3, integer-scaled when it fits.
-    void place() {
+    bool open_window(const std::string& title) {
+        if (!init_video()) return false;
+        QuietStderr quiet;
+        int scale = options_.window_scale;
+        if (scale <= 0) {
+            scale = 2;
+            SDL_DisplayMode dm;
+            if (SDL_GetDesktopDisplayMode(0, &dm) == 0 && (dm.h < roomy_desktop_h || dm.w < roomy_desktop_w))
+                scale = 1;
+        }
+        windowed_w_ = base_w * scale;
+        windowed_h_ = base_h * scale;
+        Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowed_w_,
+                                   windowed_h_, flags);
+        if (!window_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        // No vsync: the display paces its own refreshes, and a present must
+        // never stall the program's clock (a demo keeps its 70 Hz).
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) {
+            close();
+            return false;
+        }
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer_, &info);
+        can_enlarge_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+        max_texture_w_ = info.max_texture_width > 0 ? info.max_texture_width : 4096;
+        max_texture_h_ = info.max_texture_height > 0 ? info.max_texture_height : 4096;
+        SDL_SetWindowMinimumSize(window_, minimum_w, minimum_h);
+        SDL_ShowCursor(SDL_ENABLE);
+        SDL_StartTextInput();
+        return true;
+    }
+
+    // Connects to the display. A busy X server now and then refuses a
+    // connection; when a display is named, a few more tries are worth it.
+    static bool init_video() {
+        QuietStderr quiet;
+        const bool named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+        for (int attempt = 0; attempt < (named ? video_attempts : 1); ++attempt) {
+            if (attempt > 0) SDL_Delay(video_retry_ms);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
+            // Without a display SDL may fall back to an off-screen driver:
+            // that is no window for the user.
+            const char* driver = SDL_GetCurrentVideoDriver();
+            if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        return false;
+    }
+
+    void open_audio() {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            audio_failed_ = true; // no audio here: silent from now on
+            return;
+        }
+        SDL_AudioSpec want{}, have{};
+        want.freq = 44100;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;
+        want.callback = &Window::fill_audio;
+        want.userdata = this;
+        // The wave is made for the rate the device really has, before the
+        // device starts asking for samples.
+        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (!audio_) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            audio_failed_ = true;
+            return;
+        }
+        wave_ = std::make_unique<SquareWave>(have.freq, options_.volume_percent);
+        SDL_PauseAudioDevice(audio_, 0);
+    }
+
+    static void fill_audio(void* self, Uint8* stream, int len) {
+        auto* window = static_cast<Window*>(self);
+        auto* out = reinterpret_cast<int16_t*>(stream);
+        std::span<int16_t> samples(out, static_cast<size_t>(len) / sizeof(int16_t));
+        if (window->wave_)
+            window->wave_->fill(samples);
+        else
+            std::fill(samples.begin(), samples.end(), int16_t{0});
+    }
+
+    void drop_enlarged() {
+        if (enlarged_) SDL_DestroyTexture(enlarged_);
+        enlarged_ = nullptr;
+        enlarged_w_ = enlarged_h_ = 0;
+    }
+
+    // The picture, enlarged by whole factors into a texture of its own (for
+    // sharp scaling), or null when that cannot be had here.
+    SDL_Texture* enlarged(int factor_x, int factor_y) {
+        if (!can_enlarge_) return nullptr;
+        while (factor_x > 1 && tex_w_ * factor_x > max_texture_w_) --factor_x;
+        while (factor_y > 1 && tex_h_ * factor_y > max_texture_h_) --factor_y;
+        int w = tex_w_ * factor_x, h = tex_h_ * factor_y;
+        if (w != enlarged_w_ || h != enlarged_h_) {
+            drop_enlarged();
+            enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            if (!enlarged_) {
+                can_enlarge_ = false;
+                return nullptr;
+            }
+            SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+            enlarged_w_ = w;
+            enlarged_h_ = h;
+        }
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+        if (SDL_SetRenderTarget(renderer_, enlarged_) != 0) return nullptr;
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        return enlarged_;
+    }
+
+    void present() {
         int ww = 0, wh = 0;
         SDL_GetRendererOutputSize(renderer_, &ww, &wh);
-        const int base_w = 640, base_h = 480;
-        int k = std::min(ww / base_w, wh / base_h);
-        int w, h;
-        if (k >= 1) {
-            w = base_w * k;
-            h = base_h * k;
-        } else {
-            h = std::min(wh, ww * 3 / 4);
-            w = h * 4 / 3;
+        Placement place = place_picture(options_.scaling, ww, wh, tex_w_, tex_h_);
+        dest_ = SDL_Rect{place.x, place.y, place.w, place.h};
+        SDL_Texture* source = nullptr;
+        if (place.enlarge_x > 1 || place.enlarge_y > 1) source = enlarged(place.enlarge_x, place.enlarge_y);
+        if (!source) {
+            source = texture_;
+            SDL_SetTextureScaleMode(texture_, place.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         }
-        dest_ = SDL_Rect{(ww - w) / 2, (wh - h) / 2, w, h};
+        // Letterbox bars black.
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, source, nullptr, &dest_);
+        SDL_RenderPresent(renderer_);
     }
 
     void handle(const SDL_Event& e, HostInput& input) {
@@ -137,6 +274,8 @@ private:
             input.host_close();
             break;
         case SDL_TEXTINPUT: {
+            // Alt+letter went to the program as its scan code already.
+            if (window_text_is_key(static_cast<uint16_t>(SDL_GetModState()))) break;
             std::string_view text(e.text.text);
             size_t i = 0;
             while (i < text.size()) {
@@ -146,19 +285,22 @@ private:
             break;
         }
         case SDL_KEYDOWN: {
-            SDL_Keycode k = e.key.keysym.sym;
-            Uint16 mod = e.key.keysym.mod;
-            if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (mod & KMOD_ALT)) {
-                toggle_full_screen();
+            auto key = translate_window_key(e.key.keysym.sym, e.key.keysym.mod);
+            if (!key) break;
+            switch (key->kind) {
+            case HostKey::Kind::pc:
+                input.host_key(key->code, key->extended);
+                break;
+            case HostKey::Kind::pause:
+                if (!e.key.repeat) input.host_pause();
+                break;
+            case HostKey::Kind::screenshot:
+                if (!e.key.repeat) input.host_screenshot();
+                break;
+            case HostKey::Kind::full_screen:
+                if (!e.key.repeat) toggle_full_screen();
                 break;
             }
-            if (k >= SDLK_F1 && k <= SDLK_F10) {
-                int n = static_cast<int>(k - SDLK_F1);
-                input.host_key(static_cast<uint8_t>((mod & KMOD_ALT ? 104 : 59) + n), true);
-                break;
-            }
-            for (const auto& pk : plain_keys)
-                if (pk.key == k) input.host_key(pk.code, pk.extended);
             break;
         }
         case SDL_MOUSEMOTION: {
@@ -168,10 +310,13 @@ private:
             SDL_GetWindowSize(window_, &ww, &wh);
             SDL_GetRendererOutputSize(renderer_, &rw, &rh);
             double sx = ww ? double(rw) / ww : 1, sy = wh ? double(rh) / wh : 1;
-            double px = (e.motion.x * sx - dest_.x) * tex_w_ / dest_.w;
-            double py = (e.motion.y * sy - dest_.y) * tex_h_ / dest_.h;
-            int x = std::clamp(static_cast<int>(px), 0, tex_w_ - 1);
-            int y = std::clamp(static_cast<int>(py), 0, tex_h_ - 1);
+            double rx = e.motion.x * sx - dest_.x, ry = e.motion.y * sy - dest_.y;
+            bool over = rx >= 0 && ry >= 0 && rx < dest_.w && ry < dest_.h;
+            // The program draws its own pointer over the picture; the host's
+            // stays on the bars and over programs without a mouse driver.
+            SDL_ShowCursor(hide_pointer_ && over ? SDL_DISABLE : SDL_ENABLE);
+            int x = std::clamp(static_cast<int>(rx * tex_w_ / dest_.w), 0, tex_w_ - 1);
+            int y = std::clamp(static_cast<int>(ry * tex_h_ / dest_.h), 0, tex_h_ - 1);
             input.host_pointer(x, y);
             break;
         }
@@ -196,17 +341,28 @@ private:
         if (windowed_w_ > 0 && windowed_h_ > 0) SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
     }
 
+    OutputOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    SDL_Texture* enlarged_ = nullptr;
     int tex_w_ = 0, tex_h_ = 0;
+    int enlarged_w_ = 0, enlarged_h_ = 0;
+    bool can_enlarge_ = false;
+    int max_texture_w_ = 0, max_texture_h_ = 0;
     int windowed_w_ = 0, windowed_h_ = 0;
     std::vector<uint32_t> argb_;
     SDL_Rect dest_{0, 0, 0, 0};
+    bool hide_pointer_ = false;
+    SDL_AudioDeviceID audio_ = 0;
+    bool audio_failed_ = false;
+    std::unique_ptr<SquareWave> wave_;
 };
 
 } // namespace
 
-std::unique_ptr<Backend> make_window_backend() { return std::make_unique<Window>(); }
+std::unique_ptr<Backend> make_window_backend(const OutputOptions& options) {
+    return std::make_unique<Window>(options);
+}
 
 } // namespace pc

@@ -6,6 +6,7 @@
 // picture from that memory just before it is shown or written to a PNG.
 #pragma once
 
+#include "pc/output.h"
 #include "pc/picture.h"
 
 #include <cstdint>
@@ -21,9 +22,12 @@ public:
     virtual ~HostInput() = default;
     // A typed character already in code page 437 (1..255).
     virtual void host_char(uint8_t cp437) = 0;
-    // A key with no character: the PC scan code (Up 72, F1 59, ...), or Enter,
-    // Esc, Backspace and Tab as their character codes 13, 27, 8, 9.
+    // A key as a PC keyboard gives it (pc/scan_codes.h): extended, 0 then
+    // its scan code; otherwise a control code (Enter 13, Ctrl+A 1, ...).
     virtual void host_key(uint8_t code, bool extended) = 0;
+    // The window's own keys, which no program sees: Pause and Print Screen.
+    virtual void host_pause() = 0;
+    virtual void host_screenshot() = 0;
     // The host pointer moved over the picture; x, y in picture pixels.
     virtual void host_pointer(int x, int y) = 0;
     // The user asked to close the window.
@@ -41,12 +45,19 @@ public:
     // Delivers pending host events; waits at most wait_ms for the first one.
     virtual void pump(HostInput& input, int wait_ms) = 0;
     virtual bool is_window() const = 0;
+    virtual void set_title(const std::string& title) = 0;
+    // While a program has a mouse driver it draws its own pointer, and the
+    // host's is hidden over the picture.
+    virtual void hide_pointer_over_picture(bool hide) = 0;
+    // The speaker's tone in Hz from now on; 0 is silence.
+    virtual void tone(unsigned hz) = 0;
 };
 
+// Memory only: the picture is kept for snapshots, the speaker is silent.
 std::unique_ptr<Backend> make_headless_backend();
-// An SDL2 window: resizable, 4:3, integer-scaled when it fits, Alt+Enter for
-// full screen, host pointer hidden over the picture.
-std::unique_ptr<Backend> make_window_backend();
+// An SDL2 window: resizable, 4:3 in the chosen scaling, Alt+Enter for full
+// screen; the speaker on the host's audio device.
+std::unique_ptr<Backend> make_window_backend(const OutputOptions& options = {});
 
 class Display {
 public:
@@ -73,6 +84,13 @@ public:
     // Writes the picture as shown now to an indexed PNG.
     bool snapshot(const std::string& path);
 
+    // What happens when a window cannot be opened (the machine ends the
+    // program with one line saying why).
+    void on_no_output(std::function<void()> handler) { no_output_ = std::move(handler); }
+    // A note after the program's name in the window title ("pausa", the
+    // name of a screenshot); empty for the name alone.
+    void set_title_note(const std::string& note);
+
     Backend& backend() { return *backend_; }
 
 private:
@@ -81,6 +99,7 @@ private:
     std::string mode_;
     Picture picture_;
     std::function<void(Picture&, bool)> renderer_;
+    std::function<void()> no_output_;
     int64_t last_show_ms_ = -1000;
     bool open_ = false;
 };

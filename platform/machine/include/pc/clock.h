@@ -33,6 +33,10 @@ public:
     void cancel(EventId id);
     // While held (interrupts disabled), due events wait; they run when released.
     void hold_events(bool held);
+    // While stopped (the machine paused), program time stands still, even in
+    // real speed: the time stopped is left out of program time.
+    void stop(bool stopped);
+    bool stopped() const { return stopped_at_ns_ >= 0; }
 
 private:
     struct Event {
@@ -50,6 +54,7 @@ private:
     EventId next_id_ = 1;
     bool held_ = false;
     bool running_ = false;
+    int64_t stopped_at_ns_ = -1;
 };
 
 } // namespace pc

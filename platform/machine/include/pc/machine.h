@@ -11,7 +11,6 @@
 #include "pc/display.h"
 #include "pc/keyscript.h"
 #include "pc/settings.h"
-#include "pc/speaker.h"
 
 #include <cstdint>
 #include <deque>
@@ -85,14 +84,27 @@ public:
 
     // The process's machine, built from the settings on first use. A setting
     // it cannot honour ends the program there, through refuse_start().
+    // While a Machine::Use is in scope, the machine it names instead.
     static Machine& current();
+
+    // Serves the facade from `machine` for the guard's lifetime, so that a
+    // test can give each case a machine of its own.
+    class Use {
+    public:
+        explicit Use(Machine& machine);
+        ~Use();
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+
+    private:
+        Machine* previous_;
+    };
 
     const Settings& settings() const { return settings_; }
     Clock& clock() { return clock_; }
     Display& display() { return *display_; }
     Keyboard& keyboard() { return keyboard_; }
     Trace& trace() { return trace_; }
-    Speaker& speaker() { return speaker_; }
     // Memory, ports and interrupt vectors, for the devices of real-mode programs.
     Cpu& cpu() { return cpu_; }
 
@@ -123,10 +135,25 @@ public:
     // Keeps the machine alive while the program computes or waits: pumps host
     // events (waiting at most wait_ms for one), runs due timed events and shows
     // the picture when a refresh is due.
+    // While paused (the window's Pause key), this waits here with the clock
+    // stopped until the next key, which resumes and is not given to the program.
     void service(int wait_ms = 0);
+    // Lets program time run to until_us while the window is served: at
+    // instant speed the clock jumps, in real time it sleeps in short steps.
+    // `stop`, asked before each step, ends the wait early (true is returned);
+    // a stop that polls the keyboard moves the clock itself, so at instant
+    // speed the wait then goes on in steps of a millisecond.
+    bool wait_until_us(uint64_t until_us, const std::function<bool()>& stop = {});
+    bool paused() const { return paused_; }
+
+    // The speaker's tone, played by the display's backend; 0 is silence.
+    void tone(unsigned hz);
 
     // Writes a snapshot NAME.png into VPC_SHOTS.
     bool snapshot(const std::string& name);
+    // Writes the picture to <program>-<date>-<time>.png in VPC_SHOTS, or the
+    // user's pictures folder, never over another file; the path, or empty.
+    std::string screenshot();
 
     // Ends the program: traces "exit STATUS", closes the output, exits.
     [[noreturn]] void end(int status);
@@ -145,11 +172,14 @@ private:
     void host_key(uint8_t code, bool extended) override;
     void host_pointer(int x, int y) override;
     void host_close() override;
+    void host_pause() override;
+    void host_screenshot() override;
+    void resume();
+    void end_title_note_when_due();
 
     Settings settings_;
     Clock clock_;
     Trace trace_;
-    Speaker speaker_;
     Cpu cpu_;
     std::unique_ptr<Display> display_;
     Keyboard keyboard_;
@@ -157,6 +187,9 @@ private:
     bool has_screen_ = false;
     int pointer_x_ = 0, pointer_y_ = 0;
     bool closing_ = false;
+    bool paused_ = false;
+    int64_t title_note_until_ms_ = 0; // a screenshot's name shows in the title until then
+    std::string display_note_;
     std::function<void()> close_handler_;
     std::vector<std::function<void()>> end_hooks_;
     std::vector<std::pair<void (*)(Registers&), FarPtr>> program_routines_;

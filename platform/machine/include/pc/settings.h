@@ -6,6 +6,8 @@
 // the environment, # or ; comment lines, blank lines. Start at Settings::read().
 #pragma once
 
+#include "pc/output.h"
+
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -23,12 +25,16 @@ struct Settings {
     Speed speed = Speed::real;       // VPC_SPEED; default instant when headless
     std::optional<std::string> keys; // VPC_KEYS, the contents of @file already read
     std::string shots_dir = ".";     // VPC_SHOTS, an existing folder we may write in
+    bool shots_dir_given = false;    // VPC_SHOTS was set (else screenshots go to the pictures folder)
     std::optional<std::time_t> clock_start; // VPC_CLOCK, as a local time
     std::string trace_path;          // VPC_TRACE; empty: no trace
     bool mouse = true;               // VPC_MOUSE=0: no mouse driver
     unsigned xms_kb = 15360;         // VPC_XMS_KB, at most 65535; 0: no XMS driver
     std::vector<uint32_t> xms_corrupt_offsets; // VPC_XMS_TEST_CORRUPT, a test hook
     std::map<char, std::string> file_drives;   // VPC_DRIVE_<L> lines of the settings file
+    // The window and the speaker: VPC_SCALE=sharp|integer|fit, VPC_FULLSCREEN=0|1,
+    // VPC_WINDOW_SCALE=1..8, VPC_SOUND=on|off, VPC_VOLUME=0..100.
+    OutputOptions output;
 
     // Reads the settings file and the environment. The first setting that
     // cannot be honoured (a bad value, a key script that cannot be read, a

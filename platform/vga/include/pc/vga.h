@@ -27,7 +27,10 @@ public:
     static constexpr uint8_t text_mode = 0x03;
     static constexpr uint8_t graphics_mode = 0x13; // 320x200, 256 colours
     static constexpr int columns = 80, rows = 25;
-    static constexpr uint32_t window_bytes = 64000;
+    static constexpr int glyph_width = 8, glyph_height = 16; // a text cell in dots
+    static constexpr uint8_t plain_attr = 0x07;              // light grey on black
+    static constexpr int window_width = 320, window_height = 200;
+    static constexpr uint32_t window_bytes = window_width * window_height;
 
     // Ports of the register blocks.
     static constexpr uint16_t seq_index = 0x3C4, seq_data = 0x3C5;
@@ -122,7 +125,7 @@ private:
     void scroll_up();
 
     Machine& machine_;
-    FarPtr previous_int10_;
+    FarPtr previous_int10_, own_int10_;
     Aperture aperture_{*this};
     Console console_{*this};
     bool console_registered_ = false;
