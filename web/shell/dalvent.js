@@ -124,6 +124,8 @@
         fpsSince = now;
       }
     },
+    // The program's title with its note ("pausa"): the tab's title.
+    title(text) { document.title = text; },
     tone(hz) {
       if (state.tones.length < 1000) state.tones.push(hz);
       speaker.tone(hz);
