@@ -64,6 +64,23 @@ TEST_F(ListaSensible, ListingFromAPrefix) {
     }
 }
 
+// The list before the first letter: the first ten words of the store, one
+// a line, and nothing past the tenth line, however many words there are.
+TEST_F(ListaSensible, FirstListingShowsTenWordsAtMost) {
+    letra1* dic = almacen({"mama", "mana", "masa", "maza", "mesa", "meta", "mina", "misa", "mona", "mora",
+                           "musa", "muta", "nana"});
+    listar(dic, LINEAS_LISTA);
+    auto tinta = [](int arriba, int abajo) {
+        int n = 0;
+        for (int y = arriba; y <= abajo; ++y)
+            for (int x = 195; x <= 420; ++x) n += pantalla().at(x, y) == 0;
+        return n;
+    };
+    for (int k = 0; k < LINEAS_LISTA; ++k)
+        EXPECT_GT(tinta(245 + 12 * k, 245 + 12 * k + 11), 0) << "line " << k;
+    EXPECT_EQ(tinta(245 + 12 * LINEAS_LISTA, 245 + 12 * (LINEAS_LISTA + 2)), 0) << "past the tenth line";
+}
+
 TEST_F(ListaSensible, EscLeavesAtEachLetterAndOtherKeysWarn) {
     letra1* dic = almacen({"casa", "caso"});
     for (const char* script : {"{esc}", "c{esc}", "Ca{esc}", "cas{esc}", "1{left}c{esc}"}) {
