@@ -478,28 +478,39 @@ TEST_F(PowerLoss, VeltrisKeepsEveryConfirmedMovement) {
         EXPECT_TRUE(whole) << k << " steps confirmed, the master holds " << rest.size() / 66 << " others";
     }, 2);
 }
-// veltris: an addition whose code cannot be counted (here the counter file
-// is read-only) is taken back, and the screen says it was not saved. Once
-// veltris has ended, a cut leaves it taken back: the user, told it was not
-// saved, would enter the client again under a second code.
-TEST_F(PowerLoss, VeltrisTakesBackAnAdditionItCouldNotCount) {
+// veltris: an addition whose movement or counter cannot be stored is taken
+// back and reported. A power cut after that report never brings the
+// movement back (the user, told it failed, would type the client again),
+// whether it began the movement file or followed a pending movement.
+TEST_F(PowerLoss, VeltrisAdditionReportedAsFailedNeverComesBack) {
     const std::vector<std::string> veltris = {SUITE_BIN_DIR "/veltris"};
-    for (bool movements_before : {false, true}) {
-        SCOPED_TRACE(movements_before ? "movements before it" : "no movements before it");
+    // Ana added; a key for the error window, which the menu ignores otherwise.
+    const std::string keys = "{enter}{enter}Ana{enter}Ape{enter}Dir{enter}900{enter}sx{esc}{esc}";
+    for (const std::string& pending : {std::string(), movement_of('B', client(2, "Dos"))}) {
+        SCOPED_TRACE(pending.empty() ? "no movement file" : "a pending movement");
         Files fixture = {{"files/clientes.dat", client(1, "Uno") + client(2, "Dos")},
                          {"files/clientes.cdg", std::string("\x02\x00", 2)}};
-        if (movements_before) fixture["files/clientes.mov"] = movement_of('B', client(1, "Uno"));
+        if (!pending.empty()) fixture["files/clientes.mov"] = pending;
         crashtest::lay(k_, fixture);
-        fs::permissions(files() / "clientes.cdg", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-        auto rec = recorded(veltris, "{enter}{enter}Ana{enter}Ape{enter}Dir{enter}900{enter}s{enter}{esc}{esc}");
-        ASSERT_EQ(rec.run.status, 0) << rec.run.output;
-        ASSERT_EQ(visible(crashtest::snapshot(k_)), fixture) << "the addition was not taken back";
-        const int end = static_cast<int>(rec.changes.size());
-        each_cut(rec, [&](int at) { return at == end; }, [&](const crashtest::PowerCut& cut) {
-            if (cut.after == end) {
-                EXPECT_EQ(visible(cut.files), fixture) << "the addition came back";
-            }
-        });
+        const int steps = crashtest::count_steps(veltris, env(keys)).steps;
+        ASSERT_GE(steps, 3);
+        int failed = 0;
+        for (int at = 1; at <= steps; ++at) {
+            SCOPED_TRACE("change " + std::to_string(at) + " fails");
+            crashtest::lay(k_, fixture);
+            auto rec = crashtest::record(veltris, env(keys), k_, Fault::fail_once, at);
+            ASSERT_TRUE(rec.run.faulted);
+            if (in(crashtest::snapshot(k_), "clientes.mov") != pending) continue; // stored after all
+            ++failed;
+            const int end = static_cast<int>(rec.changes.size());
+            each_cut(rec, [&](int after) { return after == end; }, [&](const crashtest::PowerCut& cut) {
+                if (cut.after == end) {
+                    EXPECT_EQ(in(cut.files, "clientes.mov"), pending) << "a failed addition came back";
+                    EXPECT_EQ(cut.files.contains("files/clientes.mov"), !pending.empty());
+                }
+            });
+        }
+        EXPECT_GT(failed, 0);
     }
 }
 
