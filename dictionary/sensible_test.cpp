@@ -34,11 +34,12 @@ std::vector<std::string> lineas(const Lista lista) {
 
 class ListaSensible : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { preparar_maquina(); }
     void SetUp() override {
+        preparar_maquina();
         pc::setfillstyle(pc::SOLID_FILL, 7);
         pc::bar(0, 0, pc::getmaxx(), pc::getmaxy());
     }
+    MaquinaPropia propia_;
 };
 
 TEST_F(ListaSensible, ListingFromAPrefix) {
