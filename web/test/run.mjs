@@ -328,7 +328,7 @@ async function windowPage(program) {
   return { page, problems };
 }
 
-test('veltris in window mode: a client with ñ typed on the keyboard reaches drive K; an error beeps', async () => {
+test('veltris in window mode: a client with ñ typed on the keyboard reaches drive K; an error beeps; Actualizar merges it', async () => {
   await setDrive(threeClients);
   const { page, problems } = await windowPage('veltris');
   try {
@@ -373,6 +373,20 @@ test('veltris in window mode: a client with ñ typed on the keyboard reaches dri
     await type('9');
     await key('Enter');
     await page.waitForFunction(() => window.dalvent.tones.some((hz) => hz > 0), { timeout: 5000 });
+    await key('Enter'); // the error's key: back on "Bajas"
+    // "Actualizar": zunda in its frame shows the new client in the console
+    // box and waits for keys, which come from this page's keyboard.
+    for (let i = 0; i < 3; i++) await key('ArrowDown');
+    await key('Enter');
+    let master;
+    for (let i = 0; i < 60; i++) {
+      master = (await getDrive())['files/clientes.dat'];
+      if (master.length === 4 * 66) break;
+      await page.keyboard.press('Enter');
+      await pause(250);
+    }
+    assert.equal(master.length, 4 * 66, 'the merge did not run');
+    assert.equal(master.subarray(3 * 66 + 2, 3 * 66 + 8).toString('latin1'), 'Bego\xa4a');
     assert.deepEqual(problems, []);
   } finally {
     await page.close();
