@@ -2,7 +2,7 @@
 // Module before the program's script loads: settings from the page address
 // (VPC_* as in the native environment), drive K in IndexedDB, the picture
 // on a canvas, keys and pointer from the page, the speaker on WebAudio, and
-// the text console on a terminal view. Start reading at start().
+// the text console on a terminal view. Start reading at window.Module.
 //
 // Page address: program.html?VPC_DISPLAY=headless&VPC_KEYS=...&stdin=...
 //   VPC_*  handed to the program as its environment (UTF-8, as natively)
@@ -54,7 +54,7 @@
   let flushQueued = false;
   const toParent = [];
   function flushToParent() {
-    if (toParent.length) window.parent.postMessage({ dalventChild: childId, out: toParent.splice(0) }, '*');
+    if (toParent.length) window.parent.postMessage({ dalventChild: childId, out: toParent.splice(0) }, location.origin);
   }
   function out(byte) {
     state.output.push(byte);
@@ -302,7 +302,7 @@
       state.status = status;
       if (childId) {
         flushToParent();
-        window.parent.postMessage({ dalventChild: childId, status }, '*');
+        window.parent.postMessage({ dalventChild: childId, status }, location.origin);
       }
       statusLine.textContent = statusLine.dataset.ended.replace('%d', status);
     });
@@ -365,7 +365,7 @@
     },
     sendKeys(child) {
       if (!child.ready || !child.keys.length || !child.frame.contentWindow) return;
-      child.frame.contentWindow.postMessage({ dalventKeys: child.keys.splice(0) }, '*');
+      child.frame.contentWindow.postMessage({ dalventKeys: child.keys.splice(0) }, location.origin);
     },
     status(id) {
       const child = this.list[id];
@@ -385,6 +385,7 @@
     },
   };
   window.addEventListener('message', (e) => {
+    if (e.origin !== location.origin) return; // only our own pages talk here
     const d = e.data || {};
     if (d.dalventChild && !childId) {
       const child = children.list[d.dalventChild];
@@ -398,7 +399,7 @@
       typed(d.dalventKeys);
     }
   });
-  if (childId) window.parent.postMessage({ dalventChild: childId, ready: true }, '*');
+  if (childId) window.parent.postMessage({ dalventChild: childId, ready: true }, location.origin);
 
   if (config.console && !childId) showTerminal(true);
 })();
