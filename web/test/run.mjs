@@ -316,6 +316,33 @@ test('two tabs on one dictionary: the second lexaro refuses as a second one does
   }
 });
 
+test('every page of the index opens its program without an error', async () => {
+  await setDrive({});
+  const programs = await withIndex((page) => page.evaluate(() =>
+    [...document.querySelectorAll('a.program')].map((a) => a.getAttribute('href').replace(/\.html$/, ''))));
+  assert.deepEqual(programs.slice().sort(),
+    ['VORLAX', 'kobran4', 'lexaro', 'muestra', 'ordena', 'pindor', 'veltris', 'zudaza', 'zunda']);
+  for (const program of programs) {
+    const page = await browser.newPage();
+    const problems = [];
+    watchErrors(page, problems);
+    try {
+      await page.goto(`${server.url}/${program}.html`);
+      await page.waitForFunction(() => window.dalvent && window.dalvent.ready, { timeout: 20000 });
+      await pause(500);
+      assert.deepEqual(problems, [], program);
+      const head = await page.evaluate(() => ({
+        name: document.querySelector('h1').textContent, help: document.querySelector('.help').textContent,
+        back: document.querySelector('a.back').getAttribute('href') }));
+      assert.equal(head.name, program);
+      assert.ok(head.help.length > 5, `${program}: a line of help`);
+      assert.equal(head.back, 'index.html');
+    } finally {
+      await page.close();
+    }
+  }
+});
+
 // ---- Real key and mouse events in window mode. ----
 async function windowPage(program) {
   const page = await browser.newPage();
