@@ -280,9 +280,12 @@ test('two tabs on one dictionary: the second lexaro refuses as a second one does
   writeTree(k, someWords);
   const first = spawn(path.join(nativeBin, 'lexaro'), [], {
     env: { PATH: process.env.PATH, HOME: scratch, VPC_DISPLAY: 'headless', VPC_SPEED: 'real',
-      VPC_DRIVE_K: k, VPC_KEYS: '{wait:6000}' }, stdio: 'ignore' });
+      VPC_DRIVE_K: k, VPC_KEYS: '{wait:20000}' }, stdio: 'ignore' });
   const firstEnded = new Promise((resolve) => first.on('exit', resolve));
-  await pause(1500);
+  // It makes the lock file and locks it at once.
+  const lockFile = path.join(k, 'files', 'lexaro.lck');
+  for (let i = 0; i < 200 && !fs.existsSync(lockFile); i++) await pause(50);
+  await pause(300);
   const second = nativeRun('lexaro', { keys: '{shot:segundo}x', k });
   first.kill();
   await firstEnded;
