@@ -410,12 +410,13 @@ test('veltris in window mode: a client with ñ typed on the keyboard reaches dri
     await key('Enter');
     let master;
     for (let i = 0; i < 60; i++) {
+      // Mid-merge the master may be between its old and new file.
       master = (await getDrive())['files/clientes.dat'];
-      if (master.length === 4 * 66) break;
+      if (master?.length === 4 * 66) break;
       await page.keyboard.press('Enter');
       await pause(250);
     }
-    assert.equal(master.length, 4 * 66, 'the merge did not run');
+    assert.equal(master?.length, 4 * 66, 'the merge did not run');
     assert.equal(master.subarray(3 * 66 + 2, 3 * 66 + 8).toString('latin1'), 'Bego\xa4a');
     assert.deepEqual(problems, []);
   } finally {
