@@ -568,3 +568,38 @@ test('drive K: downloaded as a zip and loaded back, byte for byte; a wrong file 
     if (listed.status === 0) assert.deepEqual(listed.stdout.trim().split('\n').sort(), Object.keys(native.drive).sort());
   });
 });
+
+test('drive K: what a load takes and what it refuses, with the reason', async () => {
+  const head = [...Buffer.from('Fichero del diccionario\n\0', 'latin1')];
+  const rec = (code) => { const b = new Array(66).fill(0); b[0] = code & 0xFF; b[1] = (code >> 8) & 0xFF; return b; };
+  const cases = [
+    // [file name, bytes, where it goes or null, the reason's words]
+    ['clientes.dat', [...rec(1), ...rec(31999)], 'files/clientes.dat'],
+    ['K:\\FILES\\CLIENTES.DAT', rec(7), 'files/clientes.dat'],
+    ['clientes.dat', rec(1).slice(1), null, 'multiple of 66'],
+    ['clientes.dat', rec(32000), null, 'out of range'],
+    ['clientes.mov', [0x41, ...new Array(62).fill(0)], 'files/clientes.mov'],
+    ['clientes.mov', [0x58, ...new Array(62).fill(0)], null, 'unknown kind'],
+    ['clientes.cdg', [3, 0, 0], null, '2 bytes'],
+    ['lexaro.bsd', [...head, ...new Array(120).fill(0)], 'files/lexaro.bsd'],
+    ['lexaro.bsd', [...head, ...new Array(119).fill(0)], null, 'cut dictionary'],
+    ['lexaro.bsd', new Array(145).fill(0), null, 'not a dictionary'],
+    ['lexaro.cfg', [1], null, '2 bytes'],
+    ['clientes.lck', [1], null, 'lock file is empty'],
+    ['notas.txt', [1, 2], null, 'not a file of the programs'],
+  ];
+  const results = await withIndex((page) => page.evaluate((cs) => cs.map(([name, bytes]) =>
+    window.driveK.check({ [name]: new Uint8Array(bytes) })), cases));
+  cases.forEach(([name, , place, why], i) => {
+    const r = results[i];
+    if (place) assert.deepEqual(Object.keys(r.entries ?? {}), [place], `${name}: ${r.refusal}`);
+    else assert.ok(r.refusal?.includes(why), `${name}: refused for "${why}", not: ${r.refusal}`);
+  });
+  // A zip whose bytes were changed after it was made is refused whole.
+  const damaged = await withIndex((page) => page.evaluate(async () => {
+    const zip = new Uint8Array(await window.driveK.makeZip({ 'files/clientes.cdg': new Uint8Array([1, 0]) }).arrayBuffer());
+    zip[30 + 'files/clientes.cdg'.length] ^= 1; // the first byte of the file
+    return window.driveK.readZip(zip);
+  }));
+  assert.match(String(damaged), /damaged zip/);
+});
