@@ -338,7 +338,7 @@ test('every page of the index opens its program without an error', async () => {
         name: document.querySelector('h1').textContent, help: document.querySelector('.help').textContent,
         back: document.querySelector('a.back').getAttribute('href') }));
       assert.equal(head.name, program);
-      assert.ok(head.help.length > 5, `${program}: a line of help`);
+      assert.match(head.help, /^\S.{10,}\.$/, `${program}: a whole line of help`);
       assert.equal(head.back, 'index.html');
     } finally {
       await page.close();
