@@ -414,6 +414,7 @@ TEST_F(Veltris, TwoAddingAtOnceNeverShareACode)
     auto nombres = clientes_por_nombre(contenido("clientes.dat").value_or(Bytes{}));
     ASSERT_EQ(nombres.size(), 40u);
     std::vector<int16_t> codigos;
+    codigos.reserve(nombres.size());
     for (const auto& [nombre, codigo] : nombres) codigos.push_back(codigo);
     std::sort(codigos.begin(), codigos.end());
     for (int i = 0; i < 40; ++i) EXPECT_EQ(codigos[static_cast<size_t>(i)], i + 1);

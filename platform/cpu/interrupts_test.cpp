@@ -70,6 +70,7 @@ TEST(HostRoutines, EachHasItsOwnAddressAndAFreedOneStaysSilent) {
     Cpu cpu;
     std::vector<FarPtr> at;
     std::vector<int> ran;
+    at.reserve(5);
     for (int i = 0; i < 5; ++i) at.push_back(cpu.add_routine([&ran, i](Registers&) { ran.push_back(i); }));
     for (size_t i = 0; i < at.size(); ++i)
         for (size_t j = i + 1; j < at.size(); ++j) EXPECT_NE(at[i], at[j]);

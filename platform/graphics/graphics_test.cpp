@@ -511,6 +511,30 @@ TEST_F(Raster, TextLiesInItsBoxFromTheTopLeftCorner) {
             }
 }
 
+TEST_F(Raster, TextSetsTheSamePixelsWhereverItIsDrawnCutToTheViewport) {
+    const char *sample = "Año: ¿Wx?"_cp;
+    for (int font : {SMALL_FONT, SCRIPT_FONT, TRIPLEX_SCR_FONT})
+        for (int direction : {HORIZ_DIR, VERT_DIR}) {
+            setviewport(0, 0, getmaxx(), getmaxy(), 1);
+            cleardevice();
+            settextstyle(font, direction, 5);
+            outtextxy(200, 150, sample);
+            const Pixels first = drawn();
+            // Again from the other corner, partly past the top left of a
+            // clipping viewport.
+            cleardevice();
+            setviewport(20, 30, 60, 70, 1);
+            outtextxy(-10, -12, sample);
+            Pixels expected;
+            for (auto [x, y] : first) {
+                int ax = x - 200 + 20 - 10, ay = y - 150 + 30 - 12;
+                if (ax >= 20 && ax <= 60 && ay >= 30 && ay <= 70) expected.insert({ax, ay});
+            }
+            ASSERT_FALSE(expected.empty());
+            EXPECT_EQ(drawn(), expected) << "font " << font << " dir " << direction;
+        }
+}
+
 TEST_F(Raster, TextPaintsOnlyItsStrokesAndControlCodesNothing) {
     setfillstyle(SOLID_FILL, 7);
     bar(0, 0, 200, 100);
@@ -539,6 +563,7 @@ TEST_F(Raster, SizesGrowEvenly) {
             heights.push_back(textheight("D"));
         }
         for (size_t i = 1; i < widths.size(); ++i) {
+            // NOLINTNEXTLINE(bugprone-integer-division): a tenth of the width in whole pixels
             EXPECT_NEAR(widths[i] - widths[i - 1], widths[0], 1.0 + widths[0] / 10) << "font " << font;
             EXPECT_NEAR(heights[i] - heights[i - 1], (heights[9] - heights[0]) / 9.0, 1.0) << "font " << font;
         }

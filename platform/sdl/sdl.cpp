@@ -36,12 +36,15 @@ Result unavailable() {
 
 } // namespace
 
+// `params` and `args` are whole parenthesised lists, pasted as they are.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define FORWARD(result, name, params, args)                                                                 \
     extern "C" result name params {                                                                         \
         static const auto real = resolve<decltype(&name)>(#name);                                          \
         if (!real) return unavailable<result>();                                                            \
         return real args;                                                                                   \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 extern "C" int SDL_InitSubSystem(Uint32 flags) {
     static const auto real = resolve<decltype(&SDL_InitSubSystem)>("SDL_InitSubSystem");
