@@ -2,7 +2,7 @@
 // Module before the program's script loads: settings from the page address
 // (VPC_* as in the native environment), drive K in IndexedDB, the picture
 // on a canvas, keys and pointer from the page, the speaker on WebAudio, and
-// the text console on a terminal view. Start reading at start().
+// the text console on a terminal view. Start reading at window.Module.
 //
 // Page address: program.html?VPC_DISPLAY=headless&VPC_KEYS=...&stdin=...
 //   VPC_*  handed to the program as its environment (UTF-8, as natively)
@@ -54,7 +54,7 @@
   let flushQueued = false;
   const toParent = [];
   function flushToParent() {
-    if (toParent.length) window.parent.postMessage({ dalventChild: childId, out: toParent.splice(0) }, '*');
+    if (toParent.length) window.parent.postMessage({ dalventChild: childId, out: toParent.splice(0) }, location.origin);
   }
   function out(byte) {
     state.output.push(byte);
@@ -75,32 +75,62 @@
     if (on && term) term.focus();
   }
 
-  // ---- The picture: palette colours scaled to the frame, sharp pixels. ----
-  let image = null;
+  // ---- The picture, placed as the native window places it. ----
+  // Always 4:3 and centred, in the screen's own pixels (so a high-density
+  // screen gets the same crispness). VPC_SCALE as natively: sharp (the
+  // default) enlarges the picture by whole factors until each pixel is at
+  // least as large as shown, and the browser smooths it down the rest of the
+  // way; integer shows whole multiples of 640x480 when they fit; fit is the
+  // largest 4:3 picture, smoothed.
+  let image = null; // the picture as the program drew it
+  const source = document.createElement('canvas');
+  const sourceContext = source.getContext('2d');
+  let scaling = 0; // 0 sharp, 1 integer, 2 fit (the order of the program's settings)
   let frames = 0, fpsSince = performance.now();
   function fit() {
     if (!image) return;
     const box = $('frame').getBoundingClientRect();
-    // 4:3, whole multiples of the picture when they fit (as the native
-    // window), counted in the screen's own pixels so each picture pixel is
-    // a whole square of them on a high-density screen too.
     const dpr = window.devicePixelRatio || 1;
-    let w = box.width, h = Math.min(box.height || w * 3 / 4, w * 3 / 4);
-    w = h * 4 / 3;
-    const k = Math.floor(Math.min(w * dpr / 640, h * dpr / 480));
-    if (k >= 1) { w = 640 * k / dpr; h = 480 * k / dpr; }
-    canvas.style.width = w + 'px';
-    canvas.style.height = h + 'px';
+    const outW = Math.floor(box.width * dpr), outH = Math.floor((box.height || box.width * 3 / 4) * dpr);
+    const fitH = Math.min(outH, Math.floor(outW * 3 / 4)), fitW = Math.floor(fitH * 4 / 3);
+    let w = fitW, h = fitH, enlargeX = 1, enlargeY = 1, smooth = true;
+    if (scaling === 1) {
+      const k = Math.floor(Math.min(outW / 640, outH / 480));
+      if (k >= 1) { w = 640 * k; h = 480 * k; smooth = false; }
+    } else if (scaling === 0) {
+      enlargeX = Math.max(1, Math.ceil(fitW / image.width));
+      enlargeY = Math.max(1, Math.ceil(fitH / image.height));
+    }
+    if (canvas.width !== image.width * enlargeX || canvas.height !== image.height * enlargeY) {
+      canvas.width = image.width * enlargeX;
+      canvas.height = image.height * enlargeY;
+      draw();
+    }
+    canvas.style.imageRendering = smooth ? 'auto' : 'pixelated';
+    canvas.style.width = w / dpr + 'px';
+    canvas.style.height = h / dpr + 'px';
+  }
+  function draw() {
+    context.imageSmoothingEnabled = false;
+    context.drawImage(source, 0, 0, canvas.width, canvas.height);
   }
   window.addEventListener('resize', fit);
 
   const display = {
     events: [],
+    // The program's output settings: its scaling and the speaker's volume.
+    options(scale, volumePercent) {
+      scaling = scale;
+      speaker.volume = Math.max(0, Math.min(100, volumePercent)) / 100;
+      fit();
+    },
     open(title, width, height) {
       if (headless) return false;
+      source.width = width;
+      source.height = height;
+      image = sourceContext.createImageData(width, height);
       canvas.width = width;
       canvas.height = height;
-      image = context.createImageData(width, height);
       canvas.hidden = false;
       showTerminal(false);
       fit();
@@ -115,7 +145,8 @@
     show(rgba, width, height) {
       if (!image || image.width !== width || image.height !== height) return;
       image.data.set(rgba);
-      context.putImageData(image, 0, 0);
+      sourceContext.putImageData(image, 0, 0);
+      draw();
       frames++;
       const now = performance.now();
       if (now - fpsSince >= 1000) {
@@ -155,17 +186,17 @@
   });
   let pointerX = 0, pointerY = 0;
   function pointerAt(x, y) {
-    pointerX = Math.max(0, Math.min(canvas.width - 1, x));
-    pointerY = Math.max(0, Math.min(canvas.height - 1, y));
+    pointerX = Math.max(0, Math.min(source.width - 1, x));
+    pointerY = Math.max(0, Math.min(source.height - 1, y));
     display.events.push([3, Math.floor(pointerX), Math.floor(pointerY)]);
   }
   canvas.addEventListener('mousemove', (e) => {
     if (document.pointerLockElement === canvas) {
       const r = canvas.getBoundingClientRect();
-      pointerAt(pointerX + e.movementX * canvas.width / r.width, pointerY + e.movementY * canvas.height / r.height);
+      pointerAt(pointerX + e.movementX * source.width / r.width, pointerY + e.movementY * source.height / r.height);
     } else {
       const r = canvas.getBoundingClientRect();
-      pointerAt((e.clientX - r.left) * canvas.width / r.width, (e.clientY - r.top) * canvas.height / r.height);
+      pointerAt((e.clientX - r.left) * source.width / r.width, (e.clientY - r.top) * source.height / r.height);
     }
   });
   canvas.addEventListener('mousedown', () => {
@@ -176,7 +207,7 @@
 
   // ---- The speaker: one square-wave oscillator, resumed on a first gesture. ----
   const speaker = {
-    audio: null, osc: null, gain: null, muted: false, hz: 0,
+    audio: null, osc: null, gain: null, muted: false, hz: 0, volume: 0.5,
     resume() {
       if (!this.audio && window.AudioContext) {
         this.audio = new AudioContext();
@@ -194,7 +225,7 @@
       this.hz = hz;
       if (!this.audio) return;
       if (hz > 0) this.osc.frequency.setValueAtTime(hz, this.audio.currentTime);
-      this.gain.gain.setValueAtTime(hz > 0 && !this.muted ? 0.05 : 0, this.audio.currentTime);
+      this.gain.gain.setValueAtTime(hz > 0 && !this.muted ? 0.1 * this.volume : 0, this.audio.currentTime);
     },
   };
 
@@ -302,7 +333,7 @@
       state.status = status;
       if (childId) {
         flushToParent();
-        window.parent.postMessage({ dalventChild: childId, status }, '*');
+        window.parent.postMessage({ dalventChild: childId, status }, location.origin);
       }
       statusLine.textContent = statusLine.dataset.ended.replace('%d', status);
     });
@@ -365,7 +396,7 @@
     },
     sendKeys(child) {
       if (!child.ready || !child.keys.length || !child.frame.contentWindow) return;
-      child.frame.contentWindow.postMessage({ dalventKeys: child.keys.splice(0) }, '*');
+      child.frame.contentWindow.postMessage({ dalventKeys: child.keys.splice(0) }, location.origin);
     },
     status(id) {
       const child = this.list[id];
@@ -385,6 +416,7 @@
     },
   };
   window.addEventListener('message', (e) => {
+    if (e.origin !== location.origin) return; // only our own pages talk here
     const d = e.data || {};
     if (d.dalventChild && !childId) {
       const child = children.list[d.dalventChild];
@@ -398,7 +430,7 @@
       typed(d.dalventKeys);
     }
   });
-  if (childId) window.parent.postMessage({ dalventChild: childId, ready: true }, '*');
+  if (childId) window.parent.postMessage({ dalventChild: childId, ready: true }, location.origin);
 
   if (config.console && !childId) showTerminal(true);
 })();

@@ -76,9 +76,7 @@ std::map<int, std::string>& hold_paths() {
 
 } // namespace
 
-FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_) {
-    other.fd_ = -1;
-}
+FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
     if (this != &other) {
@@ -89,9 +87,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     return *this;
 }
 
-FileLock::~FileLock() {
-    release();
-}
+FileLock::~FileLock() { release(); }
 
 void FileLock::release() {
     if (fd_ > lent_hold) {
