@@ -270,9 +270,10 @@ class Face {
 // The stroked fonts: their face, pixels per unit at size 1 along the text and
 // across it, and spacing in units: extra advance after each letter and the
 // space's advance (0: the face's own). The small font's letters are narrow, so
-// that size 4 fits in 6-pixel steps, and widely spaced, so that texts laid out
-// in columns of spaces (the client list's heading) line up at size 5 with the
-// columns below them.
+// that size 4 fits in 6-pixel steps, close enough together that a message of
+// twenty letters at size 6 stays clear of a small window's frame, and its
+// spaces wide, so that texts laid out in columns of spaces (the client list's
+// heading) line up at size 5 with the columns below them.
 struct StrokedFont {
     int font;
     const fontdata::StrokeFace &data;
@@ -281,7 +282,7 @@ struct StrokedFont {
     bool narrow_dots; // dots drawn as upright strokes (see Face::narrow)
 };
 const StrokedFont stroked_fonts[] = {
-    {2, fontdata::small_face, 0.0525f, 0.085f, 9, 32, true},
+    {2, fontdata::small_face, 0.0525f, 0.085f, 8, 33, true},
     {5, fontdata::script_face, 0.19f, 0.19f, 0, 0, false},
     {7, fontdata::triplex_script_face, 0.22f, 0.22f, 0, 0, false},
 };
