@@ -12,7 +12,8 @@ PRESET ?= dev
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build programs run demo test install uninstall package sanitize bench fuzz web web-test clean
+.PHONY: all build programs run demo test goldens tidy format-check install uninstall package sanitize bench fuzz \
+	web web-test clean
 
 all: build
 
@@ -38,6 +39,22 @@ demo: programs
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
 
+# clang-tidy with the checks of .clang-tidy over every source of the build
+# (build/compile_commands.json) but the generated ones; any finding fails.
+# Quiet when clean, else the findings from build/tidy.log.
+tidy: build
+	@scripts/setup tidy
+	@echo "clang-tidy over build/compile_commands.json"
+	@run-clang-tidy -p build -j $(JOBS) -quiet '^$(CURDIR)/(?!build/)' >build/tidy.log 2>&1 || \
+	  { grep -v -e '^clang-tidy' -e ' warnings\? generated\.$$' build/tidy.log; exit 1; }
+	@echo "tidy: no findings"
+
+# Every tracked C++ file as .clang-format writes it; any difference fails,
+# shown where it is.
+format-check:
+	@scripts/setup tidy
+	git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+
 # Programs, desktop entries, icons, man pages and documents under PREFIX
 # (DESTDIR is honoured); build/install_manifest.txt lists what went where.
 install: build
@@ -49,6 +66,10 @@ uninstall:
 # A Debian package under build/.
 package: build
 	cmake --build build --target package
+
+# Writes every golden picture anew after an intended change (testing/README.md).
+goldens: build
+	SUITE_REGENERATE_GOLDENS=1 ctest --preset $(PRESET) -R Golden -j $(JOBS)
 
 # Tests again under the address and undefined-behaviour sanitizers.
 sanitize:
@@ -72,7 +93,8 @@ fuzz:
 	fuzz/run build-fuzz $(FUZZ_SECONDS)
 
 # The suite in a web page (emscripten): build-web/site, a page per program.
-# Serve it with any static server, e.g. `python3 -m http.server -d build-web/site`.
+# Serve it on localhost (the lock between tabs needs a secure page):
+# `node web/test/server.mjs build-web/site`, or any static server.
 web:
 	@scripts/setup web build-web/deps
 	cmake --preset web

@@ -10,11 +10,29 @@ if(SUITE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# A program's own start-up is well under a millisecond; loading and
+# relocating the shared C++ run-time library would cost more than that at
+# every start, so each executable carries the parts of it that it uses.
+# (The sanitizers want the shared one; the browser build has no shared one.)
+if(NOT SUITE_SANITIZE AND NOT EMSCRIPTEN)
+  add_link_options($<$<LINK_LANGUAGE:CXX>:-static-libstdc++> $<$<LINK_LANGUAGE:CXX>:-static-libgcc>)
+endif()
+
 # suite_warnings(target): the suite's warning set on one target.
 function(suite_warnings target)
   target_compile_options(${target} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:${SUITE_WARNINGS}>
     $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra>)
+endfunction()
+
+# suite_test_program(name SOURCES... [LIBS...]): a small program of ours that
+# tests start, built beside them in tests/ with the suite's warnings.
+function(suite_test_program name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  suite_warnings(${name})
 endfunction()
 
 # suite_test(name SOURCES... LIBS... [DEPENDS programs...]): a GoogleTest

@@ -107,53 +107,52 @@ void scan_edge(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     }
 }
 
-// As scan_edge in 8-bit fixed point, carrying one shade. Rows 1-199 only;
-// on a tie the earlier edge's value stays (strict tests).
-void scan_edge_gouraud(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t shade0, uint8_t shade1) {
+namespace {
+
+// As scan_edge in 8-bit fixed point, carrying N values along the edge: at a
+// new leftmost x the row keeps them in slots 0..N-1, at a new rightmost x in
+// slots N..2N-1. Rows 1-199 only; on a tie the earlier edge's values stay
+// (strict tests).
+template <size_t N>
+void scan_edge_carrying(int32_t x0, int32_t y0, int32_t x1, int32_t y1, std::array<uint8_t, N> from,
+                        std::array<uint8_t, N> to) {
     if (y0 == y1) return;
-    if (y0 > y1) std::swap(x0, x1), std::swap(y0, y1), std::swap(shade0, shade1);
+    if (y0 > y1) std::swap(x0, x1), std::swap(y0, y1), std::swap(from, to);
     int32_t xstep = ((x1 - x0) * 256) / (y1 - y0);
-    int32_t sstep = ((int32_t(shade1) - int32_t(shade0)) * 256) / (y1 - y0);
-    int32_t accx = x0 << 8, accs = int32_t(shade0) << 8;
-    for (int32_t y = y0; y <= y1; ++y, accx += xstep, accs += sstep) {
-        if (y <= 0 || y >= screen_height) continue;
-        int32_t X = accx >> 8;
-        auto& row = edge_values[size_t(y)].b;
-        if (X < left_edge[size_t(y)]) {
-            left_edge[size_t(y)] = X;
-            row[0] = uint8_t(accs >> 8);
+    std::array<int32_t, N> step, acc;
+    for (size_t i = 0; i < N; ++i) {
+        step[i] = ((int32_t(to[i]) - int32_t(from[i])) * 256) / (y1 - y0);
+        acc[i] = int32_t(from[i]) << 8;
+    }
+    int32_t accx = x0 << 8;
+    for (int32_t y = y0; y <= y1; ++y, accx += xstep) {
+        if (y > 0 && y < screen_height) {
+            int32_t X = accx >> 8;
+            auto& row = edge_values[size_t(y)].b;
+            if (X < left_edge[size_t(y)]) {
+                left_edge[size_t(y)] = X;
+                for (size_t i = 0; i < N; ++i) row[i] = uint8_t(acc[i] >> 8);
+            }
+            if (X > right_edge[size_t(y)]) {
+                right_edge[size_t(y)] = X;
+                for (size_t i = 0; i < N; ++i) row[N + i] = uint8_t(acc[i] >> 8);
+            }
         }
-        if (X > right_edge[size_t(y)]) {
-            right_edge[size_t(y)] = X;
-            row[1] = uint8_t(accs >> 8);
-        }
+        for (size_t i = 0; i < N; ++i) acc[i] += step[i];
     }
 }
 
-// As scan_edge_gouraud, carrying the texture pair (u, v).
+} // namespace
+
+// One shade along the edge.
+void scan_edge_gouraud(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t shade0, uint8_t shade1) {
+    scan_edge_carrying<1>(x0, y0, x1, y1, {shade0}, {shade1});
+}
+
+// The texture pair (u, v) along the edge.
 void scan_edge_texture(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t u0, uint8_t v0, uint8_t u1,
                        uint8_t v1) {
-    if (y0 == y1) return;
-    if (y0 > y1) std::swap(x0, x1), std::swap(y0, y1), std::swap(u0, u1), std::swap(v0, v1);
-    int32_t xstep = ((x1 - x0) * 256) / (y1 - y0);
-    int32_t ustep = ((int32_t(u1) - int32_t(u0)) * 256) / (y1 - y0);
-    int32_t vstep = ((int32_t(v1) - int32_t(v0)) * 256) / (y1 - y0);
-    int32_t accx = x0 << 8, accu = int32_t(u0) << 8, accv = int32_t(v0) << 8;
-    for (int32_t y = y0; y <= y1; ++y, accx += xstep, accu += ustep, accv += vstep) {
-        if (y <= 0 || y >= screen_height) continue;
-        int32_t X = accx >> 8;
-        auto& row = edge_values[size_t(y)].b;
-        if (X < left_edge[size_t(y)]) {
-            left_edge[size_t(y)] = X;
-            row[0] = uint8_t(accu >> 8);
-            row[1] = uint8_t(accv >> 8);
-        }
-        if (X > right_edge[size_t(y)]) {
-            right_edge[size_t(y)] = X;
-            row[2] = uint8_t(accu >> 8);
-            row[3] = uint8_t(accv >> 8);
-        }
-    }
+    scan_edge_carrying<2>(x0, y0, x1, y1, {u0, v0}, {u1, v1});
 }
 
 namespace {

@@ -143,7 +143,9 @@ vector3 vertex_normal(int32_t vertex) {
                 sz += rotated_normals[size_t(k)].z;
                 ++count;
             }
-    float x = float(sx / count) * 0.00390625f, y = float(sy / count) * 0.00390625f, z = float(sz / count) * 0.00390625f;
+    // The average in whole units of the fixed-point normals, then scaled.
+    int32_t ax = sx / count, ay = sy / count, az = sz / count;
+    float x = float(ax) * 0.00390625f, y = float(ay) * 0.00390625f, z = float(az) * 0.00390625f;
     float r = 1 / std::sqrt(x * x + y * y + z * z);
     return {x * r, y * r, z * r};
 }

@@ -183,6 +183,7 @@ TEST(Almacen, InsertionOrderMatchesReference) {
     };
     for (int ronda = 0; ronda < 40; ++ronda) {
         std::vector<std::string> tanda;
+        tanda.reserve(15);
         for (int i = 0; i < 15; ++i) tanda.push_back(palabra());
         if (ronda % 2 == 0) std::sort(tanda.begin(), tanda.end());
         for (const auto& p : tanda) anadir(p);

@@ -340,6 +340,7 @@ TEST_F(FicherosDelDiccionario, LoadInAnyOrderMatchesTheOneByOneInsertion) {
     };
     auto al_azar = [&](int n, const std::string& letras, int largo_max) {
         std::vector<std::string> v;
+        v.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) v.push_back(palabra(letras, largo_max));
         return v;
     };

@@ -29,6 +29,13 @@ constexpr int16_t NEGRO = 16; // black where 0 would pick a routine's default
 [[noreturn]] void salir();
 void menu_de_busqueda(letra1* dic);
 
+// The status bar's text, at its place in the small font.
+void texto_estado(const char* t, int color = 0) {
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    setcolor(color);
+    outtextxy(30, 460, t);
+}
+
 // What a menu does once the item run by Enter is done.
 enum class Despues {
     redibujar,          // the menu again, with its first status text
@@ -178,9 +185,7 @@ void pantalla_carga() {
     setcolor(0);
     settextstyle(SMALL_FONT, HORIZ_DIR, 5);
     outtextxy(136, 235, "Cargando el diccionario, espere porfavor...");
-    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    setcolor(0);
-    outtextxy(30, 460, "Cargando...");
+    texto_estado("Cargando...");
 }
 
 // Saves and ends: "Salir" in the main menu, and closing the window once the
@@ -215,9 +220,7 @@ void barra_estado() { boton(0, 450, maxx(), maxy(), 0, "", 0, 0); }
 
 void estado(const char* t) {
     barra_estado();
-    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    setcolor(0);
-    outtextxy(30, 460, t);
+    texto_estado(t);
 }
 
 void esperar_tecla() {
@@ -234,9 +237,7 @@ void aviso(const char* t) {
     pitido();
     barra_estado();
     icon10(5, 455);
-    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    setcolor(4);
-    outtextxy(30, 460, t);
+    texto_estado(t, 4);
 }
 
 void campo_palabra(int16_t fondo) { boton(190, 190, 420, 210, 1, "", 0, fondo); }
@@ -274,9 +275,7 @@ void acerca_de() {
     base();
     settextstyle(SMALL_FONT, HORIZ_DIR, 5);
     ventana(125, 100, 525, 400, "Acerca de... ;-)", 0, 0);
-    setcolor(0);
-    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    outtextxy(30, 460, "Creadores del Diccionario Interactivo MORVIK.");
+    texto_estado("Creadores del Diccionario Interactivo MORVIK.");
 
     settextstyle(TRIPLEX_SCR_FONT, VERT_DIR, 6);
     setcolor(26);
@@ -352,9 +351,7 @@ void nueva_palabra(letra1* dic) {
 
     base();
     ventana_entrada("Nueva palabra", "Definición:"_cp, 30, 28);
-    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    setcolor(0);
-    outtextxy(30, 460, "Introduce la palabra (longitud máxima 20 letras)."_cp);
+    texto_estado("Introduce la palabra (longitud máxima 20 letras)."_cp);
     icon2(85, 193);
     intro_letras(200, 195, fichero.palabra, TAM_PALABRA - 1, 0, SMALL_FONT, 4, 30);
     minusculas(fichero.palabra);

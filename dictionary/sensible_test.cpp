@@ -27,6 +27,7 @@ letra1* almacen(const std::vector<std::string>& palabras) {
 
 std::vector<std::string> lineas(const Lista lista) {
     std::vector<std::string> v;
+    v.reserve(LINEAS_LISTA);
     for (int k = 0; k < LINEAS_LISTA; ++k) v.emplace_back(lista[k]);
     return v;
 }

@@ -23,6 +23,7 @@
 
 extern "C" {
 // The sanitizers' last call before they end a process, when built with them.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the sanitizers' own name
 void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
 }
 

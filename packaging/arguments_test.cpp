@@ -3,8 +3,8 @@
 // a one-line usage on standard error and status 2, and none of these runs
 // reads or writes a file. Each run starts on drive K holding a pending
 // movement and a dictionary, with a key script that would merge them, a
-// trace file and a snapshot folder named: the whole scratch folder must come
-// out byte for byte as it went in.
+// snapshot folder named and a settings file that names a trace file: the
+// whole scratch folder must come out byte for byte as it went in.
 #include "clientes.h"
 #include "testsupport.h"
 
@@ -59,11 +59,13 @@ void fill_drive_k(const fs::path& files) {
 struct Program {
     const char* name;
     bool takes_arguments; // qorlink: its own grammar beyond a sole --help or --version
+    bool reads_settings;  // the VPC_ settings, whose --help names the settings file
 };
 
-const Program programs[] = {{"veltris", false}, {"zunda", false},  {"ordena", false}, {"lexaro", false},
-                            {"kobran4", false}, {"qorlink", true}, {"pindor", false}, {"VORLAX", false},
-                            {"zudaza", false},  {"muestra", false}};
+const Program programs[] = {
+    {"veltris", false, true}, {"zunda", false, true},  {"ordena", false, true}, {"lexaro", false, true},
+    {"kobran4", false, true}, {"qorlink", true, false}, {"pindor", false, true}, {"VORLAX", false, true},
+    {"zudaza", false, false}, {"muestra", false, true}};
 
 enum class Expect { help, version, refused };
 
@@ -88,14 +90,16 @@ protected:
         fs::create_directories(scratch / "home");
         fs::create_directories(scratch / "shots");
         fill_drive_k(scratch / "k" / "files");
+        testsupport::write_file(scratch / "config" / "dalvent" / "dalvent.conf",
+                                "VPC_TRACE=" + (scratch / "trace").string() + "\n");
     }
 
     testsupport::Result run(const std::string& program, const std::vector<std::string>& args) const {
         // Enter on the client menu, down to "5.- Actualizar", Enter: the merge.
         return testsupport::run({SUITE_BIN_DIR "/" + program, args,
                                  {"VPC_DISPLAY=headless", "VPC_DRIVE_K=" + (scratch / "k").string(),
-                                  "HOME=" + (scratch / "home").string(), "XDG_DATA_HOME",
-                                  "VPC_TRACE=" + (scratch / "trace").string(),
+                                  "HOME=" + (scratch / "home").string(), "XDG_DATA_HOME", "VPC_TRACE",
+                                  "XDG_CONFIG_HOME=" + (scratch / "config").string(),
                                   "VPC_SHOTS=" + (scratch / "shots").string(),
                                   "VPC_KEYS={enter}{down}{down}{down}{down}{enter}{enter}{enter}{esc}{esc}",
                                   "TMPDIR=" + (scratch / "work").string()},
@@ -120,6 +124,9 @@ TEST_F(Arguments, AnsweredOrRefusedWithoutTouchingAFile) {
                 EXPECT_EQ(r.out.rfind(std::string(p.name) + " - ", 0), 0u) << r.out;
                 EXPECT_NE(r.out.find("README"), std::string::npos) << r.out;
                 EXPECT_NE(r.out.find("man 7 dalvent"), std::string::npos) << r.out;
+                EXPECT_EQ(r.out.find("$XDG_CONFIG_HOME/dalvent/dalvent.conf") != std::string::npos,
+                          p.reads_settings)
+                    << r.out;
                 EXPECT_EQ(r.err, "");
                 break;
             case Expect::version:
@@ -140,12 +147,14 @@ TEST_F(Arguments, AnsweredOrRefusedWithoutTouchingAFile) {
     }
 }
 
-// The fixture is live: the same drive, script and input merge the movement
-// when a program is started as veltris starts it, with no arguments.
+// The fixture is live: the same drive, script, input and settings file
+// merge the movement and write the trace when a program is started as
+// veltris starts it, with no arguments.
 TEST_F(Arguments, WithoutArgumentsTheFixtureIsMerged) {
     EXPECT_EQ(run("zunda", {}).status, 0);
     EXPECT_FALSE(fs::exists(scratch / "k" / "files" / "clientes.mov"));
     EXPECT_EQ(fs::file_size(scratch / "k" / "files" / "clientes.dat"), 2 * TAM_CLIENTE);
+    EXPECT_TRUE(fs::exists(scratch / "trace"));
     EXPECT_EQ(run("zudaza", {}).out, "Hola Mundo");
 }
 

@@ -46,6 +46,7 @@ std::vector<std::string> environment(const std::vector<std::string>& changes) {
 
 std::vector<char*> c_strings(std::vector<std::string>& v) {
     std::vector<char*> out;
+    out.reserve(v.size() + 1);
     for (std::string& s : v)
         out.push_back(s.data());
     out.push_back(nullptr);

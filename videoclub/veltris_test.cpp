@@ -387,12 +387,14 @@ std::map<std::string, int16_t> clientes_por_nombre(const Bytes& maestro)
     return nombres;
 }
 
-// zunda run again and again by hand while a veltris adds 40 clients: every
-// confirmed client ends in the master, each code once.
+// zunda run again and again by hand while a veltris adds 40 clients, each
+// form open a moment at real speed so that the merges fall between them on
+// a loaded machine too: every confirmed client ends in the master, each
+// code once.
 TEST_F(Veltris, MergesRunningBesideAdditionsLoseNoClient)
 {
     crashtest::Run escritor;
-    std::thread alta([&] { escritor = veltris(altas("Nom", 40, false)); });
+    std::thread alta([&] { escritor = veltris(altas("Nom", 40, false, true), "real"); });
     const std::vector<std::string> entorno = {"VPC_DRIVE_K=" + (raiz / "k").string()};
     std::atomic<bool> listo = false;
     std::thread avisador([&] {
@@ -433,6 +435,7 @@ TEST_F(Veltris, TwoAddingAtOnceNeverShareACode)
     auto nombres = clientes_por_nombre(contenido("clientes.dat").value_or(Bytes{}));
     ASSERT_EQ(nombres.size(), 40u);
     std::vector<int16_t> codigos;
+    codigos.reserve(nombres.size());
     for (const auto& [nombre, codigo] : nombres) codigos.push_back(codigo);
     std::sort(codigos.begin(), codigos.end());
     for (int i = 0; i < 40; ++i) EXPECT_EQ(codigos[static_cast<size_t>(i)], i + 1);

@@ -53,15 +53,14 @@ void introcad(int16_t x, int16_t y, char* cad, int16_t a, int16_t c, int16_t s, 
                 cad[--n] = '\0';
                 dibujar(x, y, cad, c, s, t);
             }
-        } else if (tecla < ' ') {
-            // Esc, Tab and the other control keys are not text: stored, they
-            // would sit unseen in the field and in the files.
-            pitido();
-        } else if (n < a - 1) {
+        } else if (tecla >= ' ' && n < a - 1) {
             cad[n++] = static_cast<char>(tecla);
             cad[n] = '\0';
             dibujar(x, y, cad, c, s, t);
         } else {
+            // A full field takes no more; Esc, Tab and the other control keys
+            // are not text: stored, they would sit unseen in the field and in
+            // the files.
             pitido();
         }
     }

@@ -21,27 +21,29 @@ namespace {
 const std::string traza = (std::filesystem::temp_directory_path() /
                            ("widgets_test_" + std::to_string(::getpid()) + ".trace")).string();
 
+Settings sin_ventana()
+{
+    Settings s;
+    s.headless = true;
+    s.speed = Speed::instant;
+    s.trace_path = traza; // counts the beeps
+    return s;
+}
+
+// Each test draws on a headless machine of its own, in 16 colours on light grey.
 class Kit : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static bool iniciado = false;
-        if (iniciado) return;
-        iniciado = true;
-        // The machine reads its settings once, on first use; the trace counts beeps.
-        ::setenv("VPC_TRACE", traza.c_str(), 1);
-        std::atexit([] { std::filesystem::remove(traza); });
-        modo_grafico("c:\\tc\\bgi");
-    }
+    ~Kit() override { std::filesystem::remove(traza); }
 
     void SetUp() override
     {
+        modo_grafico("c:\\tc\\bgi");
         setviewport(0, 0, getmaxx(), getmaxy(), 0);
         setfillstyle(SOLID_FILL, 7);
         bar(0, 0, getmaxx(), getmaxy());
     }
 
-    static Picture& pantalla() { return Machine::current().display().picture(); }
+    Picture& pantalla() { return maquina_.display().picture(); }
 
     static int pitidos()
     {
@@ -50,6 +52,9 @@ protected:
         for (std::string l; std::getline(in, l);) n += l == "sound 1000";
         return n;
     }
+
+    Machine maquina_{sin_ventana()};
+    Machine::Use en_uso_{maquina_};
 };
 
 TEST_F(Kit, BotonRaisedAndSunkenAreMirrorImages)
@@ -117,7 +122,7 @@ class Introcad : public Kit, public ::testing::WithParamInterface<CasoTexto> {};
 TEST_P(Introcad, KeepsTextBeepsAndLeavesItDrawn)
 {
     const CasoTexto& caso = GetParam();
-    for (uint8_t t : caso.teclas) Machine::current().keyboard().push(t);
+    for (uint8_t t : caso.teclas) maquina_.keyboard().push(t);
     int antes = pitidos();
     std::vector<char> cad(static_cast<size_t>(caso.a), '\0');
     introcad(130, 72, cad.data(), static_cast<int16_t>(caso.a), 16, 2, 5, 7);

@@ -1,7 +1,9 @@
 // Benchmarks of the video club:
 // - zunda merging 31,999 master records with 31,999 changes and deletions,
-//   beside dd writing the same bytes (new master and log) with conv=fsync;
-// - veltris drawing its whole frame, and one list page of 12 clients.
+//   each run paired with the least such a merge must do (below, in this
+//   file), and beside dd writing the same bytes as one block with one fsync;
+// - veltris drawing its whole frame beside filling the screen with bar, and
+//   one list page of 12 clients.
 #include "veltris.h"
 #include "crashtest.h"
 
@@ -11,16 +13,20 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int N = 31999;
+constexpr int N = ULTIMO_CODIGO; // every code a master can hold
 
 fs::path carpeta(const char* nombre)
 {
@@ -69,37 +75,147 @@ size_t preparar_fusion(const fs::path& raiz)
     return (quedan + bajas) * TAM_CLIENTE;
 }
 
+// ---- The yardstick: a minimal merge of the same files ----
+//
+// It reads both files whole, merges them in memory and writes the new
+// master and the log with one write and one fsync each, and syncs the folder
+// after each change of its names, as zunda does: the old master renamed to
+// clientes.tmp, the new log made, clientes.mov deleted (which decides the
+// merge), clientes.tmp deleted. zunda's own log goes through clientes.lgn
+// and a replace so that a stop at any instant leaves one whole log; that
+// costs one more write with its fsyncs, which the yardstick leaves out.
+
+std::vector<uint8_t> leer_entero(const fs::path& p)
+{
+    std::vector<uint8_t> b;
+    int fd = ::open(p.c_str(), O_RDONLY);
+    if (fd < 0) return b;
+    struct stat st;
+    if (::fstat(fd, &st) == 0) {
+        b.resize(static_cast<size_t>(st.st_size));
+        size_t hecho = 0;
+        while (hecho < b.size()) {
+            ssize_t n = ::read(fd, b.data() + hecho, b.size() - hecho);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            hecho += static_cast<size_t>(n);
+        }
+        b.resize(hecho);
+    }
+    ::close(fd);
+    return b;
+}
+
+bool escribir_y_volcar(const fs::path& p, const std::vector<uint8_t>& b, int modo)
+{
+    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | modo, 0666);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, b.data(), b.size()) == static_cast<ssize_t>(b.size()) && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+bool volcar_carpeta_host(const fs::path& carpeta)
+{
+    int fd = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool fusion_minima(const fs::path& raiz)
+{
+    const fs::path carpeta = raiz / "files";
+    const fs::path dat = carpeta / "clientes.dat", mov = carpeta / "clientes.mov",
+                   tmp = carpeta / "clientes.tmp", log = carpeta / "clientes.log";
+    std::vector<uint8_t> maes = leer_entero(dat), movs = leer_entero(mov);
+    if (::rename(dat.c_str(), tmp.c_str()) != 0 || !volcar_carpeta_host(carpeta)) return false;
+
+    std::vector<uint8_t> nuevo, bajas;
+    nuevo.reserve(maes.size() + movs.size() / TAM_MOVI * TAM_CLIENTE);
+    auto grabar = [](std::vector<uint8_t>& a, const clientes& c) {
+        uint8_t r[TAM_CLIENTE];
+        codificar(c, r);
+        a.insert(a.end(), r, r + TAM_CLIENTE);
+    };
+    size_t i = 0, j = 0;
+    clientes c{};
+    movi m{};
+    while (i + TAM_CLIENTE <= maes.size() || j + TAM_MOVI <= movs.size()) {
+        bool hay_maes = i + TAM_CLIENTE <= maes.size(), hay_mov = j + TAM_MOVI <= movs.size();
+        if (hay_maes) decodificar(maes.data() + i, c);
+        if (hay_mov) decodificar(movs.data() + j, m);
+        if (hay_maes && (!hay_mov || c.codigo < m.codigo)) {
+            grabar(nuevo, c);
+            i += TAM_CLIENTE;
+        } else if (hay_maes && c.codigo == m.codigo) {
+            if (m.tipo == 'B')
+                grabar(bajas, c);
+            else
+                grabar(nuevo, m.tipo == 'A' ? c : cliente_de(m));
+            i += TAM_CLIENTE;
+            j += TAM_MOVI;
+        } else {
+            if (m.tipo == 'A') grabar(nuevo, cliente_de(m));
+            j += TAM_MOVI;
+        }
+    }
+
+    return escribir_y_volcar(dat, nuevo, O_TRUNC) && escribir_y_volcar(log, bajas, O_APPEND) &&
+           volcar_carpeta_host(carpeta) && ::unlink(mov.c_str()) == 0 && volcar_carpeta_host(carpeta) &&
+           ::unlink(tmp.c_str()) == 0 && volcar_carpeta_host(carpeta);
+}
+
+double segundos_desde(std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// zunda's time, and beside it in every iteration the minimal merge of the
+// same files: minima_ms and ratio (zunda over the minimal merge).
 void BM_zunda_fusion(benchmark::State& state)
 {
     fs::path raiz = carpeta("bench_zunda_");
     size_t bytes = 0;
+    double zunda_s = 0, minima_s = 0;
     for (auto _ : state) {
-        state.PauseTiming();
+        preparar_fusion(raiz);
+        auto t = std::chrono::steady_clock::now();
+        if (!fusion_minima(raiz)) state.SkipWithError("the minimal merge failed");
+        minima_s += segundos_desde(t);
+
         bytes = preparar_fusion(raiz);
-        state.ResumeTiming();
+        t = std::chrono::steady_clock::now();
         auto r = crashtest::run({SUITE_BIN_DIR "/zunda"}, {"VPC_DRIVE_K=" + raiz.string()});
+        double s = segundos_desde(t);
         if (r.status != 0) state.SkipWithError("zunda failed");
+        zunda_s += s;
+        state.SetIterationTime(s);
     }
     state.SetBytesProcessed(static_cast<int64_t>(bytes * state.iterations()));
+    if (state.iterations() > 0 && minima_s > 0) {
+        state.counters["minima_ms"] = minima_s * 1000 / double(state.iterations());
+        state.counters["ratio"] = zunda_s / minima_s;
+    }
     fs::remove_all(raiz);
 }
-BENCHMARK(BM_zunda_fusion)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_zunda_fusion)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-void BM_dd_mismos_bytes(benchmark::State& state)
+// The new master's bytes written by dd as one block with one fsync.
+void BM_dd_fichero_entero(benchmark::State& state)
 {
     fs::path raiz = carpeta("bench_dd_");
     const size_t bytes = static_cast<size_t>(N) * TAM_CLIENTE;
     const std::string salida = "of=" + (raiz / "files" / "clientes.dat").string();
     for (auto _ : state) {
-        auto r = crashtest::run({"/usr/bin/dd", "if=/dev/zero", salida, "bs=" + std::to_string(TAM_CLIENTE),
-                                 "count=" + std::to_string(N), "conv=fsync"},
-                                {});
+        auto r = crashtest::run(
+            {"/usr/bin/dd", "if=/dev/zero", salida, "bs=" + std::to_string(bytes), "count=1", "conv=fsync"}, {});
         if (r.status != 0) state.SkipWithError("dd failed");
     }
     state.SetBytesProcessed(static_cast<int64_t>(bytes * state.iterations()));
     fs::remove_all(raiz);
 }
-BENCHMARK(BM_dd_mismos_bytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_dd_fichero_entero)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // veltris in headless graphics mode, once for the drawing benchmarks.
 void modo_grafico_una_vez()
@@ -112,16 +228,36 @@ void modo_grafico_una_vez()
     veltris::modo_grafico();
 }
 
+// The whole main screen drawn again (frame, menu, clock), and beside it in
+// every iteration the same screen filled once with bar: bar_us and ratio
+// (the redraw over the fill).
 void BM_veltris_marco(benchmark::State& state)
 {
     modo_grafico_una_vez();
+    double marco_s = 0, bar_s = 0;
+    int color = 0;
     for (auto _ : state) {
+        auto t = std::chrono::steady_clock::now();
         veltris::refresco = 1;
         veltris::menu(1, 1);
         veltris::reloj(423, 100);
+        double s = segundos_desde(t);
+        marco_s += s;
+        state.SetIterationTime(s);
+
+        t = std::chrono::steady_clock::now();
+        pc::setviewport(0, 0, pc::getmaxx(), pc::getmaxy(), 1);
+        pc::setfillstyle(pc::SOLID_FILL, ++color & 15);
+        pc::bar(0, 0, pc::getmaxx(), pc::getmaxy());
+        benchmark::ClobberMemory();
+        bar_s += segundos_desde(t);
+    }
+    if (state.iterations() > 0 && bar_s > 0) {
+        state.counters["bar_us"] = bar_s * 1e6 / double(state.iterations());
+        state.counters["ratio"] = marco_s / bar_s;
     }
 }
-BENCHMARK(BM_veltris_marco)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_veltris_marco)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 void BM_veltris_pagina_listado(benchmark::State& state)
 {

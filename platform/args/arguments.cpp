@@ -30,6 +30,21 @@ std::string installed_document(const char* name) {
     return fs::is_regular_file(document, ec) ? document.string() : "";
 }
 
+// The VPC_ settings a program reads, and the two places they come from.
+void print_settings(const About& about) {
+    if (!about.settings) return;
+    const bool spanish = about.language == Language::spanish;
+    std::printf(spanish ? "\nAjustes:\n" : "\nSettings:\n");
+    std::printf(spanish ? "  Cada uno se lee del entorno o, si no está en él, del fichero de ajustes\n"
+                          "  $XDG_CONFIG_HOME/%s/%s.conf (~/.config/%s/%s.conf),\n"
+                          "  en una línea NOMBRE=VALOR.\n\n"
+                        : "  Each is read from the environment or, when it is not set there, from the\n"
+                          "  settings file $XDG_CONFIG_HOME/%s/%s.conf\n"
+                          "  (~/.config/%s/%s.conf), as a NAME=VALUE line.\n\n",
+                SUITE_NAME, SUITE_NAME, SUITE_NAME, SUITE_NAME);
+    std::fputs(about.settings, stdout);
+}
+
 void print_readme(const About& about) {
     const bool spanish = about.language == Language::spanish;
     std::string installed = installed_document(about.readme);
@@ -40,8 +55,12 @@ void print_readme(const About& about) {
         std::printf(spanish ? "  README    share/doc/%s/%s junto a la carpeta del programa; %s en las fuentes\n"
                             : "  README    share/doc/%s/%s beside the program's folder; %s in the sources\n",
                     SUITE_NAME, about.readme, about.readme);
-    std::printf(spanish ? "  Ajustes   man 7 %s (las variables VPC_*)\n" : "  Settings  man 7 %s (the VPC_* variables)\n",
-                SUITE_NAME);
+    if (!about.settings)
+        std::printf(spanish ? "  Véase     man 7 %s (la suite)\n" : "  See also  man 7 %s (the suite)\n", SUITE_NAME);
+    else
+        std::printf(spanish ? "  Ajustes   man 7 %s (los ajustes VPC_* y su fichero)\n"
+                            : "  Settings  man 7 %s (the VPC_* settings and their file)\n",
+                    SUITE_NAME);
 }
 
 [[noreturn]] void answer(const char* option, const About& about) {
@@ -50,6 +69,7 @@ void print_readme(const About& about) {
     } else {
         std::printf("%s - %s\n\n", about.name, about.summary);
         std::fputs(about.help, stdout);
+        print_settings(about);
         print_readme(about);
     }
     // A help that could not be written is not an answer.

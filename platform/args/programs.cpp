@@ -62,9 +62,7 @@ const About veltris{
     "  clientes.dat  los clientes (lo escribe zunda)\n"
     "  clientes.mov  los movimientos aún sin fusionar\n"
     "  clientes.cdg  el último código dado\n"
-    DRIVE_K_ES
-    "\n"
-    "Ajustes:\n"
+    DRIVE_K_ES,
     "  VPC_DRIVE_K  la carpeta de la unidad K\n"
     "  VPC_CLOCK    la hora que muestra el reloj, AAAA-MM-DDTHH:MM:SS\n"
     WINDOW_SETTINGS_ES,
@@ -89,9 +87,7 @@ const About zunda{
     "  clientes.dat  los clientes, que reescribe\n"
     "  clientes.log  los clientes dados de baja\n"
     "  clientes.tmp  el fichero anterior mientras trabaja\n"
-    DRIVE_K_ES
-    "\n"
-    "Ajustes:\n"
+    DRIVE_K_ES,
     "  VPC_DRIVE_K  la carpeta de la unidad K\n"
     "  VPC_TRACE    fichero con una línea por suceso (órdenes, estado de salida)\n",
     "update/README.md",
@@ -112,9 +108,7 @@ const About ordena{
     "\n"
     "Ficheros (en k:\\files\\):\n"
     "  clientes.mov  los movimientos, que reemplaza ordenados\n"
-    DRIVE_K_ES
-    "\n"
-    "Ajustes:\n"
+    DRIVE_K_ES,
     "  VPC_DRIVE_K  la carpeta de la unidad K\n",
     "tools/ordena/README.md",
     Language::spanish};
@@ -138,9 +132,7 @@ const About lexaro{
     "Ficheros (en k:\\files\\):\n"
     "  lexaro.bsd  el diccionario\n"
     "  lexaro.cfg  cuántas entradas escribió la última vez\n"
-    DRIVE_K_ES
-    "\n"
-    "Ajustes:\n"
+    DRIVE_K_ES,
     "  VPC_DRIVE_K  la carpeta de la unidad K\n"
     WINDOW_SETTINGS_ES,
     "dictionary/README.md",
@@ -160,9 +152,7 @@ const About kobran4{
     "  Alt+Enter  full screen in the window\n"
     "\n"
     "Files:\n"
-    "  none\n"
-    "\n"
-    "Settings:\n"
+    "  none\n",
     WINDOW_SETTINGS_EN,
     "demo3d/README.md"};
 
@@ -185,9 +175,10 @@ const About qorlink{
     "  TAA.AAA     the temporary response file, deleted once gcc has ended\n"
     "  @<rspfile>  a response file whose words are read as arguments\n"
     "\n"
-    "Settings:\n"
+    "Environment:\n"
     "  LIBRARY_PATH  folders searched for .a libraries, separated by ;\n"
     "  PATH          where gcc, strip, coff2exe and rm are found\n",
+    nullptr,
     "linkdriver/README.md"};
 
 const About pindor{
@@ -205,9 +196,7 @@ const About pindor{
     "  Esc    ends\n"
     "\n"
     "Files:\n"
-    "  none\n"
-    "\n"
-    "Settings:\n"
+    "  none\n",
     "  VPC_MOUSE    0: the PC has no mouse driver\n"
     WINDOW_SETTINGS_EN,
     "mousecursor/README.md"};
@@ -225,9 +214,7 @@ const About vorlax{
     "  none\n"
     "\n"
     "Files:\n"
-    "  none\n"
-    "\n"
-    "Settings:\n"
+    "  none\n",
     "  VPC_XMS_KB   extended memory of the XMS driver in KB, 0 to 65535 (0: no driver)\n"
     "  VPC_TRACE    file that gets one line per event (exit status)\n",
     "xms/README.md"};
@@ -247,6 +234,7 @@ const About zudaza{
     "\n"
     "Settings:\n"
     "  none\n",
+    nullptr,
     "README.md"};
 
 const About muestra{
@@ -261,9 +249,7 @@ const About muestra{
     "  Esc  termina\n"
     "\n"
     "Ficheros:\n"
-    "  ninguno\n"
-    "\n"
-    "Ajustes:\n"
+    "  ninguno\n",
     WINDOW_SETTINGS_ES,
     "README.md",
     Language::spanish};

@@ -43,18 +43,35 @@ HostTerminal::~HostTerminal() {
     restore();
 }
 
+// Text goes out through stdio's standard output, so it keeps its order with
+// whatever the program writes there itself and is buffered as stdio buffers
+// it: by line on a terminal, in blocks to a file or a pipe. flush() sends
+// it on before anything that waits for the user or hands the output on.
 void HostTerminal::send(std::string_view bytes) {
-    std::fflush(stdout); // keep order with anything written through stdio
-    while (!bytes.empty()) {
-        ssize_t n = ::write(out_, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return; // output gone (closed pipe): nothing to show it on
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+void HostTerminal::flush() {
+    std::fflush(stdout);
 }
 
 void HostTerminal::write(std::string_view cp437) {
-    send(cp437_to_utf8(cp437));
+    // Code page 437 is ASCII below 128: such runs go out as they are, and only
+    // the letters above are converted (most console text has none).
+    while (!cp437.empty()) {
+        size_t ascii = 0;
+        while (ascii < cp437.size() && static_cast<unsigned char>(cp437[ascii]) < 128) ++ascii;
+        if (ascii > 0) {
+            send(cp437.substr(0, ascii));
+            cp437.remove_prefix(ascii);
+        }
+        size_t high = 0;
+        while (high < cp437.size() && static_cast<unsigned char>(cp437[high]) >= 128) ++high;
+        if (high > 0) {
+            send(cp437_to_utf8(cp437.substr(0, high)));
+            cp437.remove_prefix(high);
+        }
+    }
 }
 
 void HostTerminal::control(std::string_view ansi) {
@@ -182,6 +199,7 @@ uint8_t HostTerminal::read_key() {
         if (eof_) return 13;
         enter_raw();
         if (in_box_ && ahead_.empty()) send(console_box_key_request);
+        flush(); // the user (or the box) reads what we wrote before answering
         int b = next_byte(-1);
         if (b == end_of_input) {
             eof_ = true;
@@ -205,6 +223,7 @@ uint8_t HostTerminal::read_key() {
 }
 
 bool HostTerminal::key_waiting() {
+    flush(); // a program polling for a key shows what it wrote first
     if (!pending_.empty() || !ahead_.empty() || eof_) return true;
     enter_raw(); // a terminal in line mode would hold the key back until Enter
     pollfd p{in_, POLLIN, 0};

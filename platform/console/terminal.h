@@ -22,6 +22,10 @@ public:
     void write(std::string_view cp437);
     // A control sequence (clear screen, cursor moves): sent only to a terminal.
     void control(std::string_view ansi);
+    // Sends on the text written so far. Output is buffered (a line at a time
+    // on a terminal) and goes out by itself before every key wait and when
+    // the program ends or starts a child.
+    void flush();
 
     // Blocking read of one key byte (an extended key is 0, then its scan code).
     uint8_t read_key();

@@ -1,11 +1,27 @@
 // Address space, port bus and interrupt dispatch of the emulated PC.
 #include "pc/cpu.h"
 
-#include <cstring>
+#include <algorithm>
+#include <new>
+#include <sys/mman.h>
 
 namespace pc {
 
-AddressSpace::AddressSpace() : bytes_(size, 0) {}
+namespace {
+
+// Anonymous pages read as zero and cost nothing until first touched, so a
+// program pays only for the memory it uses.
+uint8_t* zeroed_pages(size_t bytes) {
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<uint8_t*>(p);
+}
+
+} // namespace
+
+void AddressSpace::Unmap::operator()(uint8_t* bytes) const { munmap(bytes, size); }
+
+AddressSpace::AddressSpace() : bytes_(zeroed_pages(size)) {}
 
 MemoryWindow* AddressSpace::window_at(uint32_t linear, uint32_t& offset) {
     for (const auto& m : maps_)
@@ -44,7 +60,7 @@ void AddressSpace::map(uint32_t start, uint32_t length, MemoryWindow* window) {
     if (window) maps_.push_back({start, length, window});
 }
 
-Cpu::Cpu() : ports_(0x10000) {}
+Cpu::Cpu() = default;
 
 FarPtr Cpu::add_routine(Routine routine) {
     routines_.push_back(std::move(routine));
@@ -80,20 +96,35 @@ void Cpu::set_vector(uint8_t n, FarPtr where) {
 
 void Cpu::interrupt(uint8_t n, Registers& regs) { call(vector(n), regs); }
 
-void Cpu::map_port(uint16_t port, PortRead read, PortWrite write) {
-    ports_[port] = Port{std::move(read), std::move(write)};
+Cpu::Port* Cpu::find_port(uint16_t port) {
+    auto it = std::lower_bound(ports_.begin(), ports_.end(), port,
+                               [](const Port& p, uint16_t n) { return p.number < n; });
+    return it != ports_.end() && it->number == port ? &*it : nullptr;
 }
 
-void Cpu::unmap_port(uint16_t port) { ports_[port] = Port{}; }
+void Cpu::map_port(uint16_t port, PortRead read, PortWrite write) {
+    if (Port* p = find_port(port)) {
+        p->read = std::move(read);
+        p->write = std::move(write);
+        return;
+    }
+    auto it = std::lower_bound(ports_.begin(), ports_.end(), port,
+                               [](const Port& p, uint16_t n) { return p.number < n; });
+    ports_.insert(it, Port{port, std::move(read), std::move(write)});
+}
+
+void Cpu::unmap_port(uint16_t port) {
+    std::erase_if(ports_, [port](const Port& p) { return p.number == port; });
+}
 
 uint8_t Cpu::in(uint16_t port) {
-    auto& p = ports_[port];
-    return p.read ? p.read() : 0xFF;
+    Port* p = find_port(port);
+    return p && p->read ? p->read() : 0xFF;
 }
 
 void Cpu::out(uint16_t port, uint8_t value) {
-    auto& p = ports_[port];
-    if (p.write) p.write(value);
+    Port* p = find_port(port);
+    if (p && p->write) p->write(value);
 }
 
 void Cpu::cli() {

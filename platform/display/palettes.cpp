@@ -37,6 +37,7 @@ constexpr std::array<std::array<int, 3>, 24> hue_steps = {{
 
 std::vector<Rgb> make16() {
     std::vector<Rgb> p;
+    p.reserve(standard16.size());
     for (const auto& c : standard16) p.push_back(Rgb{to8(c[0]), to8(c[1]), to8(c[2])});
     return p;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <png.h>
+#include <zlib.h>
 
 namespace pc {
 namespace {
@@ -34,6 +35,9 @@ bool Picture::write_png(const std::string& path) const {
         return false;
     }
     png_init_io(png, file.get());
+    // Snapshots are written while a program runs (exit.png at every headless
+    // exit): the fastest deflate level, whose files are a little larger.
+    png_set_compression_level(png, Z_BEST_SPEED);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);

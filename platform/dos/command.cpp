@@ -10,6 +10,9 @@
 
 #include "console_box.h"
 #include "paths.h"
+#ifdef __EMSCRIPTEN__
+#include "web/page_programs.h"
+#endif
 #include "pc/console.h"
 #include "pc/machine.h"
 
@@ -182,6 +185,10 @@ public:
 
         const bool boxed = console_route() == ConsoleRoute::picture;
         std::string program = find_program(words[0], machine_.program_dir());
+#ifdef __EMSCRIPTEN__
+        // The browser build has no host programs: the suite's own run in pages.
+        if (program.empty()) program = page_program(words[0]);
+#endif
         if (program.empty()) {
             // The words a PC's command interpreter answers with.
             std::string message = "Bad command or file name";

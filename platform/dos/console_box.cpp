@@ -9,11 +9,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
+
+#ifdef __EMSCRIPTEN__
+#include "web/page_programs.h" // the browser build's children run in pages
+#endif
 
 namespace pc {
 namespace {
@@ -38,6 +43,15 @@ void draw_cell(Picture& picture, int x, int y, uint8_t code, uint8_t ink, uint8_
         for (int column = 0; column < cell_w_px; ++column)
             if (picture.contains(x + column, y + row))
                 picture.set(x + column, y + row, glyph[row] & (0x80 >> column) ? ink : ground);
+}
+
+// Whether the child has ended, without waiting; `status` as waitpid gives it.
+bool child_ended(pid_t child, int& status) {
+#ifdef __EMSCRIPTEN__
+    return page_child_ended(child, status);
+#else
+    return ::waitpid(child, &status, WNOHANG) == child;
+#endif
 }
 
 } // namespace
@@ -128,12 +142,18 @@ int ConsoleBox::run(const std::string& program, const std::vector<std::string>& 
     size.ws_col = static_cast<unsigned short>(screen_->columns());
     size.ws_row = static_cast<unsigned short>(screen_->rows());
     int master = -1;
+    std::fflush(nullptr); // nothing of ours buffered is left to the child's copy
+#ifdef __EMSCRIPTEN__
+    pid_t pid = page_spawn(program, args, environment, master);
+    if (pid < 0) return -1;
+#else
     pid_t pid = forkpty(&master, nullptr, nullptr, &size);
     if (pid < 0) return -1;
     if (pid == 0) {
         ::execve(program.c_str(), argv.data(), envp.data());
         _exit(126);
     }
+#endif
     master_ = master;
     child_ = pid;
 
@@ -158,7 +178,7 @@ int ConsoleBox::run(const std::string& program, const std::vector<std::string>& 
             send_end_of_input();
             key_requests_ = 0;
         }
-        if (::waitpid(pid, &status, WNOHANG) == pid) break;
+        if (child_ended(pid, status)) break;
         machine_.service();
         // A child waiting on a {wait} of the script: let program time run.
         bool hurry = key_requests_ > 0 && machine_.clock().speed() == Speed::instant;
@@ -190,15 +210,19 @@ void ConsoleBox::finish_child() {
             send_end_of_input();
             key_requests_ = 0;
         }
-        if (::waitpid(child_, &status, WNOHANG) == child_) {
+        if (child_ended(child_, status)) {
             child_ = -1;
             return;
         }
         pollfd p{master_, POLLIN, 0};
         ::poll(&p, 1, 10);
     }
+#ifdef __EMSCRIPTEN__
+    page_child_stop(child_);
+#else
     ::kill(child_, SIGTERM);
     ::waitpid(child_, &status, 0);
+#endif
     child_ = -1;
 }
 

@@ -105,7 +105,7 @@ TEST_F(FilesLock, ADescriptorThatIsNotTheLockFileIsIgnored) {
     testsupport::write_file(root / "files" / "otro", std::string_view("x"));
     int other = ::open((root / "files" / "otro").c_str(), O_RDONLY);
     ASSERT_GE(other, 0);
-    for (std::string value : {std::to_string(other), std::string("999"), std::string("-1"), std::string("3x")}) {
+    for (const std::string& value : {std::to_string(other), std::string("999"), std::string("-1"), std::string("3x")}) {
         ::setenv("DALVENT_LOCK_FD", value.c_str(), 1);
         EXPECT_FALSE(child_gets_it()) << value;
     }

@@ -28,4 +28,6 @@ void install_dos_services(Machine& machine) {
     });
 }
 
+void install_dos_services() { install_dos_services(Machine::current()); }
+
 } // namespace pc

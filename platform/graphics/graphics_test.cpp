@@ -27,12 +27,22 @@ namespace {
 using namespace pc;
 using Pixels = std::set<std::pair<int, int>>;
 
-// The trace goes to a file of this process's own, set before the machine exists.
-const std::string trace_path = [] {
-    std::string path = ::testing::TempDir() + "graphics_test_trace_" + std::to_string(getpid()) + ".txt";
-    setenv("VPC_TRACE", path.c_str(), 1);
-    return path;
-}();
+// A headless machine of the test's own, serving the graphics library for the
+// test's lifetime: no test sees what another one left behind.
+Settings headless(std::string trace_path = {}) {
+    Settings s;
+    s.headless = true;
+    s.speed = Speed::instant;
+    s.trace_path = std::move(trace_path);
+    return s;
+}
+
+class OwnMachine : public ::testing::Test {
+  protected:
+    explicit OwnMachine(Settings settings = headless()) : machine_(std::move(settings)), use_(machine_) {}
+    Machine machine_;
+    Machine::Use use_;
+};
 
 Picture &screen() {
     return Machine::current().display().picture();
@@ -44,18 +54,10 @@ void start_16_colours() {
     ASSERT_EQ(graphresult(), grOk);
 }
 
-// A fresh black screen with the state initgraph leaves.
-class Raster : public ::testing::Test {
+// A black screen in 16 colours with the state initgraph leaves.
+class Raster : public OwnMachine {
   protected:
-    void SetUp() override {
-        if (Machine::current().display().mode() != "640x480x16") start_16_colours();
-        setviewport(0, 0, getmaxx(), getmaxy(), 1);
-        cleardevice();
-        setcolor(15);
-        setfillstyle(SOLID_FILL, 15);
-        setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
-        settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    }
+    void SetUp() override { start_16_colours(); }
 
     // Every pixel that is not black, in absolute coordinates.
     static Pixels drawn() {
@@ -82,7 +84,16 @@ Pixels block(int x1, int y1, int x2, int y2) {
     return p;
 }
 
-TEST(Modes, DetectGives16ColoursAndTheUserDriverGives256) {
+const std::string trace_path =
+    ::testing::TempDir() + "graphics_test_trace_" + std::to_string(getpid()) + ".txt";
+
+class Modes : public OwnMachine {
+  protected:
+    Modes() : OwnMachine(headless(trace_path)) {}
+    ~Modes() override { std::remove(trace_path.c_str()); }
+};
+
+TEST_F(Modes, DetectGives16ColoursAndTheUserDriverGives256) {
     start_16_colours();
     EXPECT_EQ(getmaxx(), 639);
     EXPECT_EQ(getmaxy(), 479);
@@ -127,14 +138,13 @@ TEST(Modes, DetectGives16ColoursAndTheUserDriverGives256) {
     std::string trace = testsupport::read_text(trace_path).value_or("");
     EXPECT_NE(trace.find("mode 640x480x16\n"), std::string::npos);
     EXPECT_NE(trace.find("mode 640x480x256\n"), std::string::npos);
-    std::remove(trace_path.c_str());
 
     closegraph();
     EXPECT_FALSE(Machine::current().display().has_mode());
-    answer = -1; // the following tests draw in 16 colours
+    answer = -1;
 }
 
-TEST(Modes, ErrorsHaveTheirOwnTexts) {
+TEST_F(Modes, ErrorsHaveTheirOwnTexts) {
     const int codes[] = {grNoInitGraph, grNotDetected, grFileNotFound, grInvalidDriver,
                          grInvalidMode, grError,       grInvalidFont};
     std::set<std::string> texts;
@@ -147,17 +157,19 @@ TEST(Modes, ErrorsHaveTheirOwnTexts) {
 
 // Without any display a window cannot open: the program ends there with one
 // line saying so, rather than each program reporting it in its own words.
-// Runs in a fresh process so that the machine starts there.
+// Runs in a fresh process, whose environment it may change.
 void start_without_display() {
-    setenv("VPC_DISPLAY", "window", 1);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    Settings window;
+    Machine machine(window);
+    Machine::Use use(machine);
     int driver = DETECT, mode = 0;
     initgraph(&driver, &mode, "c:\\tc\\bgi");
     std::_Exit(0); // not reached
 }
 
-TEST(Modes, NoWindowEndsTheProgramWithOneLine) {
+TEST_F(Modes, NoWindowEndsTheProgramWithOneLine) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(start_without_display(), ::testing::ExitedWithCode(1),
                 "no display found \\(VPC_DISPLAY=headless runs without one\\)");
@@ -185,6 +197,11 @@ TEST_F(Raster, LinesFollowStyleAndThickness) {
          {{0, 0}, {1, 0}, {4, 0}, {5, 0}, {8, 0}, {9, 0}}},
         {"thick across a flat line", 2, 5, 4, 5, SOLID_LINE, 3, block(2, 4, 4, 6)},
         {"thick across a steep line", 5, 2, 5, 4, SOLID_LINE, 3, block(4, 2, 6, 4)},
+        {"upwards", 3, 6, 3, 2, SOLID_LINE, 1, block(3, 2, 3, 6)},
+        {"a thick point widens up and down", 3, 3, 3, 3, SOLID_LINE, 3, block(3, 2, 3, 4)},
+        {"thick flat line clipped at the top", 2, 0, 4, 0, SOLID_LINE, 3, block(2, 0, 4, 1)},
+        {"dashed upwards: the pattern starts at the first end", 0, 9, 0, 0, DOTTED_LINE, 1,
+         {{0, 9}, {0, 8}, {0, 5}, {0, 4}, {0, 1}, {0, 0}}},
         {"thickness 0 is visible", 2, 2, 6, 2, SOLID_LINE, 0, row_span(2, 2, 6)},
         {"thickness 2 is visible", 2, 2, 6, 2, SOLID_LINE, 2, row_span(2, 2, 6)},
     };
@@ -193,6 +210,77 @@ TEST_F(Raster, LinesFollowStyleAndThickness) {
         setlinestyle(c.style, 0, c.thickness);
         line(c.x1, c.y1, c.x2, c.y2);
         EXPECT_EQ(drawn(), c.expected) << c.what;
+    }
+}
+
+// The line worked out apart from the drawing code: at every step k of the n
+// steps along the longer axis, the shorter axis's exact offset k*m/n rounded
+// to the nearest pixel, a tie of half a pixel going on towards the end point.
+Pixels reference_line(int x1, int y1, int x2, int y2) {
+    const int dx = x2 - x1, dy = y2 - y1;
+    const int n = std::max(std::abs(dx), std::abs(dy)), m = std::min(std::abs(dx), std::abs(dy));
+    const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    Pixels p{{x1, y1}};
+    for (int k = 1; k <= n; ++k) {
+        int offset = (2 * k * m + n) / (2 * n); // floor(k*m/n + 1/2)
+        if (std::abs(dx) >= std::abs(dy))
+            p.insert({x1 + sx * k, y1 + sy * offset});
+        else
+            p.insert({x1 + sx * offset, y1 + sy * k});
+    }
+    return p;
+}
+
+TEST_F(Raster, LinesInEveryOctantAndBothDirectionsAreTheExactLine) {
+    // A few written out, ties included: from (10,10) to (14,11) the middle
+    // column is half a pixel between rows 10 and 11 and goes to row 11;
+    // drawn from (14,11) back, the same tie goes to row 10.
+    struct Case {
+        int x1, y1, x2, y2;
+        Pixels expected;
+    };
+    const Case cases[] = {
+        {10, 10, 14, 11, {{10, 10}, {11, 10}, {12, 11}, {13, 11}, {14, 11}}},
+        {14, 11, 10, 10, {{14, 11}, {13, 11}, {12, 10}, {11, 10}, {10, 10}}},
+        {10, 10, 11, 14, {{10, 10}, {10, 11}, {11, 12}, {11, 13}, {11, 14}}},
+        {10, 10, 7, 12, {{10, 10}, {9, 11}, {8, 11}, {7, 12}}},
+        {10, 10, 13, 8, {{10, 10}, {11, 9}, {12, 9}, {13, 8}}},
+        {11, 14, 10, 10, {{11, 14}, {11, 13}, {10, 12}, {10, 11}, {10, 10}}},
+        {10, 10, 12, 5, {{10, 10}, {10, 9}, {11, 8}, {11, 7}, {12, 6}, {12, 5}}},
+    };
+    for (const auto &c : cases) {
+        cleardevice();
+        line(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(drawn(), c.expected) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+        EXPECT_EQ(reference_line(c.x1, c.y1, c.x2, c.y2), c.expected) << "the reference itself";
+    }
+
+    // Every slope up to 24 pixels each way, from a start in the middle of
+    // the screen: all eight octants, both directions, every tie.
+    const int x0 = 300, y0 = 200;
+    for (int dx = -24; dx <= 24; ++dx)
+        for (int dy = -24; dy <= 24; ++dy) {
+            cleardevice();
+            line(x0, y0, x0 + dx, y0 + dy);
+            ASSERT_EQ(drawn(), reference_line(x0, y0, x0 + dx, y0 + dy)) << "to +" << dx << ",+" << dy;
+        }
+}
+
+TEST_F(Raster, AClippedLineKeepsItsPixelsInsideTheViewport) {
+    // Cutting the ends to the viewport and drawing from there would move
+    // the pixels inside: the visible part must be the whole line's.
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> coordinate(-300, 340);
+    for (int i = 0; i < 200; ++i) {
+        int x1 = coordinate(random), y1 = coordinate(random), x2 = coordinate(random), y2 = coordinate(random);
+        setviewport(0, 0, getmaxx(), getmaxy(), 1);
+        cleardevice();
+        setviewport(100, 100, 139, 129, 1);
+        line(x1, y1, x2, y2);
+        Pixels expected;
+        for (auto [x, y] : reference_line(x1 + 100, y1 + 100, x2 + 100, y2 + 100))
+            if (x >= 100 && x <= 139 && y >= 100 && y <= 129) expected.insert({x, y});
+        ASSERT_EQ(drawn(), expected) << x1 << "," << y1 << " to " << x2 << "," << y2;
     }
 }
 
@@ -423,6 +511,30 @@ TEST_F(Raster, TextLiesInItsBoxFromTheTopLeftCorner) {
             }
 }
 
+TEST_F(Raster, TextSetsTheSamePixelsWhereverItIsDrawnCutToTheViewport) {
+    const char *sample = "Año: ¿Wx?"_cp;
+    for (int font : {SMALL_FONT, SCRIPT_FONT, TRIPLEX_SCR_FONT})
+        for (int direction : {HORIZ_DIR, VERT_DIR}) {
+            setviewport(0, 0, getmaxx(), getmaxy(), 1);
+            cleardevice();
+            settextstyle(font, direction, 5);
+            outtextxy(200, 150, sample);
+            const Pixels first = drawn();
+            // Again from the other corner, partly past the top left of a
+            // clipping viewport.
+            cleardevice();
+            setviewport(20, 30, 60, 70, 1);
+            outtextxy(-10, -12, sample);
+            Pixels expected;
+            for (auto [x, y] : first) {
+                int ax = x - 200 + 20 - 10, ay = y - 150 + 30 - 12;
+                if (ax >= 20 && ax <= 60 && ay >= 30 && ay <= 70) expected.insert({ax, ay});
+            }
+            ASSERT_FALSE(expected.empty());
+            EXPECT_EQ(drawn(), expected) << "font " << font << " dir " << direction;
+        }
+}
+
 TEST_F(Raster, TextPaintsOnlyItsStrokesAndControlCodesNothing) {
     setfillstyle(SOLID_FILL, 7);
     bar(0, 0, 200, 100);
@@ -451,6 +563,7 @@ TEST_F(Raster, SizesGrowEvenly) {
             heights.push_back(textheight("D"));
         }
         for (size_t i = 1; i < widths.size(); ++i) {
+            // NOLINTNEXTLINE(bugprone-integer-division): a tenth of the width in whole pixels
             EXPECT_NEAR(widths[i] - widths[i - 1], widths[0], 1.0 + widths[0] / 10) << "font " << font;
             EXPECT_NEAR(heights[i] - heights[i - 1], (heights[9] - heights[0]) / 9.0, 1.0) << "font " << font;
         }

@@ -82,7 +82,15 @@ void refuse_start(const std::string& message, int status) {
     std::_Exit(status);
 }
 
+namespace {
+Machine* in_use = nullptr; // a Machine::Use's, over the process's own
+} // namespace
+
+Machine::Use::Use(Machine& machine) : previous_(in_use) { in_use = &machine; }
+Machine::Use::~Use() { in_use = previous_; }
+
 Machine& Machine::current() {
+    if (in_use) return *in_use;
     // Made once and never destroyed: the program may end from anywhere,
     // even from inside one of the machine's own calls.
     static Machine* machine = [] {

@@ -17,6 +17,14 @@ std::vector<ScriptItem> parse_ok(std::string_view text) {
     return items ? *items : std::vector<ScriptItem>{};
 }
 
+// A machine's settings for a test: no window, program time only.
+Settings headless() {
+    Settings s;
+    s.headless = true;
+    s.speed = Speed::instant;
+    return s;
+}
+
 std::vector<uint8_t> key_bytes(const std::vector<ScriptItem>& items) {
     std::vector<uint8_t> bytes;
     for (const auto& i : items) {
@@ -107,10 +115,7 @@ TEST(Clock, HeldEventsWaitForRelease) {
 
 
 TEST(Keyboard, ScriptKeysComeInOrderAndWaitsHoldThemBack) {
-    Settings s;
-    s.headless = true;
-    s.speed = Speed::instant;
-    Machine m(s);
+    Machine m(headless());
     std::string error;
     m.keyboard().set_script(*parse_key_script("a{wait:100}{up}{mouse:3,4}b", error));
     EXPECT_EQ(m.keyboard().read(), 'a');
@@ -127,10 +132,7 @@ TEST(Keyboard, ScriptKeysComeInOrderAndWaitsHoldThemBack) {
 }
 
 TEST(Keyboard, BlockingReadJumpsToTheEndOfAWait) {
-    Settings s;
-    s.headless = true;
-    s.speed = Speed::instant;
-    Machine m(s);
+    Machine m(headless());
     std::string error;
     m.keyboard().set_script(*parse_key_script("{wait:2000}x", error));
     EXPECT_EQ(m.keyboard().read(), 'x');
@@ -140,10 +142,7 @@ TEST(Keyboard, BlockingReadJumpsToTheEndOfAWait) {
 TEST(Keyboard, HeadlessRunEndsWithStatus3WhenTheScriptIsUsedUp) {
     EXPECT_EXIT(
         {
-            Settings s;
-            s.headless = true;
-            s.speed = Speed::instant;
-            Machine m(s);
+            Machine m(headless());
             std::string error;
             m.keyboard().set_script(*parse_key_script("q", error));
             m.keyboard().read();

@@ -20,16 +20,19 @@ Mouse::Mouse(Machine& machine) : machine_(machine) {
     if (!machine.settings().mouse) return;
     Cpu& cpu = machine.cpu();
     previous_ = cpu.vector(vector);
-    cpu.set_handler(vector, [this](Registers& regs) { serve(regs); });
+    own_ = cpu.add_routine([this](Registers& regs) { serve(regs); });
+    cpu.set_vector(vector, own_);
     installed_ = true;
     // The program draws its own pointer: the host's would hide it.
     machine.display().backend().hide_pointer_over_picture(true);
 }
 
 Mouse::~Mouse() {
-    // The routine refers to this driver: take it off the vector with it.
+    // The routine refers to this driver: take it off the vector and free it.
     if (!installed_) return;
-    machine_.cpu().set_vector(vector, previous_);
+    Cpu& cpu = machine_.cpu();
+    if (cpu.vector(vector) == own_) cpu.set_vector(vector, previous_);
+    cpu.remove_routine(own_);
     machine_.display().backend().hide_pointer_over_picture(false);
 }
 

@@ -89,4 +89,20 @@ TEST(Mouse, ResetRestoresTheDefaultRanges) {
     EXPECT_EQ(regs.dx, 198); // 399 * 199 / 400
 }
 
+TEST(MouseGoing, GivesVector33BackAndFreesItsRoutine) {
+    pc::Machine machine{headless()};
+    pc::Cpu& cpu = machine.cpu();
+    const pc::FarPtr earlier = cpu.vector(pc::Mouse::vector);
+    pc::FarPtr driver;
+    {
+        pc::Mouse mouse(machine);
+        driver = cpu.vector(pc::Mouse::vector);
+        EXPECT_NE(driver, earlier);
+    }
+    EXPECT_EQ(cpu.vector(pc::Mouse::vector), earlier);
+    pc::Registers regs;
+    cpu.call(driver, regs); // a stale address does nothing: no reset answers
+    EXPECT_EQ(regs.ax, 0);
+}
+
 } // namespace

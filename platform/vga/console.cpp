@@ -48,7 +48,7 @@ void Vga::Console::line_feed() {
 void Vga::Console::clear() {
     for (uint32_t cell = 0; cell < uint32_t(columns * rows); ++cell) {
         vga_.set_text_byte(cell * 2, ' ');
-        vga_.set_text_byte(cell * 2 + 1, 0x07);
+        vga_.set_text_byte(cell * 2 + 1, plain_attr);
     }
     vga_.cursor_column_ = vga_.cursor_row_ = 0;
 }
@@ -66,7 +66,7 @@ void Vga::scroll_up() {
         set_text_byte(offset - row_bytes, text_byte(offset));
     for (uint32_t offset = screen_bytes - row_bytes; offset < screen_bytes; offset += 2) {
         set_text_byte(offset, ' ');
-        set_text_byte(offset + 1, 0x07);
+        set_text_byte(offset + 1, plain_attr);
     }
 }
 

@@ -14,14 +14,15 @@ constexpr uint64_t blink_period_us = 16 * 1000000 / 70;
 
 void Vga::render(Picture& picture, bool live) const {
     if (mode_ == graphics_mode) {
-        if (picture.width() != 320 || picture.height() != 200) return;
+        if (picture.width() != window_width || picture.height() != window_height) return;
         std::copy_n(memory_.begin(), window_bytes, picture.pixels().begin());
         auto& palette = picture.palette();
         for (size_t i = 0; i < palette.size() && i < dac_.size(); ++i)
             palette[i] = {dac_to_8bit(dac_[i][0]), dac_to_8bit(dac_[i][1]), dac_to_8bit(dac_[i][2])};
         return;
     }
-    if (mode_ != text_mode || picture.width() != columns * 8 || picture.height() != rows * 16) return;
+    if (mode_ != text_mode || picture.width() != columns * glyph_width ||
+        picture.height() != rows * glyph_height) return;
 
     // Snapshots show the steady picture: no cursor, blinking text lit.
     bool blink_off = live && (machine_.clock().now_us() / blink_period_us) % 2 == 1;
@@ -35,11 +36,11 @@ void Vga::render(Picture& picture, bool live) const {
             if ((attr & 0x80) && blink_off) fg = bg;
             bool cursor_here = live && !blink_off && !cursor_hidden_ && column == cursor_column_ &&
                                row == cursor_row_;
-            for (int line = 0; line < 16; ++line) {
+            for (int line = 0; line < glyph_height; ++line) {
                 uint8_t bits = glyph_row(code, line);
                 if (cursor_here && line >= cursor_start_ && line <= cursor_end_) bits = 0xFF;
-                uint8_t* out = picture.row(row * 16 + line) + column * 8;
-                for (int dot = 0; dot < 8; ++dot) out[dot] = (bits & (0x80 >> dot)) ? fg : bg;
+                uint8_t* out = picture.row(row * glyph_height + line) + column * glyph_width;
+                for (int dot = 0; dot < glyph_width; ++dot) out[dot] = (bits & (0x80 >> dot)) ? fg : bg;
             }
         }
 }

@@ -2,7 +2,7 @@
 // graphics controller, the DAC, the input status register and int 10h.
 #include "pc/vga.h"
 
-#include "font.h"
+#include "pc/fonts.h"
 
 #include <algorithm>
 #include <string>
@@ -68,13 +68,15 @@ Vga::Vga(Machine& machine) : machine_(machine), memory_(memory_bytes, 0) {
     Cpu& cpu = machine_.cpu();
     cpu.memory().map(aperture_start, aperture_bytes, &aperture_);
     previous_int10_ = cpu.vector(0x10);
-    cpu.set_handler(0x10, [this](Registers& regs) { bios_video(regs); });
+    own_int10_ = cpu.add_routine([this](Registers& regs) { bios_video(regs); });
+    cpu.set_vector(0x10, own_int10_);
 }
 
 Vga::~Vga() {
     if (console_registered_) set_text_screen(nullptr);
     Cpu& cpu = machine_.cpu();
-    cpu.set_vector(0x10, previous_int10_);
+    if (cpu.vector(0x10) == own_int10_) cpu.set_vector(0x10, previous_int10_);
+    cpu.remove_routine(own_int10_);
     cpu.memory().map(aperture_start, aperture_bytes, nullptr);
     for (uint16_t port : {seq_index, seq_data, dac_read_index, dac_write_index, dac_data, gc_index, gc_data,
                           input_status})
@@ -145,7 +147,19 @@ void Vga::load_registers(uint8_t mode) {
     gc_ = regs->gc;
 }
 
+void Vga::write_window(uint32_t offset, std::span<const uint8_t> bytes) {
+    if (offset >= window_bytes) return;
+    size_t n = std::min<size_t>(bytes.size(), window_bytes - offset);
+    std::copy_n(bytes.begin(), n, memory_.begin() + offset);
+}
+
+void Vga::fill_window(uint8_t value) {
+    std::fill_n(memory_.begin(), window_bytes, value);
+}
+
+// Plane 2 holds the text mode's glyphs: 32 lines a code, the 16 of the 8x16 set.
 void Vga::load_font() {
+    const uint8_t* font8x16 = vga_font_8x16();
     for (int code = 0; code < 256; ++code)
         for (int line = 0; line < 32; ++line)
             memory_[at(2, uint32_t(code * 32 + line))] = line < 16 ? font8x16[size_t(code) * 16 + size_t(line)] : 0;
@@ -170,7 +184,7 @@ void Vga::set_mode(uint8_t mode, bool clear) {
         if (clear)
             for (uint32_t cell = 0; cell < 0x4000; ++cell) {
                 set_text_byte(cell * 2, ' ');
-                set_text_byte(cell * 2 + 1, 0x07);
+                set_text_byte(cell * 2 + 1, plain_attr);
             }
         cursor_column_ = cursor_row_ = 0;
         cursor_start_ = 14, cursor_end_ = 15;
@@ -179,9 +193,9 @@ void Vga::set_mode(uint8_t mode, bool clear) {
     const char* name = text ? "text80x25" : "320x200x256";
     machine_.trace().line(std::string("mode ") + name);
     // A program on the VGA cannot hear that its screen is missing: rather
-    // than run unseen, it ends here.
-    // Without a window the machine has said so and ended the program.
-    if (!display.set_mode(name, text ? columns * 8 : 320, text ? rows * 16 : 200, text ? 16 : 256))
+    // than run unseen, it ends here (the machine has said why).
+    if (!display.set_mode(name, text ? columns * glyph_width : window_width,
+                          text ? rows * glyph_height : window_height, text ? 16 : 256))
         machine_.end(1);
     display.set_renderer([this](Picture& picture, bool live) { render(picture, live); });
     machine_.set_has_screen();

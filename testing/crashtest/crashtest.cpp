@@ -73,6 +73,7 @@ bool changes_files(pid_t pid, const user_regs_struct& r)
 std::vector<char*> c_strings(std::vector<std::string>& v)
 {
     std::vector<char*> out;
+    out.reserve(v.size() + 1);
     for (auto& s : v) out.push_back(s.data());
     out.push_back(nullptr);
     return out;
@@ -102,6 +103,7 @@ std::string peek(pid_t pid, unsigned long long address, size_t size)
     size_t got = 0;
     while (got < size) {
         iovec local{out.data() + got, size - got};
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): an address in the traced process
         iovec remote{reinterpret_cast<void*>(address + got), size - got};
         ssize_t n = ::process_vm_readv(pid, &local, 1, &remote, 1, 0);
         if (n <= 0) break;
@@ -308,7 +310,7 @@ private:
     {
         std::string p = peek_string(pid_, address);
         if (p.empty() && (flags & AT_EMPTY_PATH)) return file_of(dir);
-        for (std::string self : {std::string("/proc/self/fd/"), "/proc/" + std::to_string(pid_) + "/fd/"})
+        for (const std::string& self : {std::string("/proc/self/fd/"), "/proc/" + std::to_string(pid_) + "/fd/"})
             if (p.starts_with(self)) return file_of(std::atol(p.c_str() + self.size()));
         return file_at(path(dir, address));
     }
@@ -522,11 +524,11 @@ Run count_steps(const std::vector<std::string>& argv, const std::vector<std::str
 }
 
 Recording record(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                 const fs::path& root)
+                 const fs::path& root, Fault fault, int at)
 {
     Recording out;
     Recorder recorder(root, out);
-    out.run = traced_run(argv, env, true, Fault::none, 0, &recorder);
+    out.run = traced_run(argv, env, true, fault, at, &recorder);
     out.faithful = replays_to(out, snapshot(root));
     return out;
 }

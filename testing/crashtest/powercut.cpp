@@ -203,6 +203,13 @@ std::vector<PowerCut> power_cuts(const Recording& r, const CutOptions& options)
         build("unsynced data without unsynced names",
               [](const Change& c) { return c.data() ? Fate::kept : Fate::lost; }, whole);
         build("every change", [](const Change&) { return Fate::kept; }, whole);
+        // Names reach the disk in any order: each unsynced one lost alone,
+        // with every later one kept, shows a step that relies on an earlier
+        // name being there.
+        for (size_t i : open)
+            if (changes[i].names())
+                build("every change but " + describe(changes[i]),
+                      [&](const Change& c) { return &c == &changes[i] ? Fate::lost : Fate::kept; }, whole);
         std::mt19937 random(options.seed * 7919u + static_cast<unsigned>(cut));
         for (int s = 0; s < options.samples; ++s) {
             auto fate = [&](const Change& c) {

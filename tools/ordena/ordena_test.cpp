@@ -79,6 +79,7 @@ TEST_F(Ordena, SortsBySignedCodeKeepingTheOrderOfEachClient)
 TEST_F(Ordena, ManyMovementsOfFewClientsKeepTheirOrder)
 {
     std::vector<std::pair<char, int16_t>> v;
+    v.reserve(3000);
     for (int i = 0; i < 3000; ++i) v.push_back({'M', static_cast<int16_t>((i * 7919) % 5 - 2)});
     const Bytes escrito = movimientos(v);
     poner(escrito);

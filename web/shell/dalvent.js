@@ -14,13 +14,17 @@
   const config = window.dalventProgram; // {name, console, pointerLock}
   const params = new URLSearchParams(location.search);
   const settings = {};
-  for (const [k, v] of params) if (k.startsWith('VPC_')) settings[k] = v;
+  for (const [k, v] of params) if (k.startsWith('VPC_') || k === 'DALVENT_LOCK_FD') settings[k] = v;
   const headless = settings.VPC_DISPLAY === 'headless';
+  // A command's program started by another page's interpreter (see children
+  // below): its terminal is the parent's console box.
+  const childId = params.has('child') ? Number(params.get('child')) : 0;
   const scriptedInput = params.has('stdin') ? new TextEncoder().encode(params.get('stdin')) : null;
 
   // What the browser tests read back: the program's output bytes, its exit
-  // status, and the files of its file system (Module.FS).
-  const state = window.dalvent = { output: [], status: null, ready: false, fps: 0 };
+  // status, the frame rate, the speaker's tones (Hz, 0 for silence), and the
+  // files of its file system (Module.FS).
+  const state = window.dalvent = { output: [], status: null, ready: false, fps: 0, tones: [] };
 
   const $ = (id) => document.getElementById(id);
   const canvas = $('screen');
@@ -39,15 +43,26 @@
     if (keyWaiter) { const w = keyWaiter; keyWaiter = null; w(); }
   }
 
-  if (!headless && window.Terminal) {
-    term = new Terminal({ cols: 80, rows: 25, convertEol: false, fontFamily: 'monospace', fontSize: 16 });
+  // The terminal view: a line end starts the next line at its left, as on a
+  // terminal whose line discipline adds the CR (ONLCR).
+  if (!headless && !childId && window.Terminal) {
+    term = new Terminal({ cols: 80, rows: 25, convertEol: true, fontFamily: 'monospace', fontSize: 16 });
     term.open($('terminal'));
     term.onData((text) => typed(new TextEncoder().encode(text)));
   }
   const pendingOut = [];
   let flushQueued = false;
+  const toParent = [];
+  function flushToParent() {
+    if (toParent.length) window.parent.postMessage({ dalventChild: childId, out: toParent.splice(0) }, '*');
+  }
   function out(byte) {
     state.output.push(byte);
+    if (childId) {
+      if (!toParent.length) setTimeout(flushToParent, 0);
+      toParent.push(byte);
+      return;
+    }
     if (!term) return;
     pendingOut.push(byte);
     if (!flushQueued) {
@@ -66,11 +81,14 @@
   function fit() {
     if (!image) return;
     const box = $('frame').getBoundingClientRect();
-    // 4:3, whole multiples of the picture when they fit (as the native window).
+    // 4:3, whole multiples of the picture when they fit (as the native
+    // window), counted in the screen's own pixels so each picture pixel is
+    // a whole square of them on a high-density screen too.
+    const dpr = window.devicePixelRatio || 1;
     let w = box.width, h = Math.min(box.height || w * 3 / 4, w * 3 / 4);
     w = h * 4 / 3;
-    const k = Math.floor(Math.min(w / 640, h / 480));
-    if (k >= 1) { w = 640 * k; h = 480 * k; }
+    const k = Math.floor(Math.min(w * dpr / 640, h * dpr / 480));
+    if (k >= 1) { w = 640 * k / dpr; h = 480 * k / dpr; }
     canvas.style.width = w + 'px';
     canvas.style.height = h + 'px';
   }
@@ -106,7 +124,12 @@
         fpsSince = now;
       }
     },
-    tone(hz) { speaker.tone(hz); },
+    // The program's title with its note ("pausa"): the tab's title.
+    title(text) { document.title = text; },
+    tone(hz) {
+      if (state.tones.length < 1000) state.tones.push(hz);
+      speaker.tone(hz);
+    },
   };
 
   // ---- Keys and pointer on the picture. ----
@@ -205,9 +228,42 @@
     input.inputReady = () => keys.length > 0 || endOfInput;
     input.waitForInput = (wake) => { keyWaiter = wake; };
     input.stream_ops = Object.assign({}, input.stream_ops, { poll: () => (input.inputReady() ? 1 : 0) });
-    if (!scriptedInput && !headless) {
+    if (childId || (!scriptedInput && !headless)) {
       for (const fd of [0, 1, 2]) FS.getStream(fd).tty = { ops: {} };
     }
+  }
+
+  // Drive K is shared by every tab of the site, each with a copy in memory.
+  // A sync, either way, carries only what changed on its side: a file newer
+  // than the other side's copy, a file the other side lacks, and the removal
+  // of a file that both sides had, unchanged, at this tab's last sync. So a
+  // tab never puts an older copy over another tab's newer file, nor drops a
+  // file another tab made or changed since, and loading never drops a file
+  // this tab made.
+  function mergeBySync(IDBFS) {
+    if (IDBFS.mergeBySync) return;
+    IDBFS.mergeBySync = true;
+    const reconcile = IDBFS.reconcile;
+    let synced = new Map(); // path -> time, as both sides had it after the last sync
+    IDBFS.reconcile = (src, dst, callback) => {
+      const from = Object.assign({}, src.entries);
+      const to = Object.assign({}, dst.entries);
+      const leave = (key, entry) => { from[key] = entry; to[key] = entry; };
+      for (const key of Object.keys(src.entries)) {
+        const e = src.entries[key], e2 = dst.entries[key];
+        if (e2 && e.timestamp.getTime() < e2.timestamp.getTime()) leave(key, e2);
+      }
+      const kept = Object.keys(dst.entries).filter((key) =>
+        !src.entries[key] && synced.get(key) !== dst.entries[key].timestamp.getTime());
+      for (const key of Object.keys(dst.entries)) {
+        if (src.entries[key]) continue;
+        if (kept.includes(key) || kept.some((k) => k.startsWith(key + '/'))) leave(key, dst.entries[key]);
+      }
+      reconcile(Object.assign({}, src, { entries: from }), Object.assign({}, dst, { entries: to }), (err) => {
+        if (!err) synced = new Map(Object.entries(from).map(([k, e]) => [k, e.timestamp.getTime()]));
+        callback(err);
+      });
+    };
   }
 
   window.Module = {
@@ -226,6 +282,7 @@
       FS.mkdirTree(settings.VPC_SHOTS);
       // Drive K: one IndexedDB store for the whole site, loaded before main.
       FS.mkdir('/k');
+      mergeBySync(FS.filesystems.IDBFS);
       FS.mount(FS.filesystems.IDBFS, {}, '/k');
       Module.addRunDependency('drive-k');
       FS.syncfs(true, (err) => {
@@ -243,9 +300,105 @@
     // Whatever the program wrote and did not sync goes to IndexedDB too.
     Module.FS.syncfs(false, () => {
       state.status = status;
+      if (childId) {
+        flushToParent();
+        window.parent.postMessage({ dalventChild: childId, status }, '*');
+      }
       statusLine.textContent = statusLine.dataset.ended.replace('%d', status);
     });
   }
 
-  if (config.console) showTerminal(true);
+  // ---- Children: the programs a command of ours runs, each in a hidden
+  // frame of its own page (fresh globals, its own exit). Its terminal is a
+  // device here: reading gives its output, writing sends it keys. ----
+  const childPrograms = ['ordena', 'zunda'];
+  const children = display.children = {
+    list: {},
+    next: 1,
+    page(name) {
+      const n = name.toLowerCase().replace(/\.(exe|com)$/, '');
+      return childPrograms.includes(n) ? n : null;
+    },
+    known(name) { return this.page(name) !== null; },
+    spawn(name, args, env) {
+      const page = this.page(name);
+      if (!page) return null;
+      const FS = Module.FS;
+      const id = this.next++;
+      const child = { id, path: '/dev/child' + id, out: [], keys: [], ready: false, ended: false, status: -1, frame: null };
+      const device = FS.makedev(100, id);
+      FS.registerDevice(device, {
+        open() {},
+        close() {},
+        read(stream, buffer, offset, length) {
+          if (!child.out.length) {
+            if (child.ended) return 0;
+            throw new FS.ErrnoError(6); // EAGAIN
+          }
+          const n = Math.min(length, child.out.length);
+          for (let i = 0; i < n; i++) buffer[offset + i] = child.out[i];
+          child.out.splice(0, n);
+          return n;
+        },
+        write(stream, buffer, offset, length) {
+          child.keys.push(...buffer.subarray(offset, offset + length));
+          children.sendKeys(child);
+          return length;
+        },
+        poll() { return (child.out.length ? 0x1 : 0) | (child.ended ? 0x10 : 0) | 0x4; },
+      });
+      FS.mkdev(child.path, 0o666, device);
+      const query = new URLSearchParams();
+      query.set('child', id);
+      for (const entry of env) {
+        const eq = entry.indexOf('=');
+        const key = entry.slice(0, eq);
+        const lent = key === 'DALVENT_LOCK_FD'; // the lock this page holds for the child
+        if (lent || (key.startsWith('VPC_') && key !== 'VPC_DRIVE_K' && key !== 'VPC_SHOTS')) query.set(key, entry.slice(eq + 1));
+      }
+      const frame = child.frame = document.createElement('iframe');
+      frame.hidden = true;
+      frame.src = page + '.html?' + query;
+      document.body.appendChild(frame);
+      this.list[id] = child;
+      return child;
+    },
+    sendKeys(child) {
+      if (!child.ready || !child.keys.length || !child.frame.contentWindow) return;
+      child.frame.contentWindow.postMessage({ dalventKeys: child.keys.splice(0) }, '*');
+    },
+    status(id) {
+      const child = this.list[id];
+      if (!child) return 0;
+      if (!child.ended || child.out.length) return -1;
+      this.forget(child);
+      return child.status;
+    },
+    stop(id) {
+      const child = this.list[id];
+      if (child) this.forget(child);
+    },
+    forget(child) {
+      child.frame.remove();
+      try { Module.FS.unlink(child.path); } catch (e) { /* gone already */ }
+      delete this.list[child.id];
+    },
+  };
+  window.addEventListener('message', (e) => {
+    const d = e.data || {};
+    if (d.dalventChild && !childId) {
+      const child = children.list[d.dalventChild];
+      if (!child) return;
+      if (d.ready) { child.ready = true; children.sendKeys(child); }
+      // The child's terminal turns each line end into CR LF, as a
+      // pseudo-terminal's line discipline does (ONLCR).
+      if (d.out) for (const b of d.out) { if (b === 10) child.out.push(13); child.out.push(b); }
+      if (d.status !== undefined) { child.ended = true; child.status = d.status; }
+    } else if (d.dalventKeys && childId) {
+      typed(d.dalventKeys);
+    }
+  });
+  if (childId) window.parent.postMessage({ dalventChild: childId, ready: true }, '*');
+
+  if (config.console && !childId) showTerminal(true);
 })();

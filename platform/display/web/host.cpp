@@ -7,8 +7,9 @@
 //   which would save every file with mode 0;
 // - rename without replacing (renameat2 RENAME_NOREPLACE), which it lacks;
 //   a program runs alone in its page, so a check then a rename is enough.
-// Syncing a file (fsync) writes the drive to IndexedDB and waits for it:
-// see host.js.
+// - syncing a file (fsync, fdatasync) writes drive K to IndexedDB and waits
+//   until IndexedDB has it, so a change a program confirmed survives a
+//   closed tab; the library's own fsync does nothing.
 #include <emscripten.h>
 
 #include <cerrno>
@@ -18,6 +19,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// clang-format off
+// Every mounted drive to IndexedDB; 0 when IndexedDB refused.
+EM_ASYNC_JS(int, web_drive_store, (), {
+    return await new Promise(function(resolve) {
+        FS.syncfs(false, function(err) { resolve(err ? 0 : 1); });
+    });
+});
+// clang-format on
 
 namespace {
 
@@ -45,6 +55,20 @@ int nanosleep(const struct timespec* request, struct timespec* remaining) {
 int usleep(useconds_t us) {
     sleep_ns(double(us) * 1e3);
     return 0;
+}
+
+int fsync(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return -1; // errno EBADF
+    if (!web_drive_store()) {
+        errno = EIO;
+        return -1;
+    }
+    return 0;
+}
+
+int fdatasync(int fd) {
+    return fsync(fd);
 }
 
 int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) {

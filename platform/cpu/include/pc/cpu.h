@@ -1,7 +1,8 @@
 // The real-mode side of the emulated PC: the 1 MB address space, the port bus
 // and the interrupt dispatcher.
 //
-// Memory is a plain 1 MB array addressed segment:offset; a device may claim a
+// Memory is a plain 1 MB array addressed segment:offset, zero pages that the
+// host maps in only where a program touches them; a device may claim a
 // window of it (the VGA at A000h) and serve its reads and writes. Interrupt
 // vectors are far pointers kept where a PC keeps them, at 0000:n*4, so a
 // program can read and replace them; host routines (BIOS services, drivers,
@@ -49,6 +50,8 @@ class AddressSpace {
 public:
     static constexpr uint32_t size = 0x100000;
     AddressSpace();
+    AddressSpace(const AddressSpace&) = delete;
+    AddressSpace& operator=(const AddressSpace&) = delete;
 
     uint8_t read8(uint32_t linear);
     void write8(uint32_t linear, uint8_t value);
@@ -58,7 +61,7 @@ public:
     void write8(FarPtr p, uint8_t v) { write8(p.linear(), v); }
 
     // Plain memory (no device window) for bulk access.
-    uint8_t* plain(uint32_t linear) { return bytes_.data() + (linear & 0xFFFFF); }
+    uint8_t* plain(uint32_t linear) { return bytes_.get() + (linear & 0xFFFFF); }
 
     // Claims [start, start+length) for a device; nullptr gives it back.
     void map(uint32_t start, uint32_t length, MemoryWindow* window);
@@ -69,7 +72,10 @@ private:
         uint32_t start, length;
         MemoryWindow* window;
     };
-    std::vector<uint8_t> bytes_;
+    struct Unmap {
+        void operator()(uint8_t* bytes) const;
+    };
+    std::unique_ptr<uint8_t[], Unmap> bytes_;
     std::vector<Mapping> maps_;
 };
 
@@ -100,7 +106,8 @@ public:
     // Installs a host routine as the handler of interrupt n.
     void set_handler(uint8_t n, Routine routine) { set_vector(n, add_routine(std::move(routine))); }
 
-    // Port bus. A port with no device reads FFh and ignores writes.
+    // Port bus. A port with no device answers as a PC's open bus does: it
+    // reads FFh and ignores writes. Mapping a port again replaces its handlers.
     void map_port(uint16_t port, PortRead read, PortWrite write);
     void unmap_port(uint16_t port);
     uint8_t in(uint16_t port);
@@ -116,10 +123,14 @@ private:
     static constexpr uint16_t rom_segment = 0xF000;
     AddressSpace memory_;
     std::vector<Routine> routines_;
+    // Only the ports a device claims, sorted by number: a PC has a few dozen
+    // of its 65,536 in use.
     struct Port {
+        uint16_t number;
         PortRead read;
         PortWrite write;
     };
+    Port* find_port(uint16_t port);
     std::vector<Port> ports_;
     bool interrupts_ = true;
     std::function<void(bool)> on_flag_;

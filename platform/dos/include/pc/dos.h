@@ -108,7 +108,9 @@ class Machine;
 // Installs DOS's keyboard services on the machine's interrupt 21h: AH=0Bh
 // input status (AL FFh when a key waits, else 0), AH=08h/07h read a key
 // without echo (an extended key as two reads: 0, then its scan code), AH=01h
-// read with echo, AH=02h write the character in DL.
+// read with echo, AH=02h write the character in DL. Without a machine: the
+// process's own.
 void install_dos_services(Machine& machine);
+void install_dos_services();
 
 } // namespace pc

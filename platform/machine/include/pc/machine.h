@@ -47,7 +47,21 @@ public:
 
     // The process's machine, built from the settings on first use. A setting
     // it cannot honour ends the program there, through refuse_start().
+    // While a Machine::Use is in scope, the machine it names instead.
     static Machine& current();
+
+    // Serves the facade from `machine` for the guard's lifetime, so that a
+    // test can give each case a machine of its own.
+    class Use {
+    public:
+        explicit Use(Machine& machine);
+        ~Use();
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+
+    private:
+        Machine* previous_;
+    };
 
     const Settings& settings() const { return settings_; }
     Clock& clock() { return clock_; }

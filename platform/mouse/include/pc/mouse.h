@@ -46,7 +46,7 @@ private:
 
     Machine& machine_;
     bool installed_ = false;
-    FarPtr previous_;
+    FarPtr previous_, own_;
     Range horizontal_{0, 639}, vertical_{0, 199};
 };
 

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace pc {
@@ -27,7 +28,10 @@ public:
     static constexpr uint8_t text_mode = 0x03;
     static constexpr uint8_t graphics_mode = 0x13; // 320x200, 256 colours
     static constexpr int columns = 80, rows = 25;
-    static constexpr uint32_t window_bytes = 64000;
+    static constexpr int glyph_width = 8, glyph_height = 16; // a text cell in dots
+    static constexpr uint8_t plain_attr = 0x07;              // light grey on black
+    static constexpr int window_width = 320, window_height = 200;
+    static constexpr uint32_t window_bytes = window_width * window_height;
 
     // Ports of the register blocks.
     static constexpr uint16_t seq_index = 0x3C4, seq_data = 0x3C5;
@@ -52,7 +56,12 @@ public:
 
     // The 320x200 byte window as a flat-memory program reaches it at linear
     // A0000h: pixel (x, y) at y*320 + x. Meaningful in mode 13h.
-    uint8_t* window() { return memory_.data(); }
+    std::span<const uint8_t> window() const { return {memory_.data(), window_bytes}; }
+    // A block move into the window from `offset` on (a program's rep movsd
+    // to A0000h); what would pass its end is not written.
+    void write_window(uint32_t offset, std::span<const uint8_t> bytes);
+    // The whole window in one value (rep stosd).
+    void fill_window(uint8_t value);
 
     // Text cells of page 0 (B800h:(row*80 + column)*2), zero-based.
     uint8_t text_char(int column, int row) const;
@@ -122,7 +131,7 @@ private:
     void scroll_up();
 
     Machine& machine_;
-    FarPtr previous_int10_;
+    FarPtr previous_int10_, own_int10_;
     Aperture aperture_{*this};
     Console console_{*this};
     bool console_registered_ = false;

@@ -1,0 +1,25 @@
+# pkg-config for the browser build: the host's modules are for the host, so
+# each module the tree asks for is built here for the browser, as the target
+# PkgConfig::<PREFIX>. inih: the reader in ../inih, with inih's interface.
+set(PKG_CONFIG_FOUND TRUE)
+set(PKG_CONFIG_EXECUTABLE "")
+set(_web_inih ${CMAKE_CURRENT_LIST_DIR}/../inih)
+
+macro(pkg_check_modules prefix)
+  cmake_parse_arguments(_web_pkg "REQUIRED;QUIET;IMPORTED_TARGET;GLOBAL" "" "" ${ARGN})
+  foreach(_web_module IN LISTS _web_pkg_UNPARSED_ARGUMENTS)
+    if(_web_module STREQUAL "inih")
+      if(NOT TARGET web_inih)
+        add_library(web_inih STATIC ${_web_inih}/ini.c)
+        target_include_directories(web_inih SYSTEM PUBLIC ${_web_inih})
+        target_compile_options(web_inih PRIVATE -O2 -w)
+      endif()
+      if(NOT TARGET PkgConfig::${prefix})
+        add_library(PkgConfig::${prefix} ALIAS web_inih)
+      endif()
+      set(${prefix}_FOUND TRUE)
+    else()
+      message(FATAL_ERROR "the browser build has no pkg-config module ${_web_module}")
+    endif()
+  endforeach()
+endmacro()
