@@ -129,11 +129,16 @@ constexpr Composite composites[] = {
 };
 
 constexpr float mark_gap = 6; // units between a letter and its mark: a pixel and more at small sizes
+// Over a capital the mark sits closer: no dot or ascender of a small letter
+// is in the way, and the face stays low enough that a line of the small
+// font, accents and descenders, fits the 15-pixel rows of size 5.
+constexpr float capital_mark_gap = 3;
 constexpr float small_scale = 0.6f;
+constexpr float dot_units = 2; // a stroke no wider or taller than this is a dot
 
 class Face {
   public:
-    Face(const fontdata::StrokeFace &data, float letter_spacing, float space_units) {
+    Face(const fontdata::StrokeFace &data, float letter_spacing, float space_units, bool narrow_dots) {
         for (int c = 32; c < 128; ++c) {
             const auto &g = data.glyphs[c - 32];
             Outline &o = glyphs_[c];
@@ -147,6 +152,7 @@ class Face {
                     o.strokes.back().push_back({float(p.x), float(p.y)});
             }
             std::erase_if(o.strokes, [](const Stroke &s) { return s.empty(); });
+            if (narrow_dots) narrow(o);
         }
         cap_top_ = glyphs_['H'].ink().top;
         x_top_ = glyphs_['x'].ink().top;
@@ -172,6 +178,21 @@ class Face {
     float bottom() const { return bottom_; }
 
   private:
+    // A dot (the small diamond of ':', ';', '.', 'i'...) becomes a short
+    // upright stroke at its centre. Where a face is drawn a fraction of a
+    // pixel to the unit, a diamond rounds to one column or two depending on
+    // where the character starts; the two dots of ':' could then stand in
+    // neighbouring columns. A stroke at one x always lands in one column.
+    static void narrow(Outline &o) {
+        for (auto &s : o.strokes) {
+            Outline one;
+            one.strokes.push_back(s);
+            auto b = one.ink();
+            if (s.size() < 2 || b.right - b.left > dot_units || b.bottom - b.top > dot_units) continue;
+            s = {{b.centre(), b.top}, {b.centre(), b.bottom}};
+        }
+    }
+
     // A hollow box of a capital's height: a code the face has no glyph for.
     Outline placeholder() const {
         Outline o;
@@ -219,11 +240,11 @@ class Face {
             break;
         }
         }
-        add_mark(o, c.mark);
+        add_mark(o, c.mark, c.base >= 'A' && c.base <= 'Z' ? capital_mark_gap : mark_gap);
         return o;
     }
 
-    void add_mark(Outline &o, Mark mark) const {
+    void add_mark(Outline &o, Mark mark, float gap) const {
         if (mark == Mark::none) return;
         auto ink = o.ink();
         if (mark == Mark::bar) {
@@ -236,7 +257,7 @@ class Face {
         }
         for (const auto &m : mark_shapes) {
             if (m.mark != mark) continue;
-            float y0 = m.below ? ink.bottom : ink.top - mark_gap;
+            float y0 = m.below ? ink.bottom : ink.top - gap;
             for (auto s : hershey(m.strokes)) {
                 for (auto &p : s)
                     p = {p.x + ink.centre(), p.y + y0};
@@ -253,18 +274,21 @@ class Face {
 // across it, and spacing in units: extra advance after each letter and the
 // space's advance (0: the face's own). These are the fonts' own metrics, one
 // set for every program: the small font is narrow, so that a letter fits a
-// 6-pixel step at size 4, and its advances are wide, so that a text set out
-// with runs of spaces takes the width a screen gives it.
+// 6-pixel step at size 4, its letters close enough together that a message of
+// twenty letters at size 6 stays clear of a small window's frame, and its
+// spaces wide, so that a text set out with runs of spaces takes the width a
+// screen gives it.
 struct StrokedFont {
     int font;
     const fontdata::StrokeFace &data;
     float along, across;
     float letter_spacing, space_units;
+    bool narrow_dots; // dots drawn as upright strokes (see Face::narrow)
 };
 const StrokedFont stroked_fonts[] = {
-    {2, fontdata::small_face, 0.0525f, 0.085f, 9, 32},
-    {5, fontdata::script_face, 0.19f, 0.19f, 0, 0},
-    {7, fontdata::triplex_script_face, 0.22f, 0.22f, 0, 0},
+    {2, fontdata::small_face, 0.0525f, 0.085f, 8, 33, true},
+    {5, fontdata::script_face, 0.19f, 0.19f, 0, 0, false},
+    {7, fontdata::triplex_script_face, 0.22f, 0.22f, 0, 0, false},
 };
 
 struct Scaled {
@@ -279,7 +303,7 @@ Scaled stroked(const Style &style) {
     for (size_t i = 0; i < std::size(stroked_fonts); ++i) {
         const StrokedFont &f = stroked_fonts[i];
         if (f.font != style.font) continue;
-        if (!faces[i]) faces[i] = std::make_unique<Face>(f.data, f.letter_spacing, f.space_units);
+        if (!faces[i]) faces[i] = std::make_unique<Face>(f.data, f.letter_spacing, f.space_units, f.narrow_dots);
         return {faces[i].get(), f.along * float(style.size), f.across * float(style.size)};
     }
     return {nullptr, 0, 0};
