@@ -313,12 +313,8 @@ bool control(uint8_t c) {
     return c < 32;
 }
 
-// Rounds to the nearest pixel, halves away from zero (as std::lround). The
-// sum in double is exact for any float a picture's coordinates reach, and
-// this inlines where lround is a call: the stroked text rounds every vertex.
 int px(float v) {
-    const double d = v;
-    return d >= 0 ? static_cast<int>(d + 0.5) : -static_cast<int>(0.5 - d);
+    return static_cast<int>(std::lround(v));
 }
 
 float stroked_units(const Face &face, const char *text) {
