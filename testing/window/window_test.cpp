@@ -197,7 +197,8 @@ Difference difference(const Screen& got, const Screen& want) {
         d.largest = std::max(d.largest, worst);
         off += worst > 4;
     }
-    d.share_off = double(off) / double(got.rgb.size() / 3);
+    const size_t pixels = got.rgb.size() / 3;
+    d.share_off = double(off) / double(pixels);
     return d;
 }
 
