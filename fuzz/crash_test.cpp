@@ -260,8 +260,9 @@ std::string movement_of(char tipo, const std::string& c) {
 struct ZundaCase {
     const char* name;
     Files before;
-    std::string merged; // clientes.dat at the end ("": none)
-    std::string deleted;
+    std::string merged;  // clientes.dat at the end ("": none)
+    std::string deleted; // clientes.log at the end
+    std::string aside = ""; // clientes.res at the end ("": none)
 };
 void PrintTo(const ZundaCase& c, std::ostream* os) { *os << c.name; }
 
@@ -287,13 +288,13 @@ TEST_P(ZundaPowerLoss, TheNextRunEndsTheMergeWhole) {
         EXPECT_EQ(in(now, "clientes.dat"), c.merged);
         EXPECT_FALSE(now.contains("files/clientes.tmp"));
         EXPECT_FALSE(now.contains("files/clientes.mov"));
-        // Nothing was taken for damage: a state zunda itself left is never
-        // set aside for the user to look at.
-        EXPECT_FALSE(now.contains("files/clientes.res")) << again.output;
-        // Each deleted client is in the log; a merge cut off after the log
-        // was written and run again may log it a second time.
-        std::string log = in(now, "clientes.log");
-        EXPECT_TRUE(log == c.deleted || log == c.deleted + c.deleted) << log.size() << " bytes of log";
+        // What was damage is set aside once; a state zunda itself left
+        // never is.
+        EXPECT_EQ(in(now, "clientes.res"), c.aside) << again.output;
+        EXPECT_EQ(now.contains("files/clientes.res"), !c.aside.empty());
+        // Each deleted client is in the log exactly once, wherever the cut fell.
+        EXPECT_EQ(in(now, "clientes.log"), c.deleted);
+        EXPECT_FALSE(now.contains("files/clientes.lgn"));
     });
 }
 
@@ -302,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ZundaCase{"Merge",
                   {{"files/clientes.dat", client(1, "Uno") + client(2, "Dos") + client(3, "Tres") + client(4, "Cuatro")},
-                   {"files/clientes.mov", movement_of('B', client(2, "Dos")) + movement_of('M', client(3, "Tres", "611")) +
+                   {"files/clientes.mov", movement_of('B', client(2, "Otro", "700")) + movement_of('M', client(3, "Tres", "611")) +
                                               movement_of('A', client(9, "Nueve"))}},
                   client(1, "Uno") + client(3, "Tres", "611") + client(4, "Cuatro") + client(9, "Nueve"),
                   client(2, "Dos")},
@@ -322,6 +323,35 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"files/clientes.tmp", ""},
                    {"files/clientes.dat", client(1, "Uno") + client(2, "Dos").substr(0, 30)},
                    {"files/clientes.mov", movement_of('A', client(1, "Uno")) + movement_of('A', client(2, "Dos"))}},
+                  client(1, "Uno") + client(2, "Dos"),
+                  ""},
+        // A torn end of the master and of the log, each kept in clientes.res.
+        ZundaCase{"SetsTornEndsAside",
+                  {{"files/clientes.dat", client(1, "Uno") + client(2, "Dos") + "xyz"},
+                   {"files/clientes.log", client(7, "Siete") + "log"},
+                   {"files/clientes.mov", movement_of('B', client(2, "Otro", "700"))}},
+                  client(1, "Uno"),
+                  client(7, "Siete") + client(2, "Dos"),
+                  "xyzlog"},
+        // A run stopped once its merge was decided: the new log takes the
+        // old one's place and the old master goes.
+        ZundaCase{"FinishesADecidedMerge",
+                  {{"files/clientes.tmp", client(1, "Uno") + client(2, "Dos")},
+                   {"files/clientes.dat", client(1, "Uno")},
+                   {"files/clientes.log", client(7, "Siete")},
+                   {"files/clientes.lgn", client(7, "Siete") + client(2, "Dos")}},
+                  client(1, "Uno"),
+                  client(7, "Siete") + client(2, "Dos")},
+        // Stopped later still, the old master gone, the new log's name left.
+        ZundaCase{"FinishesADecidedMergeWithoutTheOldMaster",
+                  {{"files/clientes.dat", client(1, "Uno")},
+                   {"files/clientes.log", client(7, "Siete") + client(2, "Dos")},
+                   {"files/clientes.lgn", client(7, "Siete") + client(2, "Dos")}},
+                  client(1, "Uno"),
+                  client(7, "Siete") + client(2, "Dos")},
+        // A lone old master with no movements is the master.
+        ZundaCase{"TakesALoneOldMasterBack",
+                  {{"files/clientes.tmp", client(1, "Uno") + client(2, "Dos")}},
                   client(1, "Uno") + client(2, "Dos"),
                   ""}),
     [](const auto& p) { return std::string(p.param.name); });
@@ -442,4 +472,40 @@ TEST_F(PowerLoss, VeltrisKeepsEveryConfirmedMovement) {
         EXPECT_TRUE(whole) << k << " steps confirmed, the master holds " << rest.size() / 66 << " others";
     }, 2);
 }
+// veltris: an addition whose movement or counter cannot be stored is taken
+// back and reported. A power cut after that report never brings the
+// movement back (the user, told it failed, would type the client again),
+// whether it began the movement file or followed a pending movement.
+TEST_F(PowerLoss, VeltrisAdditionReportedAsFailedNeverComesBack) {
+    const std::vector<std::string> veltris = {SUITE_BIN_DIR "/veltris"};
+    // Ana added; a key for the error window, which the menu ignores otherwise.
+    const std::string keys = "{enter}{enter}Ana{enter}Ape{enter}Dir{enter}900{enter}sx{esc}{esc}";
+    for (const std::string& pending : {std::string(), movement_of('B', client(2, "Dos"))}) {
+        SCOPED_TRACE(pending.empty() ? "no movement file" : "a pending movement");
+        Files fixture = {{"files/clientes.dat", client(1, "Uno") + client(2, "Dos")},
+                         {"files/clientes.cdg", std::string("\x02\x00", 2)}};
+        if (!pending.empty()) fixture["files/clientes.mov"] = pending;
+        crashtest::lay(k_, fixture);
+        const int steps = crashtest::count_steps(veltris, env(keys)).steps;
+        ASSERT_GE(steps, 3);
+        int failed = 0;
+        for (int at = 1; at <= steps; ++at) {
+            SCOPED_TRACE("change " + std::to_string(at) + " fails");
+            crashtest::lay(k_, fixture);
+            auto rec = crashtest::record(veltris, env(keys), k_, Fault::fail_once, at);
+            ASSERT_TRUE(rec.run.faulted);
+            if (in(crashtest::snapshot(k_), "clientes.mov") != pending) continue; // stored after all
+            ++failed;
+            const int end = static_cast<int>(rec.changes.size());
+            each_cut(rec, [&](int after) { return after == end; }, [&](const crashtest::PowerCut& cut) {
+                if (cut.after == end) {
+                    EXPECT_EQ(in(cut.files, "clientes.mov"), pending) << "a failed addition came back";
+                    EXPECT_EQ(cut.files.contains("files/clientes.mov"), !pending.empty());
+                }
+            });
+        }
+        EXPECT_GT(failed, 0);
+    }
+}
+
 } // namespace

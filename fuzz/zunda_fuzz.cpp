@@ -7,7 +7,7 @@
 //   clients no movement makes) or finished (no movements: clientes.tmp goes,
 //   and takes the master's place only when there is none);
 // - a torn end of the master is kept in clientes.res, a torn last movement
-//   is cut off;
+//   is cut off, and so is a torn end of the log when clients are logged;
 // - unsorted movements are refused with status 1, nothing merged;
 // - otherwise the new master is the merge (the movements of one code applied
 //   in turn to its client), the log gains exactly the deleted clients, as
@@ -235,7 +235,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Records old = master ? cut(*master, CLIENT) : Records{};
     Merge result = merge(old, all_moves);
     want["clientes.dat"] = join(result.master);
-    if (log || !result.logged.empty()) want["clientes.log"] = log.value_or("") + join(result.logged);
+    if (log || !result.logged.empty()) {
+        // Deletions follow whole records: a torn end of the log is set aside.
+        std::string kept = log.value_or("");
+        if (!result.logged.empty() && kept.size() % CLIENT != 0) {
+            set_aside(res, kept.substr(kept.size() - kept.size() % CLIENT));
+            kept.resize(kept.size() - kept.size() % CLIENT);
+            want["clientes.res"] = *res;
+        }
+        want["clientes.log"] = kept + join(result.logged);
+    }
     fuzz::check(after == folder_of(want),
                 "the new master is the merge, the log gains the deleted clients, nothing of the run is left");
 

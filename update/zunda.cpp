@@ -110,22 +110,19 @@ bool leer_todo(const char* ruta, Bytes& datos)
     return ok;
 }
 
-// Appends bytes zunda cannot use to clientes.res, on disk when it returns
-// true. Nothing there is ever deleted or overwritten. Bytes the file already
-// ends with are not added again: they are those a run that stopped right
-// after keeping them kept.
+// Adds bytes zunda cannot use to the end of clientes.res, on disk when it
+// returns true. Nothing there is ever deleted or overwritten: the file is
+// replaced whole by its old content and the new bytes, so a cut leaves one
+// or the other. Bytes the file already ends with are not added again: they
+// are those a run that stopped right after keeping them kept.
 bool apartar(const Bytes& restos)
 {
     Bytes ya;
     if (!leer_todo(FICHERO_APARTADO, ya)) return false;
     if (ya.size() >= restos.size() && std::equal(restos.begin(), restos.end(), ya.end() - static_cast<long>(restos.size())))
         return true;
-    const bool nuevo = ya.empty() && !pc::exists(FICHERO_APARTADO);
-    std::FILE* f = pc::fopen(FICHERO_APARTADO, "ab");
-    if (!f) return false;
-    bool ok = std::fwrite(restos.data(), 1, restos.size(), f) == restos.size() && pc::sync_file(f);
-    ok = std::fclose(f) == 0 && ok;
-    return ok && (!nuevo || pc::sync_folder(FICHERO_APARTADO));
+    ya.insert(ya.end(), restos.begin(), restos.end());
+    return pc::replace_file(FICHERO_APARTADO, ya.data(), ya.size());
 }
 
 // A master whose length is not a whole number of records (damage from
@@ -192,7 +189,10 @@ bool descartar_maestro_nuevo()
 }
 
 // The old master back under its own name (after a first run: no master), in
-// place of whatever new master was begun.
+// place of whatever new master was begun. Its last step needs no sync of
+// its own: until the next one (the merge run again moves the master aside
+// and syncs the folder) a cut leaves a state this same recovery takes up
+// again, and after a failure nothing more is written.
 bool reponer()
 {
     if (primera_vez && pc::exists(FICHERO_MAESTRO)) {
@@ -202,12 +202,12 @@ bool reponer()
         bool leido = false;
         if (!es_maestro_a_medias(dat, leido)) {
             if (!leido) return false;
-            return pc::remove(FICHERO_TEMPORAL) == 0 && pc::sync_folder(FICHERO_TEMPORAL);
+            return pc::remove(FICHERO_TEMPORAL) == 0;
         }
     }
     if (!descartar_maestro_nuevo()) return false;
-    if (primera_vez) return pc::remove(FICHERO_TEMPORAL) == 0 && pc::sync_folder(FICHERO_TEMPORAL);
-    return pc::rename(FICHERO_TEMPORAL, FICHERO_MAESTRO) == 0 && pc::sync_folder(FICHERO_MAESTRO);
+    if (primera_vez) return pc::remove(FICHERO_TEMPORAL) == 0;
+    return pc::rename(FICHERO_TEMPORAL, FICHERO_MAESTRO) == 0;
 }
 
 // The log takes the content of clientes.lgn, which a decided merge left.
@@ -228,9 +228,10 @@ void recuperar()
 {
     const bool tmp = pc::exists(FICHERO_TEMPORAL);
     if (pc::exists(FICHERO_MOVIMIENTOS)) {
-        if (pc::exists(FICHERO_HISTORICO_NUEVO) &&
-            (pc::remove(FICHERO_HISTORICO_NUEVO) != 0 || !pc::sync_folder(FICHERO_HISTORICO_NUEVO)))
-            fallar(ERROR_ACTUALIZAR);
+        // Unsynced, as in reponer(): a new log that comes back beside the
+        // movements is removed again, and the merge syncs the folder before
+        // it is decided.
+        if (pc::exists(FICHERO_HISTORICO_NUEVO) && pc::remove(FICHERO_HISTORICO_NUEVO) != 0) fallar(ERROR_ACTUALIZAR);
         if (tmp) {
             // An empty old master stands for none: that run was a first run.
             primera_vez = pc::file_size(FICHERO_TEMPORAL) == 0;
@@ -284,12 +285,16 @@ void no_existe()
 
 // Every name of the client files must lead to a file inside drive K. One
 // that leads out (a link to elsewhere) is refused before anything changes:
-// the run could not write it, and would stop half way.
+// the run could not write it, and would stop half way. Checked under the
+// files lock (but the lock's own name, checked before it is taken): a name
+// that another program's step is renaming meanwhile cannot be followed.
+[[noreturn]] void fuera_de_la_unidad() { fallar("Error: un fichero de clientes apunta fuera de la unidad K."_cp); }
+
 void comprobar_rutas()
 {
     for (const char* f : {FICHERO_MAESTRO, FICHERO_MOVIMIENTOS, FICHERO_TEMPORAL, FICHERO_HISTORICO,
-                          FICHERO_HISTORICO_NUEVO, FICHERO_APARTADO, FICHERO_CERROJO})
-        if (pc::host_path(f).empty()) fallar("Error: un fichero de clientes apunta fuera de la unidad K."_cp);
+                          FICHERO_HISTORICO_NUEVO, FICHERO_APARTADO})
+        if (pc::host_path(f).empty()) fuera_de_la_unidad();
 }
 
 // A torn last movement was never confirmed (veltris confirms a movement
@@ -443,12 +448,13 @@ void terminar()
 int main(int argc, char** argv)
 {
     pc::take_no_arguments(argc, argv, pc::about::zunda);
-    comprobar_rutas();
+    if (pc::host_path(FICHERO_CERROJO).empty()) fuera_de_la_unidad();
     pc::FileLock cerrojo = cerrojo_clientes();
     // Not held: another program kept the files past the wait, or (no lock
     // file to be had) the folder cannot be written at all.
     if (!cerrojo.held())
         fallar(pc::exists(FICHERO_CERROJO) ? "Error: los ficheros de clientes están ocupados."_cp : ERROR_ACTUALIZAR);
+    comprobar_rutas();
     recuperar();
     if (pc::exists(FICHERO_MAESTRO)) apartar_cola(FICHERO_MAESTRO);
     if (!pc::exists(FICHERO_MOVIMIENTOS)) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -208,7 +209,7 @@ TEST_F(Zunda, DeletedClientsAreAppendedToTheLog)
 {
     poner("clientes.dat", maestro_de({cliente(1), cliente(2)}));
     poner("clientes.log", maestro_de({cliente(7)}));
-    poner("clientes.mov", movimientos_de({mov('B', 1)}));
+    poner("clientes.mov", movimientos_de({mov('B', 1, "Mov")}));
     EXPECT_EQ(zunda().status, 0);
     EXPECT_EQ(contenido("clientes.log"), maestro_de({cliente(7), cliente(1)}));
 }
@@ -280,7 +281,7 @@ TEST_F(Zunda, UnfinishedMergeIsRunAgainFromTheOldMaster)
     // new master, the movements still there.
     poner("clientes.tmp", maestro_de({cliente(1), cliente(2)}));
     poner("clientes.dat", con_cola(maestro_de({cliente(1)}), 10));
-    poner("clientes.mov", movimientos_de({mov('B', 1), mov('A', 3)}));
+    poner("clientes.mov", movimientos_de({mov('B', 1, "Mov"), mov('A', 3)}));
     auto r = zunda();
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(2), cliente(3)}));
@@ -471,13 +472,13 @@ TEST_F(Zunda, EmptyStandInBesideAMasterOfOtherClientsKeepsTheMaster)
 }
 
 // A first run that stopped half way is run again as a first run: only the
-// additions are shown, a change of a code never added is passed over without
-// a key wait, and no log is made when nobody was deleted.
+// additions are shown, a change or deletion of a code never added is passed
+// over without a key wait, and no log is made when nobody was deleted.
 TEST_F(Zunda, InterruptedFirstRunIsRunAgainAsOne)
 {
     poner("clientes.tmp", {});
     poner("clientes.dat", con_cola(maestro_de({cliente(1)}), 20));
-    poner("clientes.mov", movimientos_de({mov('A', 1), mov('A', 2), mov('M', 7, "Mov")}));
+    poner("clientes.mov", movimientos_de({mov('A', 1), mov('A', 2), mov('M', 7, "Mov"), mov('B', 8, "Mov")}));
     auto r = zunda();
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, alta(1) + alta(2));
@@ -513,7 +514,46 @@ TEST_F(Zunda, MasterLinkedOutsideTheDriveIsRefused)
     EXPECT_EQ(r.output, "Error: un fichero de clientes apunta fuera de la unidad K.");
     EXPECT_EQ(testsupport::read_file(fuera / "otro.dat"), DOS);
     EXPECT_EQ(contenido("clientes.mov"), movimientos_de({mov('A', 3)}));
-    EXPECT_EQ(quedan(), (std::vector<std::string>{"clientes.dat", "clientes.mov"}));
+    EXPECT_EQ(quedan(), (std::vector<std::string>{"clientes.dat", "clientes.lck", "clientes.mov"}));
+}
+
+// Two zunda started at once on the same files: one merges, the other waits
+// for it and finds nothing left to do; each deleted client is logged once.
+TEST_F(Zunda, TwoAtOnceLogEachDeletedClientOnce)
+{
+    std::vector<clientes> todos, quedan_, borrados;
+    std::vector<movi> bajas;
+    for (int16_t c = 1; c <= 60; ++c) {
+        todos.push_back(cliente(c));
+        if (c % 2) {
+            bajas.push_back(mov('B', c, "Mov"));
+            borrados.push_back(cliente(c));
+        } else {
+            quedan_.push_back(cliente(c));
+        }
+    }
+    std::string dando;
+    for (size_t i = 0; i < bajas.size(); ++i) dando += "Dando de baja...";
+    for (int vuelta = 0; vuelta < 8; ++vuelta) {
+        SCOPED_TRACE("round " + std::to_string(vuelta));
+        fs::remove_all(raiz / "files");
+        fs::create_directories(raiz / "files");
+        poner("clientes.dat", maestro_de(todos));
+        poner("clientes.mov", movimientos_de(bajas));
+        crashtest::Run a, b;
+        std::thread uno([&] { a = zunda(); });
+        std::thread otro([&] { b = zunda(); });
+        uno.join();
+        otro.join();
+        EXPECT_EQ(a.status, 0) << a.output;
+        EXPECT_EQ(b.status, 0) << b.output;
+        std::vector<std::string> salidas = {a.output, b.output};
+        std::sort(salidas.begin(), salidas.end());
+        EXPECT_EQ(salidas, (std::vector<std::string>{dando, "No hay movimientos."}));
+        EXPECT_EQ(contenido("clientes.dat"), maestro_de(quedan_));
+        EXPECT_EQ(contenido("clientes.log"), maestro_de(borrados));
+        EXPECT_EQ(quedan(), (std::vector<std::string>{"clientes.dat", "clientes.lck", "clientes.log"}));
+    }
 }
 
 // While another program holds the files, zunda waits a bounded time, then

@@ -100,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A counter behind the files never hands out a code a client holds.
         CasoCodigo{"CounterBehindTheMaster", con_codigos<clientes>({1, 7, 3}), std::nullopt, Bytes{2, 0}, 8,
                    Bytes{2, 0}},
+        CasoCodigo{"LastCodeInTheMasterWithTheCounterBehind", con_codigos<clientes>({5, 31999}), std::nullopt,
+                   Bytes{5, 0}, 32000, Bytes{5, 0}},
         CasoCodigo{"DamagedCounterBehindTheMovements", con_codigos<clientes>({1}),
                    con_codigos<movi>({4, 32500, 2}), Bytes{9}, 5, Bytes{9}},
         CasoCodigo{"NegativeCounter", std::nullopt, UN_MOVIMIENTO, Bytes{0xFB, 0xFF}, 1, Bytes{0xFB, 0xFF}},

@@ -524,11 +524,11 @@ Run count_steps(const std::vector<std::string>& argv, const std::vector<std::str
 }
 
 Recording record(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                 const fs::path& root)
+                 const fs::path& root, Fault fault, int at)
 {
     Recording out;
     Recorder recorder(root, out);
-    out.run = traced_run(argv, env, true, Fault::none, 0, &recorder);
+    out.run = traced_run(argv, env, true, fault, at, &recorder);
     out.faithful = replays_to(out, snapshot(root));
     return out;
 }

@@ -22,8 +22,9 @@
   const scriptedInput = params.has('stdin') ? new TextEncoder().encode(params.get('stdin')) : null;
 
   // What the browser tests read back: the program's output bytes, its exit
-  // status, and the files of its file system (Module.FS).
-  const state = window.dalvent = { output: [], status: null, ready: false, fps: 0 };
+  // status, the frame rate, the speaker's tones (Hz, 0 for silence), and the
+  // files of its file system (Module.FS).
+  const state = window.dalvent = { output: [], status: null, ready: false, fps: 0, tones: [] };
 
   const $ = (id) => document.getElementById(id);
   const canvas = $('screen');
@@ -42,8 +43,10 @@
     if (keyWaiter) { const w = keyWaiter; keyWaiter = null; w(); }
   }
 
+  // The terminal view: a line end starts the next line at its left, as on a
+  // terminal whose line discipline adds the CR (ONLCR).
   if (!headless && !childId && window.Terminal) {
-    term = new Terminal({ cols: 80, rows: 25, convertEol: false, fontFamily: 'monospace', fontSize: 16 });
+    term = new Terminal({ cols: 80, rows: 25, convertEol: true, fontFamily: 'monospace', fontSize: 16 });
     term.open($('terminal'));
     term.onData((text) => typed(new TextEncoder().encode(text)));
   }
@@ -78,11 +81,14 @@
   function fit() {
     if (!image) return;
     const box = $('frame').getBoundingClientRect();
-    // 4:3, whole multiples of the picture when they fit (as the native window).
+    // 4:3, whole multiples of the picture when they fit (as the native
+    // window), counted in the screen's own pixels so each picture pixel is
+    // a whole square of them on a high-density screen too.
+    const dpr = window.devicePixelRatio || 1;
     let w = box.width, h = Math.min(box.height || w * 3 / 4, w * 3 / 4);
     w = h * 4 / 3;
-    const k = Math.floor(Math.min(w / 640, h / 480));
-    if (k >= 1) { w = 640 * k; h = 480 * k; }
+    const k = Math.floor(Math.min(w * dpr / 640, h * dpr / 480));
+    if (k >= 1) { w = 640 * k / dpr; h = 480 * k / dpr; }
     canvas.style.width = w + 'px';
     canvas.style.height = h + 'px';
   }
@@ -118,7 +124,12 @@
         fpsSince = now;
       }
     },
-    tone(hz) { speaker.tone(hz); },
+    // The program's title with its note ("pausa"): the tab's title.
+    title(text) { document.title = text; },
+    tone(hz) {
+      if (state.tones.length < 1000) state.tones.push(hz);
+      speaker.tone(hz);
+    },
   };
 
   // ---- Keys and pointer on the picture. ----
@@ -222,6 +233,39 @@
     }
   }
 
+  // Drive K is shared by every tab of the site, each with a copy in memory.
+  // A sync, either way, carries only what changed on its side: a file newer
+  // than the other side's copy, a file the other side lacks, and the removal
+  // of a file that both sides had, unchanged, at this tab's last sync. So a
+  // tab never puts an older copy over another tab's newer file, nor drops a
+  // file another tab made or changed since, and loading never drops a file
+  // this tab made.
+  function mergeBySync(IDBFS) {
+    if (IDBFS.mergeBySync) return;
+    IDBFS.mergeBySync = true;
+    const reconcile = IDBFS.reconcile;
+    let synced = new Map(); // path -> time, as both sides had it after the last sync
+    IDBFS.reconcile = (src, dst, callback) => {
+      const from = Object.assign({}, src.entries);
+      const to = Object.assign({}, dst.entries);
+      const leave = (key, entry) => { from[key] = entry; to[key] = entry; };
+      for (const key of Object.keys(src.entries)) {
+        const e = src.entries[key], e2 = dst.entries[key];
+        if (e2 && e.timestamp.getTime() < e2.timestamp.getTime()) leave(key, e2);
+      }
+      const kept = Object.keys(dst.entries).filter((key) =>
+        !src.entries[key] && synced.get(key) !== dst.entries[key].timestamp.getTime());
+      for (const key of Object.keys(dst.entries)) {
+        if (src.entries[key]) continue;
+        if (kept.includes(key) || kept.some((k) => k.startsWith(key + '/'))) leave(key, dst.entries[key]);
+      }
+      reconcile(Object.assign({}, src, { entries: from }), Object.assign({}, dst, { entries: to }), (err) => {
+        if (!err) synced = new Map(Object.entries(from).map(([k, e]) => [k, e.timestamp.getTime()]));
+        callback(err);
+      });
+    };
+  }
+
   window.Module = {
     arguments: [],
     thisProgram: config.name,
@@ -238,6 +282,7 @@
       FS.mkdirTree(settings.VPC_SHOTS);
       // Drive K: one IndexedDB store for the whole site, loaded before main.
       FS.mkdir('/k');
+      mergeBySync(FS.filesystems.IDBFS);
       FS.mount(FS.filesystems.IDBFS, {}, '/k');
       Module.addRunDependency('drive-k');
       FS.syncfs(true, (err) => {
@@ -345,7 +390,9 @@
       const child = children.list[d.dalventChild];
       if (!child) return;
       if (d.ready) { child.ready = true; children.sendKeys(child); }
-      if (d.out) child.out.push(...d.out);
+      // The child's terminal turns each line end into CR LF, as a
+      // pseudo-terminal's line discipline does (ONLCR).
+      if (d.out) for (const b of d.out) { if (b === 10) child.out.push(13); child.out.push(b); }
       if (d.status !== undefined) { child.ended = true; child.status = d.status; }
     } else if (d.dalventKeys && childId) {
       typed(d.dalventKeys);

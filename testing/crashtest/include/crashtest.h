@@ -101,10 +101,12 @@ struct Recording {
     bool faithful = false;
 };
 
-// Runs `argv` traced, without a fault, and records every change it makes to
-// the files under `root`.
+// Runs `argv` traced and records every change it makes to the files under
+// `root`; with a fail_once or fail_all `fault` at step `at`, as run() does
+// (a failed call changes nothing and is not recorded), so that a power cut
+// after a failure the program reported can be built too.
 Recording record(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                 const std::filesystem::path& root);
+                 const std::filesystem::path& root, Fault fault = Fault::none, int at = 0);
 
 // The files a power cut could leave after the first `after` changes.
 struct PowerCut {
