@@ -1,5 +1,6 @@
 // The files lock between processes: one holder at a time, a bounded wait that
-// gives up, and a holder that dies drops it.
+// gives up, a holder that dies drops it, a lock lent to children, and a link
+// in place of the lock file never followed.
 #include "pc/dos.h"
 #include "testsupport.h"
 
