@@ -197,7 +197,7 @@ Difference difference(const Screen& got, const Screen& want) {
         d.largest = std::max(d.largest, worst);
         off += worst > 4;
     }
-    d.share_off = double(off) / double(got.rgb.size() / 3);
+    d.share_off = double(off) * 3.0 / double(got.rgb.size()); // three bytes a pixel
     return d;
 }
 
