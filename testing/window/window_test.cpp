@@ -197,8 +197,7 @@ Difference difference(const Screen& got, const Screen& want) {
         d.largest = std::max(d.largest, worst);
         off += worst > 4;
     }
-    const size_t pixels = got.rgb.size() / 3;
-    d.share_off = double(off) / double(pixels);
+    d.share_off = double(off) * 3.0 / double(got.rgb.size()); // three bytes a pixel
     return d;
 }
 
@@ -482,13 +481,18 @@ pc::Picture without_clock(pc::Picture p) {
     return p;
 }
 
+// Client `codigo` of a list (1 to 9999), each field within its width.
 clientes socio(int16_t codigo) {
     clientes c{};
     c.codigo = codigo;
-    std::snprintf(c.nombre, sizeof c.nombre, "Socio%d", codigo);
-    std::snprintf(c.apellidos, sizeof c.apellidos, "Apellido%d", codigo);
-    std::snprintf(c.direccion, sizeof c.direccion, "Calle %d", codigo);
-    std::snprintf(c.telefono, sizeof c.telefono, "91000%04d", codigo);
+    const std::string n = std::to_string(codigo);
+    auto put = [](char* field, size_t width, const std::string& text) {
+        std::memcpy(field, text.data(), std::min(text.size(), width - 1));
+    };
+    put(c.nombre, sizeof c.nombre, "Socio" + n);
+    put(c.apellidos, sizeof c.apellidos, "Apellido" + n);
+    put(c.direccion, sizeof c.direccion, "Calle " + n);
+    put(c.telefono, sizeof c.telefono, "91000" + std::string(4 - std::min<size_t>(4, n.size()), '0') + n);
     return c;
 }
 

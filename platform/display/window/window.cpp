@@ -143,8 +143,14 @@ private:
         windowed_w_ = base_w * scale;
         windowed_h_ = base_h * scale;
         Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        // Made for OpenGL from the start where it can be: the renderer SDL
+        // picks first needs it, and would otherwise replace the window with
+        // a new one just after it is shown.
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowed_w_,
-                                   windowed_h_, flags);
+                                   windowed_h_, flags | SDL_WINDOW_OPENGL);
+        if (!window_)
+            window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       windowed_w_, windowed_h_, flags);
         if (!window_) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;

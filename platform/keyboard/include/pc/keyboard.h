@@ -68,7 +68,7 @@ private:
     std::deque<uint8_t> buffer_;
     std::deque<ScriptItem> script_;
     bool scripted_ = false;
-    bool waiting_ = false;     // a {wait} item is at the head
+    bool waiting_ = false; // a {wait} item is at the head
     uint64_t wait_until_us_ = 0;
 };
 
