@@ -486,9 +486,7 @@ clientes socio(int16_t codigo) {
     clientes c{};
     c.codigo = codigo;
     const std::string n = std::to_string(codigo);
-    auto put = [](char* field, size_t width, const std::string& text) {
-        std::memcpy(field, text.data(), std::min(text.size(), width - 1));
-    };
+    auto put = [](char* field, size_t width, const std::string& text) { text.copy(field, width - 1); };
     put(c.nombre, sizeof c.nombre, "Socio" + n);
     put(c.apellidos, sizeof c.apellidos, "Apellido" + n);
     put(c.direccion, sizeof c.direccion, "Calle " + n);
