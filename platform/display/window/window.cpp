@@ -21,8 +21,6 @@
 namespace pc {
 namespace {
 
-// The size the window starts at is this picture size times a whole factor.
-constexpr int base_w = 640, base_h = 480;
 // Below this the desktop has no room for a window of twice that size.
 constexpr int roomy_desktop_w = 1300, roomy_desktop_h = 1000;
 constexpr int minimum_w = 320, minimum_h = 240;
@@ -140,8 +138,8 @@ private:
             if (SDL_GetDesktopDisplayMode(0, &dm) == 0 && (dm.h < roomy_desktop_h || dm.w < roomy_desktop_w))
                 scale = 1;
         }
-        windowed_w_ = base_w * scale;
-        windowed_h_ = base_h * scale;
+        windowed_w_ = base_w_px * scale;
+        windowed_h_ = base_h_px * scale;
         Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         // Made for OpenGL from the start where it can be: the renderer SDL
         // picks first needs it, and would otherwise replace the window with
