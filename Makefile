@@ -93,7 +93,8 @@ fuzz:
 	fuzz/run build-fuzz $(FUZZ_SECONDS)
 
 # The suite in a web page (emscripten): build-web/site, a page per program.
-# Serve it with any static server, e.g. `python3 -m http.server -d build-web/site`.
+# Serve it on localhost (the lock between tabs needs a secure page):
+# `node web/test/server.mjs build-web/site`, or any static server.
 web:
 	@scripts/setup web build-web/deps
 	cmake --preset web

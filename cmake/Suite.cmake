@@ -35,8 +35,10 @@ function(suite_test_program name)
   suite_warnings(${name})
 endfunction()
 
-# suite_test(name SOURCES... LIBS... [DEPENDS programs...]): a GoogleTest
-# executable registered with ctest; DEPENDS names the programs it runs.
+# suite_test(name [SERIAL] SOURCES... LIBS... [DEPENDS programs...]): a
+# GoogleTest executable registered with ctest; DEPENDS names the programs it
+# runs. SERIAL tests run with no other test beside them: they watch programs
+# at real speed on a real screen, which a loaded machine would make miss.
 # Tests run headless and at instant speed unless they say otherwise, and carry
 # their folder as a label: `ctest -L videoclub` runs the video club's tests.
 # They never see a settings file of the user running them.
@@ -44,7 +46,7 @@ function(suite_test name)
   if(NOT SUITE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
@@ -61,6 +63,6 @@ function(suite_test name)
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT VPC_DISPLAY=headless
       ENVIRONMENT_MODIFICATION XDG_CONFIG_HOME=set:${CMAKE_BINARY_DIR}/no-settings
-      TIMEOUT 120 LABELS ${folder}
+      TIMEOUT 120 LABELS ${folder} RUN_SERIAL ${T_SERIAL}
     DISCOVERY_TIMEOUT 60)
 endfunction()

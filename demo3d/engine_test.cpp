@@ -239,7 +239,7 @@ TEST(Kobran4Shading, EnvironmentPairsOfTheFrontFace) {
 struct Kobran4Screen : ::testing::Test {
     pc::Vga& card = pc::install_vga();
     void SetUp() override {
-        vga = card.window();
+        vga = &card;
         set_mode_13h();
     }
 };
@@ -272,9 +272,9 @@ TEST_F(Kobran4Screen, ClearAndCopyStayInsideTheScreen) {
     put_pixel(319, 199, 5, guarded.data());
     EXPECT_EQ(guarded[199 * 320 + 319], 5);
 
-    flip_screen(guarded.data(), vga);
-    EXPECT_EQ(vga[0], 0x2A);
-    EXPECT_EQ(vga[screen_bytes - 1], 5);
+    flip_screen(guarded.data(), card);
+    EXPECT_EQ(card.window()[0], 0x2A);
+    EXPECT_EQ(card.window()[screen_bytes - 1], 5);
 }
 
 TEST_F(Kobran4Screen, RetraceWaitEnteredDuringARetraceWaitsForTheNextOne) {

@@ -81,14 +81,14 @@ void run_part(void (*draw)()) {
         clear_buffer(0, virtual_screen.data());
         draw();
         wait_retrace();
-        flip_screen(virtual_screen.data(), vga);
+        flip_screen(virtual_screen.data(), *vga);
     } while (!key_waiting());
     take_key();
 }
 
 int run() {
     install_dos_services();
-    vga = install_vga().window();
+    vga = &install_vga();
 
     set_text_mode();
     for (const char* line : intro) pc::printf("%s\n", line);
@@ -98,7 +98,7 @@ int run() {
     set_mode_13h();
     build_trig_table();
     init_object();
-    clear_buffer(0, vga);
+    clear_buffer(0, *vga);
     set_light(0, 0, -100, 0, 0, 0);
     for (const auto& part : parts) {
         if (part.palette) part.palette();

@@ -3,6 +3,7 @@
 #include "kobran4.h"
 
 #include "pc/machine.h"
+#include "pc/vga.h"
 
 #include <cstring>
 
@@ -11,7 +12,7 @@ namespace kobran4 {
 using namespace pc;
 
 std::array<uint8_t, screen_bytes> virtual_screen;
-uint8_t* vga = nullptr;
+pc::Vga* vga = nullptr;
 
 namespace {
 
@@ -59,9 +60,11 @@ void wait_retrace() {
 }
 
 // Clear and copy move the 16000 32-bit words of a screen in bulk.
-void flip_screen(const uint8_t* source, uint8_t* target) { std::memcpy(target, source, screen_bytes); }
+void flip_screen(const uint8_t* source, Vga& target) { target.write_window(0, {source, screen_bytes}); }
 
 void clear_buffer(uint8_t colour, uint8_t* buffer) { std::memset(buffer, colour, screen_bytes); }
+
+void clear_buffer(uint8_t colour, Vga& target) { target.fill_window(colour); }
 
 void put_pixel(int32_t x, int32_t y, uint8_t colour, uint8_t* buffer) { buffer[y * screen_width + x] = colour; }
 

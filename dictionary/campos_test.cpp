@@ -64,8 +64,11 @@ pc::Picture definicion_esperada(const std::string& texto, bool con_cursor) {
 
 class Campos : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { preparar_maquina(); }
-    void SetUp() override { fondo(0, 0, pc::getmaxx(), pc::getmaxy(), 7); }
+    void SetUp() override {
+        preparar_maquina();
+        fondo(0, 0, pc::getmaxx(), pc::getmaxy(), 7);
+    }
+    MaquinaPropia propia_;
 };
 
 TEST_F(Campos, WordFieldTakesLettersOnly) {

@@ -28,8 +28,8 @@ namespace {
 
 class FicherosDelDiccionario : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { preparar_maquina(); }
     void SetUp() override {
+        preparar_maquina();
         vaciar_archivos();
         pc::setfillstyle(pc::SOLID_FILL, 7);
         pc::bar(0, 0, pc::getmaxx(), pc::getmaxy());
@@ -54,6 +54,7 @@ protected:
         std::strcpy(e->definicion, definicion);
         insertar_def(dic, e);
     }
+    MaquinaPropia propia_;
 };
 
 TEST_F(FicherosDelDiccionario, NoFileStartsEmptyAndSavesAnEmptyDictionary) {
@@ -64,8 +65,10 @@ TEST_F(FicherosDelDiccionario, NoFileStartsEmptyAndSavesAnEmptyDictionary) {
     EXPECT_EQ(leer(cfg()), cuenta(0));
 }
 
+// The program loads before it saves; so do the tests that build a store, from
+// the empty folder, or what an earlier test's load found would decide the save.
 TEST_F(FicherosDelDiccionario, ThreeWordsSaveAs385BytesInIndexOrder) {
-    letra1* dic = almacen_nuevo();
+    letra1* dic = cargar();
     anadir(dic, "zorro", "Animal de cola larga.");
     anadir(dic, "abaco", "Marco con bolas para contar.");
     anadir(dic, "casa", "Edificio para vivir.");
@@ -131,7 +134,7 @@ TEST_F(FicherosDelDiccionario, FieldsWithoutTerminatorAreCutAndOddWordsKeptAside
 }
 
 TEST_F(FicherosDelDiccionario, CountIsClampedToSixteenBits) {
-    letra1* dic = almacen_nuevo();
+    letra1* dic = cargar();
     for (int i = 0; i < 32768 + 5; ++i) {
         std::string p = "pal"; // then four letters counting up: the words come sorted
         for (int peso = 26 * 26 * 26; peso > 0; peso /= 26) p += static_cast<char>('a' + i / peso % 26);

@@ -46,9 +46,15 @@ TEST(LexaroGolden, Screens)
         "{enter}gato{enter}{shot:repetida}x"
         "{down}{enter}{shot:modificar}casa{enter}{shot:modificar_pregunta}{enter}{shot:modificar_definicion}"
         "Edificio.{enter}{shot:final}";
+    // The script ends on the screen of the changed definition: exit.png must
+    // hold that screen.
     int status = testsupport::expect_screens(
         {SUITE_BIN_DIR "/lexaro", keys, {"VPC_DRIVE_K=" + k.path().string()}, SUITE_SOURCE_DIR "/dictionary/golden"});
     EXPECT_EQ(status, 3);
+    auto last = pc::Picture::read_png(SUITE_SOURCE_DIR "/dictionary/golden/final.png");
+    auto exit = pc::Picture::read_png(SUITE_SOURCE_DIR "/dictionary/golden/exit.png");
+    ASSERT_TRUE(last && exit);
+    EXPECT_EQ(exit->pixels(), last->pixels()) << "exit.png is not the last screen";
 }
 
 } // namespace

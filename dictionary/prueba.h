@@ -1,5 +1,5 @@
-// Helpers shared by the dictionary's tests: a drive K of their own, graphics
-// mode in the 256-colour user mode, key scripts, the beeps of the trace, and
+// Helpers shared by the dictionary's tests: a machine and a drive K of their
+// own, graphics mode in the 256-colour user mode, key scripts, the beeps of the trace, and
 // dictionary files built byte by byte.
 #pragma once
 
@@ -43,11 +43,24 @@ inline fs::path bsd() { return archivos() / "lexaro.bsd"; }
 inline fs::path cfg() { return archivos() / "lexaro.cfg"; }
 inline fs::path traza() { return carpeta() / "trace"; }
 
-// The machine reads its settings once, on first use: set them, then start the
-// 640x480x256 mode the program uses.
+// A headless machine of the test's own, at instant speed with its trace in
+// the test's folder, serving the program's calls while the test runs: no test
+// sees the key script, picture or graphics state another one left.
+inline pc::Settings ajustes() {
+    pc::Settings s;
+    s.headless = true;
+    s.speed = pc::Speed::instant;
+    s.trace_path = traza().string();
+    return s;
+}
+struct MaquinaPropia {
+    pc::Machine maquina{ajustes()};
+    pc::Machine::Use uso{maquina};
+};
+
+// Drive K in the test's folder, and the 640x480x256 mode the program uses.
 inline void preparar_maquina() {
     ::setenv("VPC_DRIVE_K", (carpeta() / "k").c_str(), 1);
-    ::setenv("VPC_TRACE", traza().c_str(), 1);
     pc::installuserdriver("SVGA256", [] { return 2; });
     int driver = pc::DETECT, modo = 0;
     pc::initgraph(&driver, &modo, "c:\\tc\\bgi");

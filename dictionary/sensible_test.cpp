@@ -34,11 +34,12 @@ std::vector<std::string> lineas(const Lista lista) {
 
 class ListaSensible : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { preparar_maquina(); }
     void SetUp() override {
+        preparar_maquina();
         pc::setfillstyle(pc::SOLID_FILL, 7);
         pc::bar(0, 0, pc::getmaxx(), pc::getmaxy());
     }
+    MaquinaPropia propia_;
 };
 
 TEST_F(ListaSensible, ListingFromAPrefix) {
@@ -62,6 +63,23 @@ TEST_F(ListaSensible, ListingFromAPrefix) {
         listar_sen(dic, 10, c.prefijo, lista);
         EXPECT_EQ(lineas(lista), c.esperado) << c.prefijo;
     }
+}
+
+// The list before the first letter: the first ten words of the store, one
+// a line, and nothing past the tenth line, however many words there are.
+TEST_F(ListaSensible, FirstListingShowsTenWordsAtMost) {
+    letra1* dic = almacen({"mama", "mana", "masa", "maza", "mesa", "meta", "mina", "misa", "mona", "mora",
+                           "musa", "muta", "nana"});
+    listar(dic, LINEAS_LISTA);
+    auto tinta = [](int arriba, int abajo) {
+        int n = 0;
+        for (int y = arriba; y <= abajo; ++y)
+            for (int x = 195; x <= 420; ++x) n += pantalla().at(x, y) == 0;
+        return n;
+    };
+    for (int k = 0; k < LINEAS_LISTA; ++k)
+        EXPECT_GT(tinta(245 + 12 * k, 245 + 12 * k + 11), 0) << "line " << k;
+    EXPECT_EQ(tinta(245 + 12 * LINEAS_LISTA, 245 + 12 * (LINEAS_LISTA + 2)), 0) << "past the tenth line";
 }
 
 TEST_F(ListaSensible, EscLeavesAtEachLetterAndOtherKeysWarn) {

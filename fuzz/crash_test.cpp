@@ -446,8 +446,14 @@ TEST_F(PowerLoss, VeltrisKeepsEveryConfirmedMovement) {
         confirmed.push_back(static_cast<int>(rec.changes.size()));
     }
     auto level = [&](int at) { return static_cast<int>(std::upper_bound(confirmed.begin(), confirmed.end(), at) - confirmed.begin()) - 1; };
+    // A session that has ended survives a cut whole, the counter included:
+    // one that went back would give a deleted client's code out again.
+    const Files after = visible(crashtest::snapshot(k_));
 
     each_cut(rec, level, [&](const crashtest::PowerCut& cut) {
+        if (cut.after == confirmed.back()) {
+            EXPECT_EQ(visible(cut.files), after) << "a finished session came undone";
+        }
         const auto k = static_cast<size_t>(level(cut.after));
         crashtest::Run add = crashtest::run(veltris, env("{enter}{enter}Zoe{enter}Ape{enter}Dir{enter}900{enter}s{esc}{esc}"));
         ASSERT_EQ(add.status, 0) << add.output;

@@ -36,6 +36,7 @@ struct Case {
     std::optional<std::string> library_path{};         // LIBRARY_PATH, unset when absent
     std::vector<std::string> missing{};                // stand-ins left off PATH
     std::vector<std::pair<std::string, int>> status{}; // stand-ins that fail
+    std::vector<std::pair<std::string, int>> signal{}; // stand-ins ended by a signal
     int exit = 0;
     std::string out{};
     std::string err{};
@@ -171,6 +172,15 @@ std::vector<Case> cases() {
          .out = full_run_out,
          .ran = full_run,
          .rsp = "lib1/libm.a -o prog\r\n"},
+        // Only a name ending in ".a" is a library: "data" stays as it is,
+        // though LIBRARY_PATH holds a file of that name.
+        {.name = "OnlyDotANamesAreLookedUp",
+         .args = {"prog.exe", "data", "x.a"},
+         .files = {{"lib/data", ""}, {"lib/x.a", ""}},
+         .library_path = "lib",
+         .out = full_run_out,
+         .ran = full_run,
+         .rsp = "data lib/x.a -o prog\r\n"},
         {.name = "LibraryPathUnset",
          .args = {"prog.exe", "libm.a"},
          .files = {{"libm.a", ""}},
@@ -223,6 +233,14 @@ std::vector<Case> cases() {
          .out = full_run_out,
          .ran = full_run,
          .rsp = repeat('x', 4094) + "a b cd " + repeat('y', 4094) + " z.o -o prog\r\n"},
+        // A last line ending in a CR alone, as an editor of DOS files may
+        // leave it: the CR is a line end, not part of the last word.
+        {.name = "ResponseFileLastLineEndsInCR",
+         .args = {"prog.exe", "@list"},
+         .files = {{"list", "a.o\r\nb.o c.o\r"}},
+         .out = full_run_out,
+         .ran = full_run,
+         .rsp = "a.o b.o c.o -o prog\r\n"},
         {.name = "ResponseFileMissing",
          .args = {"prog.exe", "a.o", "@missing"},
          .exit = 255,
@@ -240,6 +258,13 @@ std::vector<Case> cases() {
          .files = {{"big", repeat('x', 4094) + "\n" + repeat('b', (std::size_t{16} << 20) - 4094)}},
          .exit = 255,
          .out = "Unable to open response file @big!\n"},
+        // Exactly 16 MiB is still taken whole.
+        {.name = "ResponseFileOfExactly16MiB",
+         .args = {"prog.exe", "@big"},
+         .files = {{"big", "a.o" + repeat(' ', (std::size_t{16} << 20) - 3)}},
+         .out = full_run_out,
+         .ran = full_run,
+         .rsp = "a.o -o prog\r\n"},
         {.name = "ResponseFileIsFolder",
          .args = {"prog.exe", "@dir"},
          .files = {{"dir/x", ""}},
@@ -258,6 +283,17 @@ std::vector<Case> cases() {
          .ran = "gcc [@TAA.AAA]\n",
          .rsp = "a.o -o prog\r\n",
          .after = {{"TAA.AAA", std::nullopt}}},
+        // gcc ended by a signal (killed, out of memory): no image was linked,
+        // so nothing else runs, and the status says which signal.
+        {.name = "GccKilledBySignal",
+         .args = {"prog.exe", "a.o"},
+         .files = {{"prog", "old image"}},
+         .signal = {{"gcc", 15}},
+         .exit = 128 + 15,
+         .out = "gcc @TAA.AAA\n",
+         .ran = "gcc [@TAA.AAA]\n",
+         .rsp = "a.o -o prog\r\n",
+         .after = {{"TAA.AAA", std::nullopt}, {"prog", "old image"}}},
         {.name = "GccMissing",
          .args = {"prog.exe", "a.o"},
          .missing = {"gcc"},
@@ -343,6 +379,8 @@ TEST_P(QorlinkRun, PrintsRunsAndLeaves) {
     if (c.library_path) env.push_back("LIBRARY_PATH=" + *c.library_path);
     for (const auto &[program, status] : c.status)
         env.push_back("STANDIN_STATUS_" + program + "=" + std::to_string(status));
+    for (const auto &[program, number] : c.signal)
+        env.push_back("STANDIN_SIGNAL_" + program + "=" + std::to_string(number));
 
     EXPECT_EQ(box.run(QORLINK_PATH, c.args, env), c.exit);
     EXPECT_EQ(box.out(), c.out);

@@ -4,8 +4,10 @@
 // Each run appends "name [arg] [arg]..." to $STANDIN_LOG. As gcc it copies the
 // bytes of the "@file" it is given to $STANDIN_RSP (qorlink deletes its file
 // afterwards); as rm it really removes its argument. It ends with the status
-// in $STANDIN_STATUS_<name>, or 0.
+// in $STANDIN_STATUS_<name>, or 0; with $STANDIN_SIGNAL_<name> set it is
+// ended by that signal instead.
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -31,6 +33,10 @@ int main(int argc, char **argv) {
     }
     if (name == "rm" && argc > 1) std::remove(argv[1]);
 
+    if (const char *signal = std::getenv(("STANDIN_SIGNAL_" + name).c_str())) {
+        std::signal(std::atoi(signal), SIG_DFL);
+        std::raise(std::atoi(signal));
+    }
     const char *status = std::getenv(("STANDIN_STATUS_" + name).c_str());
     return status != nullptr ? std::atoi(status) : 0;
 }

@@ -134,6 +134,10 @@ const Case cases[] = {
      {{Step::show, 100, 50}, {Step::show, 101, 51}},
      Dot{101, 51},
      {{{12, 3}, 220}, {{13, 3}, 221}, {{12, 4}, 222}, {{13, 4}, 223}}},
+    {"a move along the row redraws the block",
+     {{Step::show, 100, 50}, {Step::show, 300, 50}},
+     Dot{300, 50},
+     {{{37, 3}, 220}, {{38, 3}, 221}, {{37, 4}, 222}, {{38, 4}, 223}}},
     {"a move onto an overlapping block reads the real codes",
      {{Step::show, 100, 50}, {Step::show, 108, 66}},
      Dot{108, 66},
@@ -234,6 +238,16 @@ TEST_F(KurmoTest, GlyphsGoThroughTheFontPlaneAtARetrace) {
 
     vga_char(4, 220, back, 0);
     EXPECT_EQ(std::vector<uint8_t>(back, back + 64), std::vector<uint8_t>(glyphs, glyphs + 64));
+
+    // Called while a retrace is already under way, the transfer waits for the
+    // next one: what is left of this one may be too short for it.
+    pc::Clock& clock = pc::Machine::current().clock();
+    uint64_t under_way = pc::Vga::next_retrace_start(clock.now_us()) + 20;
+    clock.advance_to_us(under_way);
+    ASSERT_TRUE(pc::Vga::in_retrace(clock.now_us()));
+    vga_char(4, 220, glyphs, 1);
+    EXPECT_GE(clock.now_us(), pc::Vga::next_retrace_start(under_way));
+    EXPECT_TRUE(pc::Vga::in_retrace(clock.now_us()));
     // A character drawn with a sent glyph shows it.
     put_cell(40, 10, 221);
     pc::Picture picture = render();
@@ -330,7 +344,11 @@ TEST_F(KurmoTest, DirectDrawingsWithTheTickRunningLeaveTheScreenIntact) {
 
 TEST(KurmoNoMouse, InitWithoutADriverDoesNothing) {
     // No mouse driver: interrupt 33h has no routine, so reset answers AX = 0.
+    // The timer runs, so that a close that gave back an empty vector would
+    // stop it.
+    pc::install_timer();
     pc::FarPtr timer_vector = pc::getvect(8), mouse_vector = pc::getvect(0x33);
+    ASSERT_NE(timer_vector, pc::FarPtr{});
     pc::setvect(0x33, {});
     kurmo_int8 = {};
     kurmo_on = 0;

@@ -44,6 +44,14 @@ bool regenerating_goldens()
 ::testing::AssertionResult matches_golden(const pc::Picture& actual, const std::string& golden)
 {
     if (regenerating_goldens()) {
+        // A golden that still holds the picture stays as it is, so that only
+        // the pictures a change touched differ in the repository (the PNG
+        // bytes of an unchanged picture may differ from one encoder to the next).
+        if (auto kept = pc::Picture::read_png(golden); kept && kept->width() == actual.width() &&
+                                                       kept->height() == actual.height() &&
+                                                       kept->pixels() == actual.pixels() &&
+                                                       kept->palette() == actual.palette())
+            return ::testing::AssertionSuccess();
         fs::create_directories(fs::path(golden).parent_path());
         if (!actual.write_png(golden)) return ::testing::AssertionFailure() << "cannot write " << golden;
         return ::testing::AssertionSuccess();

@@ -177,6 +177,27 @@ TEST_F(Veltris, AddListDeleteChangeAndUpdate)
     EXPECT_NE(foto("zunda").pixels(), clientes_foto.pixels());
 }
 
+TEST_F(Veltris, ErrorMessageStandsClearOfItsWindowsFrame)
+{
+    // A movement file that cannot be written: deleting a client fails, and
+    // error window A (x 200 to 420) says "No se puede grabar !!", its longest
+    // message, from x 240 at size 6.
+    poner("clientes.dat", maestro_de({socio(1), socio(2)}));
+    poner("clientes.cdg", {2, 0});
+    fs::create_directories(fichero("clientes.mov"));
+    auto r = veltris("{enter}{down}{enter}2{enter}s{shot:error}x{esc}{esc}");
+    EXPECT_EQ(r.status, 0) << r.output;
+    auto error = foto("error");
+    ASSERT_EQ(error.at(300, 250), 4) << "no error window";
+    int rightmost = 0;
+    for (int y = 270; y <= 305; ++y)
+        for (int x = 240; x <= 418; ++x)
+            if (error.at(x, y) == 0) rightmost = std::max(rightmost, x);
+    EXPECT_GT(rightmost, 350) << "no message";
+    // As much room before the frame (its dark line at 419) as a letter's gap.
+    EXPECT_LE(rightmost, 412);
+}
+
 // The ways a screen ends without storing anything: a missing file, a code
 // not on file, a cancelled question, a sort that failed. Each shows its window
 // while it waits for its key (or does not, when it must ask nothing), then
@@ -200,7 +221,7 @@ void PrintTo(const CasoSalida& caso, std::ostream* os) { *os << caso.nombre; }
 Ventana ventana_en(const pc::Picture& p)
 {
     if (p.at(300, 250) == 4) return Ventana::error_a;
-    if (p.at(400, 330) == 4) return Ventana::pregunta_b;
+    if (p.at(540, 330) == 4) return Ventana::pregunta_b; // the title bar past its title
     return Ventana::ninguna;
 }
 

@@ -5,7 +5,7 @@ web_program(veltris LANG es COLOUR "#1f4fbf" GLYPH "V"
   HELP "Flechas arriba y abajo para elegir, Intro para entrar, Esc para volver.")
 web_program(lexaro LANG es COLOUR "#1f8f4f" GLYPH "L"
   WHAT "Diccionario de español: buscar, añadir y cambiar palabras"
-  HELP "Flechas e Intro en los menús; escriba la palabra para buscarla; Esc para volver.")
+  HELP "Flechas e Intro en los menús. Escriba la palabra para buscarla. Esc para volver.")
 web_program(zunda LANG es CONSOLE COLOUR "#5f5f5f" GLYPH "Z"
   WHAT "Actualiza el fichero maestro de clientes del video club con sus movimientos"
   HELP "Pulse una tecla cuando el programa lo pida.")
@@ -17,7 +17,7 @@ web_program(kobran4 LANG en COLOUR "#7f1f9f" GLYPH "K"
   HELP "Any key goes on to the next shading mode.")
 web_program(pindor LANG en POINTER_LOCK COLOUR "#9f5f00" GLYPH "P"
   WHAT "A graphic mouse pointer on the text screen"
-  HELP "Click the screen to take the mouse; h hides, r reveals, Enter shows the place, Esc ends.")
+  HELP "Click the screen to take the mouse. h hides, r reveals, Enter shows the place, Esc ends.")
 web_program(VORLAX LANG en CONSOLE COLOUR "#00607f" GLYPH "X"
   WHAT "Extended memory (XMS) test: writes a block, reads it back and reports"
   HELP "Runs straight through.")

@@ -61,10 +61,16 @@ struct RecordingDriver : KeepMultiplexVector {
     }
 };
 
-TEST(Library, FindsNoDriverWhenTheMultiplexChainDoesNotAnswer) {
+TEST(Library, FindsNoDriverUnlessTheMultiplexChainAnswers80h) {
     KeepMultiplexVector keep;
     cpu().set_handler(0x2F, [](Registers&) {});
     EXPECT_EQ(hipresent(), 0);
+    // Only 80h says an extended memory driver is there: another program on
+    // the chain may answer 43h with a value of its own.
+    for (int al : {0x01, 0x7F, 0x81, 0xFF}) {
+        cpu().set_handler(0x2F, [al](Registers& regs) { regs.set_al(uint8_t(al)); });
+        EXPECT_EQ(hipresent(), 0) << al;
+    }
 }
 
 TEST(Library, AllocatesWholeKilobytesKeepingTheLow16Bits) {

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -45,7 +46,7 @@ void frame(benchmark::State& state, void (*draw)()) {
         transform_frame(ax, ay, az);
         clear_buffer(0, virtual_screen.data());
         draw();
-        flip_screen(virtual_screen.data(), screen.data());
+        std::memcpy(screen.data(), virtual_screen.data(), screen_bytes); // the flip's copy
         benchmark::DoNotOptimize(screen.data());
         benchmark::ClobberMemory();
     }
@@ -57,7 +58,7 @@ void frame(benchmark::State& state, void (*draw)()) {
 void bare_frame(benchmark::State& state) {
     for (auto _ : state) {
         clear_buffer(0, virtual_screen.data());
-        flip_screen(virtual_screen.data(), screen.data());
+        std::memcpy(screen.data(), virtual_screen.data(), screen_bytes); // the flip's copy
         benchmark::DoNotOptimize(screen.data());
         benchmark::ClobberMemory();
     }

@@ -1,6 +1,6 @@
 // The graphics library's heavy operations on a full 640x480 screen, beside a
 // plain memset of the same bytes: bar should stay within 2x of the memset,
-// floodfill within 10x of bar.
+// floodfill within 10x of bar; and a snapshot of such a screen as a PNG.
 #include "pc/graphics.h"
 #include "pc/machine.h"
 
@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -74,5 +76,26 @@ void small_font_80_characters(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * int64_t(std::strlen(text)));
 }
 BENCHMARK(small_font_80_characters);
+
+// A snapshot (exit.png) of a screen like the programs' own: a window's
+// bevels and bars and some lines of text, written as an indexed PNG.
+void snapshot_png(benchmark::State &state) {
+    start();
+    setviewport(0, 0, getmaxx(), getmaxy(), 1);
+    setfillstyle(SOLID_FILL, 7);
+    bar(0, 0, 639, 479);
+    setfillstyle(SOLID_FILL, 1);
+    bar(3, 3, 636, 20);
+    setcolor(15);
+    rectangle(1, 1, 638, 478);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 5);
+    for (int y = 40; y < 460; y += 20) outtextxy(20, y, "Programa Gestion del VideoClub Kiro. Altas y bajas");
+    const std::string path = (std::filesystem::temp_directory_path() / "graphics_bench_snapshot.png").string();
+    const Picture &picture = Machine::current().display().picture();
+    for (auto _ : state)
+        if (!picture.write_png(path)) state.SkipWithError("the snapshot could not be written");
+    std::filesystem::remove(path);
+}
+BENCHMARK(snapshot_png)->Unit(benchmark::kMicrosecond);
 
 } // namespace

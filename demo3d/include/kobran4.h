@@ -12,6 +12,10 @@
 #include <array>
 #include <cstdint>
 
+namespace pc {
+class Vga;
+}
+
 namespace kobran4 {
 
 // ---- Display, palette and frame buffer (screen.cpp) ----
@@ -20,7 +24,7 @@ constexpr int screen_width = 320, screen_height = 200;
 constexpr int screen_bytes = screen_width * screen_height;
 
 extern std::array<uint8_t, screen_bytes> virtual_screen; // every frame is drawn here
-extern uint8_t* vga; // the VGA's 320x200 window (linear A0000h)
+extern pc::Vga* vga; // the adapter whose 320x200 window (linear A0000h) shows the frames
 
 void set_mode_13h();
 void set_text_mode();
@@ -29,8 +33,9 @@ void palette_grey();
 void palette_purple();
 void palette_texture();
 void wait_retrace();
-void flip_screen(const uint8_t* source, uint8_t* target);
+void flip_screen(const uint8_t* source, pc::Vga& target);
 void clear_buffer(uint8_t colour, uint8_t* buffer);
+void clear_buffer(uint8_t colour, pc::Vga& target);
 void put_pixel(int32_t x, int32_t y, uint8_t colour, uint8_t* buffer);
 
 // ---- Object model, tables and transforms (object.cpp) ----

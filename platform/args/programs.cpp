@@ -14,13 +14,33 @@ namespace pc::about {
     "  VPC_SPEED    real o instant (esperas en un reloj virtual)\n"                                                 \
     "  VPC_KEYS     un guion de teclas en lugar del teclado, o @fichero\n"                                           \
     "  VPC_SHOTS    carpeta de las instantáneas {shot:NOMBRE}\n"                                                     \
-    "  VPC_TRACE    fichero con una línea por suceso (pitidos, órdenes, estado de salida)\n"
+    "  VPC_TRACE    fichero con una línea por suceso (pitidos, órdenes, estado de salida)\n"                       \
+    "  VPC_SCALE    sharp (nítida, por omisión), integer (múltiplos enteros) o fit (suavizada)\n"                   \
+    "  VPC_FULLSCREEN    1: empieza a pantalla completa\n"                                                          \
+    "  VPC_WINDOW_SCALE  la ventana empieza a 640x480 por este número, de 1 a 8\n"                                 \
+    "  VPC_SOUND    on u off (el altavoz)\n"                                                                        \
+    "  VPC_VOLUME   volumen del altavoz, de 0 a 100\n"                                                              \
+    "\n"                                                                                                            \
+    "Teclas de la ventana:\n"                                                                                      \
+    "  Alt+Intro  pantalla completa o ventana\n"                                                                   \
+    "  Pausa      detiene el programa hasta la tecla siguiente\n"                                                  \
+    "  Impr Pant  guarda la imagen en VPC_SHOTS, o si no en la carpeta de imágenes\n"
 #define WINDOW_SETTINGS_EN                                                                                            \
     "  VPC_DISPLAY  window (an SDL2 window, the default) or headless (memory only)\n"                              \
     "  VPC_SPEED    real, or instant (waits on a virtual clock)\n"                                                  \
     "  VPC_KEYS     a key script instead of the keyboard, or @file\n"                                               \
     "  VPC_SHOTS    folder for the {shot:NAME} snapshots\n"                                                         \
-    "  VPC_TRACE    file that gets one line per event (sounds, mode switches, exit status)\n"
+    "  VPC_TRACE    file that gets one line per event (sounds, mode switches, exit status)\n"                      \
+    "  VPC_SCALE    sharp (crisp, the default), integer (whole multiples) or fit (smoothed)\n"                      \
+    "  VPC_FULLSCREEN    1: start in full screen\n"                                                                 \
+    "  VPC_WINDOW_SCALE  the window starts at 640x480 times this, 1 to 8\n"                                         \
+    "  VPC_SOUND    on or off (the speaker)\n"                                                                      \
+    "  VPC_VOLUME   the speaker's loudness, 0 to 100\n"                                                             \
+    "\n"                                                                                                            \
+    "Window keys:\n"                                                                                               \
+    "  Alt+Enter     full screen or window\n"                                                                      \
+    "  Pause         stops the program until the next key\n"                                                       \
+    "  Print Screen  saves the picture in VPC_SHOTS, or else in the pictures folder\n"
 
 const About veltris{
     "veltris",

@@ -31,6 +31,7 @@ public:
     explicit Console(Machine& machine) : machine_(machine), terminal_(0, 1) {
         machine.at_end([this] { terminal_.restore(); });
     }
+    ~Console() override;
 
     ConsoleRoute route() const {
         if (text_screen_) return ConsoleRoute::text_screen;
@@ -178,9 +179,21 @@ private:
     bool after_prefix_ = false; // the last key byte was an extended key's 0
 };
 
+// Every printf starts here, so the machine's device is looked up once and
+// kept; a Console that goes (with its machine) forgets itself.
+Console* current_console = nullptr;
+Machine* console_machine = nullptr;
+
 Console& console() {
     Machine& machine = Machine::current();
-    return machine.device<Console>([&] { return std::make_unique<Console>(machine); });
+    if (current_console && console_machine == &machine) return *current_console;
+    current_console = &machine.device<Console>([&] { return std::make_unique<Console>(machine); });
+    console_machine = &machine;
+    return *current_console;
+}
+
+Console::~Console() {
+    if (current_console == this) current_console = nullptr, console_machine = nullptr;
 }
 
 } // namespace
@@ -210,11 +223,14 @@ void gotoxy(int column, int row) {
 }
 
 int vprintf(const char* format, va_list args) {
+    // Most texts fit a line's buffer: formatted once, with no allocation.
+    char line[256];
     va_list again;
     va_copy(again, args);
-    int n = std::vsnprintf(nullptr, 0, format, args);
-    if (n < 0) {
+    int n = std::vsnprintf(line, sizeof line, format, args);
+    if (n < 0 || static_cast<size_t>(n) < sizeof line) {
         va_end(again);
+        if (n > 0) console().write(std::string_view(line, static_cast<size_t>(n)));
         return n;
     }
     std::string text(static_cast<size_t>(n) + 1, '\0');

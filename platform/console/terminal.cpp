@@ -56,7 +56,22 @@ void HostTerminal::flush() {
 }
 
 void HostTerminal::write(std::string_view cp437) {
-    send(cp437_to_utf8(cp437));
+    // Code page 437 is ASCII below 128: such runs go out as they are, and only
+    // the letters above are converted (most console text has none).
+    while (!cp437.empty()) {
+        size_t ascii = 0;
+        while (ascii < cp437.size() && static_cast<unsigned char>(cp437[ascii]) < 128) ++ascii;
+        if (ascii > 0) {
+            send(cp437.substr(0, ascii));
+            cp437.remove_prefix(ascii);
+        }
+        size_t high = 0;
+        while (high < cp437.size() && static_cast<unsigned char>(cp437[high]) >= 128) ++high;
+        if (high > 0) {
+            send(cp437_to_utf8(cp437.substr(0, high)));
+            cp437.remove_prefix(high);
+        }
+    }
 }
 
 void HostTerminal::control(std::string_view ansi) {

@@ -9,8 +9,6 @@ namespace {
 // The 4:3 shape every picture is shown at, whatever its own size (the
 // 400-line text mode and the 200-line mode were shown on a 4:3 monitor).
 constexpr int aspect_w = 4, aspect_h = 3;
-// The size a whole multiple is taken of in integer scaling.
-constexpr int base_w = 640, base_h = 480;
 
 Placement centred(int out_w, int out_h, int w, int h) {
     Placement p;
@@ -30,8 +28,8 @@ Placement place_picture(Scaling scaling, int out_w, int out_h, int picture_w, in
     int fit_h = std::min(out_h, out_w * aspect_h / aspect_w);
     int fit_w = fit_h * aspect_w / aspect_h;
     if (scaling == Scaling::integer) {
-        int k = std::min(out_w / base_w, out_h / base_h);
-        if (k >= 1) return centred(out_w, out_h, base_w * k, base_h * k);
+        int k = std::min(out_w / base_w_px, out_h / base_h_px);
+        if (k >= 1) return centred(out_w, out_h, base_w_px * k, base_h_px * k);
         return centred(out_w, out_h, fit_w, fit_h);
     }
     Placement p = centred(out_w, out_h, fit_w, fit_h);

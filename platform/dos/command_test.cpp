@@ -74,6 +74,12 @@ TEST_F(Interpreter, RenameAndDelOnDosPaths) {
          {}},
         {{}, "rename k:\\files\\clientes.dat clientes.tmp", 1, {}, {"clientes.tmp"}},
         {{"clientes.dat"}, "rename k:\\files\\clientes.dat k:\\clientes.tmp", 1, {"clientes.dat"}, {}},
+        // The new name is a name only: never a way into another folder.
+        {{"clientes.dat", "sub/otro"},
+         "rename k:\\files\\clientes.dat sub\\clientes.tmp",
+         1,
+         {"clientes.dat"},
+         {"sub/clientes.tmp"}},
         {{"clientes.dat"}, "rename k:\\files\\clientes.dat", 1, {"clientes.dat"}, {}},
         {{"clientes.mov"}, "del k:\\files\\clientes.mov", 0, {}, {"clientes.mov"}},
         {{}, "del k:\\files\\clientes.mov", 1, {}, {}},
@@ -120,6 +126,16 @@ TEST_F(Interpreter, FindsProgramsInOwnFolderFirstThenAlongPath) {
         EXPECT_EQ(pc::system(c.command), c.status) << c.command;
     EXPECT_NE(read_text(scratch / "trace.txt").value_or("").find("system dos_child exit 5 -> 5\n"),
               std::string::npos);
+    // Empty entries of PATH do not stand for the current folder either.
+    ::setenv("PATH", (":" + path_dir.string() + "::").c_str(), 1);
+    EXPECT_EQ(pc::system("hereonly"), 127);
+    EXPECT_EQ(pc::system("pathonly"), 9);
+}
+
+TEST_F(Interpreter, AProgramEndedByASignalIsNoSuccess) {
+    write_file(path_dir / "killed", "#!/bin/sh\nkill -KILL $$\n");
+    fs::permissions(path_dir / "killed", fs::perms::owner_all);
+    EXPECT_EQ(pc::system("killed"), 128 + 9);
 }
 
 TEST_F(Interpreter, ChildNeverInheritsTheKeyScript) {

@@ -1,5 +1,6 @@
 // The files lock between processes: one holder at a time, a bounded wait that
-// gives up, and a holder that dies drops it.
+// gives up, a holder that dies drops it, a lock lent to children, and a link
+// in place of the lock file never followed.
 #include "pc/dos.h"
 #include "testsupport.h"
 
@@ -74,10 +75,16 @@ TEST_F(FilesLock, ReleasedWhenTheObjectGoes) {
     EXPECT_TRUE(pc::lock_files(kLock, 0).held());
 }
 
-// Whether a forked child of this process gets the lock without waiting.
-bool child_gets_it() {
+// Whether a forked child of this process gets the lock without waiting,
+// `times` times over, letting it go in between (a child that locks its files
+// for each of its steps).
+bool child_gets_it(int times = 1) {
     pid_t pid = ::fork();
-    if (pid == 0) ::_exit(pc::lock_files(kLock, 0).held() ? 0 : 1);
+    if (pid == 0) {
+        for (int i = 0; i < times; ++i)
+            if (!pc::lock_files(kLock, 0).held()) ::_exit(1);
+        ::_exit(0);
+    }
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -91,6 +98,7 @@ TEST_F(FilesLock, ALentLockIsTheChildsAndOnlyWhileLent) {
         pc::LockLoan loan(lock);
         EXPECT_TRUE(child_gets_it());
         EXPECT_TRUE(child_gets_it()); // the first child letting go left it lent
+        EXPECT_TRUE(child_gets_it(3)); // and so does a child letting go of its own
     }
     // The loan over, the lender still holds the lock.
     EXPECT_EQ(std::getenv("DALVENT_LOCK_FD"), nullptr);
@@ -103,7 +111,8 @@ TEST_F(FilesLock, ADescriptorThatIsNotTheLockFileIsIgnored) {
     // Another file, and values that name no descriptor at all: the child
     // takes the lock as usual, and so waits for it.
     testsupport::write_file(root / "files" / "otro", std::string_view("x"));
-    int other = ::open((root / "files" / "otro").c_str(), O_RDONLY);
+    // Open for writing, so that a lock on it could be taken.
+    int other = ::open((root / "files" / "otro").c_str(), O_RDWR);
     ASSERT_GE(other, 0);
     for (const std::string& value : {std::to_string(other), std::string("999"), std::string("-1"), std::string("3x")}) {
         ::setenv("DALVENT_LOCK_FD", value.c_str(), 1);
@@ -115,6 +124,14 @@ TEST_F(FilesLock, ADescriptorThatIsNotTheLockFileIsIgnored) {
     ::setenv("DALVENT_LOCK_FD", "999", 1);
     EXPECT_TRUE(child_gets_it());
     ::unsetenv("DALVENT_LOCK_FD");
+}
+
+// A link where the lock file should be is never followed: not even one that
+// names a file of the drive's folder, and no file is made where it points.
+TEST_F(FilesLock, ALinkInPlaceOfTheLockFileIsNeverFollowed) {
+    std::filesystem::create_symlink("made.lck", root / "files" / "datos.lck");
+    EXPECT_FALSE(pc::lock_files(kLock, 0).held());
+    EXPECT_FALSE(std::filesystem::exists(root / "files" / "made.lck"));
 }
 
 TEST_F(FilesLock, AnUnmappedDriveIsNeverLocked) {

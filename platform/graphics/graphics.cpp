@@ -51,6 +51,7 @@ constexpr uint16_t line_patterns[] = {0xFFFF, 0xCCCC}; // solid, dotted
 class Graphics : public Device {
   public:
     explicit Graphics(Machine &machine) : machine_(machine) {}
+    ~Graphics() override;
 
     void init(int *driver, int *mode) {
         const GraphicsMode *chosen = &mode_16;
@@ -251,9 +252,21 @@ class Graphics : public Device {
     raster::FloodFill flood_;
 };
 
+// Every call of the library starts here, so the machine's device is looked up
+// once and kept; a Graphics that goes (with its machine) forgets itself.
+Graphics *current_graphics = nullptr;
+Machine *graphics_machine = nullptr;
+
 Graphics &graphics() {
     Machine &m = Machine::current();
-    return m.device<Graphics>([&] { return std::make_unique<Graphics>(m); });
+    if (current_graphics && graphics_machine == &m) return *current_graphics;
+    current_graphics = &m.device<Graphics>([&] { return std::make_unique<Graphics>(m); });
+    graphics_machine = &m;
+    return *current_graphics;
+}
+
+Graphics::~Graphics() {
+    if (current_graphics == this) current_graphics = nullptr, graphics_machine = nullptr;
 }
 
 } // namespace

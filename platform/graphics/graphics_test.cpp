@@ -511,6 +511,30 @@ TEST_F(Raster, TextLiesInItsBoxFromTheTopLeftCorner) {
             }
 }
 
+TEST_F(Raster, TextSetsTheSamePixelsWhereverItIsDrawnCutToTheViewport) {
+    const char *sample = "Año: ¿Wx?"_cp;
+    for (int font : {SMALL_FONT, SCRIPT_FONT, TRIPLEX_SCR_FONT})
+        for (int direction : {HORIZ_DIR, VERT_DIR}) {
+            setviewport(0, 0, getmaxx(), getmaxy(), 1);
+            cleardevice();
+            settextstyle(font, direction, 5);
+            outtextxy(200, 150, sample);
+            const Pixels first = drawn();
+            // Again from the other corner, partly past the top left of a
+            // clipping viewport.
+            cleardevice();
+            setviewport(20, 30, 60, 70, 1);
+            outtextxy(-10, -12, sample);
+            Pixels expected;
+            for (auto [x, y] : first) {
+                int ax = x - 200 + 20 - 10, ay = y - 150 + 30 - 12;
+                if (ax >= 20 && ax <= 60 && ay >= 30 && ay <= 70) expected.insert({ax, ay});
+            }
+            ASSERT_FALSE(expected.empty());
+            EXPECT_EQ(drawn(), expected) << "font " << font << " dir " << direction;
+        }
+}
+
 TEST_F(Raster, TextPaintsOnlyItsStrokesAndControlCodesNothing) {
     setfillstyle(SOLID_FILL, 7);
     bar(0, 0, 200, 100);
@@ -568,6 +592,42 @@ TEST_F(Raster, SmallFontFitsTheScreensThatUseIt) {
     outtextxy(11, 5, title);
     EXPECT_LE(11 + textwidth(title), 636);
     EXPECT_LE(ink_box().right, 635);
+}
+
+TEST_F(Raster, SmallFontLinesAreErasedWholeByTheBarOfTheirPage) {
+    // The client list: lines of size 5 every 15 rows from row 60, and a page
+    // erased with a bar from row 60 to row 240 (the top of line 13). Every
+    // character, descenders and accents and all, must lie inside it, in any
+    // of the 12 lines.
+    settextstyle(SMALL_FONT, HORIZ_DIR, 5);
+    std::string all;
+    for (int code = 33; code < 256; ++code) all += char(code);
+    for (int line = 0; line < 12; ++line)
+        for (size_t from = 0; from < all.size(); from += 40) // every character, over each other
+            outtextxy(10, 60 + 15 * line, all.substr(from, 40).c_str());
+    setfillstyle(SOLID_FILL, 7);
+    bar(0, 60, 639, 240);
+    EXPECT_EQ(ink_box(640, 480).right, -1) << "ink left outside the erased page";
+}
+
+// The two dots of ':' stand in one column, wherever the text before them
+// leaves the character to start, at every size the programs use.
+TEST_F(Raster, SmallFontColonDotsShareAColumn) {
+    for (int size : {3, 4, 5, 6})
+        for (const char *before : {"", "Código"_cp, "Nombre", "Teléfono"_cp, "Dirección"_cp, "l", "mm", "Wi"}) {
+            settextstyle(SMALL_FONT, HORIZ_DIR, size);
+            auto ink = [&](const std::string &text) {
+                cleardevice();
+                outtextxy(100, 50, text.c_str());
+                return drawn();
+            };
+            Pixels prefix = ink(before), colon;
+            for (auto p : ink(std::string(before) + ":"))
+                if (!prefix.count(p)) colon.insert(p);
+            std::set<int> columns;
+            for (auto [x, y] : colon) columns.insert(x);
+            EXPECT_EQ(columns.size(), 1u) << "size " << size << " after '" << before << "'";
+        }
 }
 
 } // namespace

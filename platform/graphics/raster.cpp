@@ -78,9 +78,16 @@ void line(Picture &picture, const Rect &clip, int x1, int y1, int x2, int y2, co
 void fill_rect(Picture &picture, const Rect &clip, int x1, int y1, int x2, int y2, uint8_t colour) {
     int left = std::max(std::min(x1, x2), clip.left), right = std::min(std::max(x1, x2), clip.right);
     int top = std::max(std::min(y1, y2), clip.top), bottom = std::min(std::max(y1, y2), clip.bottom);
-    if (left > right) return;
-    for (int y = top; y <= bottom; ++y)
-        std::memset(picture.row(y) + left, colour, static_cast<size_t>(right - left + 1));
+    if (left > right || top > bottom) return;
+    const size_t across = static_cast<size_t>(right - left + 1), stride = static_cast<size_t>(picture.width());
+    uint8_t *p = picture.row(top) + left;
+    if (across == 1) { // a column (vertical lines): one store a row
+        for (int y = top; y <= bottom; ++y, p += stride)
+            *p = colour;
+        return;
+    }
+    for (int y = top; y <= bottom; ++y, p += stride)
+        std::memset(p, colour, across);
 }
 
 void arc(Picture &picture, const Rect &clip, int cx, int cy, int radius, int start_deg, int end_deg,

@@ -4,13 +4,16 @@
 // Start reading at draw().
 #include "text.h"
 
-#include "fontdata.h"
+#include "pc/fontdata.h"
 #include "pc/fonts.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace pc::text {
@@ -126,11 +129,16 @@ constexpr Composite composites[] = {
 };
 
 constexpr float mark_gap = 6; // units between a letter and its mark: a pixel and more at small sizes
+// Over a capital the mark sits closer: no dot or ascender of a small letter
+// is in the way, and the face stays low enough that a line of the small
+// font, accents and descenders, fits the 15-pixel rows of size 5.
+constexpr float capital_mark_gap = 3;
 constexpr float small_scale = 0.6f;
+constexpr float dot_units = 2; // a stroke no wider or taller than this is a dot
 
 class Face {
   public:
-    Face(const fontdata::StrokeFace &data, float letter_spacing, float space_units) {
+    Face(const fontdata::StrokeFace &data, float letter_spacing, float space_units, bool narrow_dots) {
         for (int c = 32; c < 128; ++c) {
             const auto &g = data.glyphs[c - 32];
             Outline &o = glyphs_[c];
@@ -144,6 +152,7 @@ class Face {
                     o.strokes.back().push_back({float(p.x), float(p.y)});
             }
             std::erase_if(o.strokes, [](const Stroke &s) { return s.empty(); });
+            if (narrow_dots) narrow(o);
         }
         cap_top_ = glyphs_['H'].ink().top;
         x_top_ = glyphs_['x'].ink().top;
@@ -169,6 +178,21 @@ class Face {
     float bottom() const { return bottom_; }
 
   private:
+    // A dot (the small diamond of ':', ';', '.', 'i'...) becomes a short
+    // upright stroke at its centre. Where a face is drawn a fraction of a
+    // pixel to the unit, a diamond rounds to one column or two depending on
+    // where the character starts; the two dots of ':' could then stand in
+    // neighbouring columns. A stroke at one x always lands in one column.
+    static void narrow(Outline &o) {
+        for (auto &s : o.strokes) {
+            Outline one;
+            one.strokes.push_back(s);
+            auto b = one.ink();
+            if (s.size() < 2 || b.right - b.left > dot_units || b.bottom - b.top > dot_units) continue;
+            s = {{b.centre(), b.top}, {b.centre(), b.bottom}};
+        }
+    }
+
     // A hollow box of a capital's height: a code the face has no glyph for.
     Outline placeholder() const {
         Outline o;
@@ -216,11 +240,11 @@ class Face {
             break;
         }
         }
-        add_mark(o, c.mark);
+        add_mark(o, c.mark, c.base >= 'A' && c.base <= 'Z' ? capital_mark_gap : mark_gap);
         return o;
     }
 
-    void add_mark(Outline &o, Mark mark) const {
+    void add_mark(Outline &o, Mark mark, float gap) const {
         if (mark == Mark::none) return;
         auto ink = o.ink();
         if (mark == Mark::bar) {
@@ -233,7 +257,7 @@ class Face {
         }
         for (const auto &m : mark_shapes) {
             if (m.mark != mark) continue;
-            float y0 = m.below ? ink.bottom : ink.top - mark_gap;
+            float y0 = m.below ? ink.bottom : ink.top - gap;
             for (auto s : hershey(m.strokes)) {
                 for (auto &p : s)
                     p = {p.x + ink.centre(), p.y + y0};
@@ -250,18 +274,21 @@ class Face {
 // across it, and spacing in units: extra advance after each letter and the
 // space's advance (0: the face's own). These are the fonts' own metrics, one
 // set for every program: the small font is narrow, so that a letter fits a
-// 6-pixel step at size 4, and its advances are wide, so that a text set out
-// with runs of spaces takes the width a screen gives it.
+// 6-pixel step at size 4, its letters close enough together that a message of
+// twenty letters at size 6 stays clear of a small window's frame, and its
+// spaces wide, so that a text set out with runs of spaces takes the width a
+// screen gives it.
 struct StrokedFont {
     int font;
     const fontdata::StrokeFace &data;
     float along, across;
     float letter_spacing, space_units;
+    bool narrow_dots; // dots drawn as upright strokes (see Face::narrow)
 };
 const StrokedFont stroked_fonts[] = {
-    {2, fontdata::small_face, 0.0525f, 0.085f, 9, 32},
-    {5, fontdata::script_face, 0.19f, 0.19f, 0, 0},
-    {7, fontdata::triplex_script_face, 0.22f, 0.22f, 0, 0},
+    {2, fontdata::small_face, 0.0525f, 0.085f, 8, 33, true},
+    {5, fontdata::script_face, 0.19f, 0.19f, 0, 0, false},
+    {7, fontdata::triplex_script_face, 0.22f, 0.22f, 0, 0, false},
 };
 
 struct Scaled {
@@ -269,16 +296,16 @@ struct Scaled {
     float along, across;
 };
 
+// Each face is made the first time its font is used: a program draws in one
+// or two of them.
 Scaled stroked(const Style &style) {
-    static const auto faces = [] {
-        std::vector<Face> f;
-        for (const auto &s : stroked_fonts) f.emplace_back(s.data, s.letter_spacing, s.space_units);
-        return f;
-    }();
-    for (size_t i = 0; i < std::size(stroked_fonts); ++i)
-        if (stroked_fonts[i].font == style.font)
-            return {&faces[i], stroked_fonts[i].along * float(style.size),
-                    stroked_fonts[i].across * float(style.size)};
+    static std::array<std::unique_ptr<Face>, std::size(stroked_fonts)> faces;
+    for (size_t i = 0; i < std::size(stroked_fonts); ++i) {
+        const StrokedFont &f = stroked_fonts[i];
+        if (f.font != style.font) continue;
+        if (!faces[i]) faces[i] = std::make_unique<Face>(f.data, f.letter_spacing, f.space_units, f.narrow_dots);
+        return {faces[i].get(), f.along * float(style.size), f.across * float(style.size)};
+    }
     return {nullptr, 0, 0};
 }
 
@@ -319,38 +346,123 @@ int height(const Style &style) {
     return 8 * style.size;
 }
 
+namespace {
+
+// Where the text's box starts and which way it runs: (u, v) are pixels along
+// and across the text from the start of its box; turned text reads upwards,
+// so its start is the bottom of the box. Nothing here may depend on what
+// follows a character: a text field erases its last character by drawing the
+// shorter text over the longer one.
+struct Placement {
+    int x, y, total;
+    bool vertical;
+    int to_x(int u, int v) const { return vertical ? x + v : x + std::max(u, 0); }
+    int to_y(int u, int v) const { return vertical ? y + total - 1 - std::max(u, 0) : y + v; }
+};
+
+// Calls vertex(i, sx, sy) for every vertex of every stroke of the text in
+// order, i counting from 0 at each stroke's first vertex.
+template <typename Vertex>
+void each_vertex(const Scaled &s, const Placement &at, const char *text, Vertex vertex) {
+    float start = 0;
+    for (const char *p = text; *p; ++p) {
+        const auto &g = s.face->glyph(static_cast<uint8_t>(*p));
+        for (const auto &stroke : g.strokes)
+            for (size_t i = 0; i < stroke.size(); ++i) {
+                int u = px((start + stroke[i].x - g.left) * s.along);
+                int v = px((stroke[i].y - s.face->top()) * s.across);
+                vertex(i, at.to_x(u, v), at.to_y(u, v));
+            }
+        start += g.right - g.left;
+    }
+}
+
+// Each stroke: its first vertex a point, then a line to each next one.
+void draw_strokes(Picture &picture, const raster::Rect &clip, const Scaled &s, const Placement &at,
+                  const char *text, uint8_t colour) {
+    raster::Pen pen{colour};
+    int last_x = 0, last_y = 0;
+    each_vertex(s, at, text, [&](size_t i, int sx, int sy) {
+        if (i == 0)
+            raster::plot(picture, clip, sx, sy, colour);
+        else
+            raster::line(picture, clip, last_x, last_y, sx, sy, pen);
+        last_x = sx, last_y = sy;
+    });
+}
+
+// The pixels a stroked text sets, as a mask of its box placed relative to
+// the point it is drawn at. Lines and points move with their ends, so a
+// text's pixels are the same wherever it goes: programs draw the same labels
+// again and again (every redraw of a screen), and each is rasterised once
+// and then laid on the picture a row at a time, cut to the clip.
+struct Mask {
+    int dx = 0, dy = 0, width = 0, height = 0;
+    std::vector<uint8_t> bits; // FFh where the text sets the pixel, row by row
+};
+
+Mask rasterise(const Scaled &s, const Placement &origin, const char *text) {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    each_vertex(s, origin, text, [&](size_t, int sx, int sy) {
+        if (right < left) left = right = sx, top = bottom = sy;
+        left = std::min(left, sx), right = std::max(right, sx);
+        top = std::min(top, sy), bottom = std::max(bottom, sy);
+    });
+    Mask mask;
+    if (right < left) return mask;
+    // Every pixel of a line lies within its ends' box.
+    Picture scratch(right - left + 1, bottom - top + 1, 256);
+    Placement at = origin;
+    at.x -= left, at.y -= top;
+    draw_strokes(scratch, {0, 0, scratch.width() - 1, scratch.height() - 1}, s, at, text, 0xFF);
+    mask.dx = left, mask.dy = top, mask.width = scratch.width(), mask.height = scratch.height();
+    mask.bits = std::move(scratch.pixels());
+    return mask;
+}
+
+// The masks of the texts drawn lately, by font, size, direction and text.
+// Text fields draw a new text at every key, so the cache starts afresh
+// when its masks hold this many bytes.
+constexpr size_t cached_bytes = size_t{4} << 20;
+
+const Mask &stroked_mask(const Style &style, const Scaled &s, int total, const char *text) {
+    static std::unordered_map<std::string, Mask> cache;
+    static size_t bytes = 0;
+    std::string key;
+    key.reserve(16 + std::strlen(text));
+    for (int n : {style.font, style.size, style.direction})
+        key.append(reinterpret_cast<const char *>(&n), sizeof n);
+    key += text;
+    if (auto found = cache.find(key); found != cache.end()) return found->second;
+    Mask mask = rasterise(s, {0, 0, total, style.direction == 1}, text);
+    if (bytes + mask.bits.size() > cached_bytes) cache.clear(), bytes = 0;
+    bytes += mask.bits.size();
+    return cache.emplace(std::move(key), std::move(mask)).first->second;
+}
+
+// The mask laid on the picture at (x, y) in `colour`, inside the clip.
+void lay(Picture &picture, const raster::Rect &clip, int x, int y, const Mask &mask, uint8_t colour) {
+    const int left = x + mask.dx, top = y + mask.dy;
+    const int first_row = std::max(0, clip.top - top), end_row = std::min(mask.height, clip.bottom - top + 1);
+    const int first_col = std::max(0, clip.left - left), end_col = std::min(mask.width, clip.right - left + 1);
+    for (int r = first_row; r < end_row; ++r) {
+        uint8_t *p = picture.row(top + r);
+        const uint8_t *m = mask.bits.data() + static_cast<size_t>(r) * static_cast<size_t>(mask.width);
+        for (int c = first_col; c < end_col; ++c)
+            p[left + c] = static_cast<uint8_t>((p[left + c] & ~m[c]) | (colour & m[c]));
+    }
+}
+
+} // namespace
+
 void draw(Picture &picture, const raster::Rect &clip, int x, int y, const Style &style, const char *text,
           uint8_t colour) {
     bool vertical = style.direction == 1;
     int total = width(style, text);
-    // (u, v): pixels along and across the text from its box's start; turned
-    // text reads upwards, so its start is the bottom of the box. Nothing here
-    // may depend on what follows a character: a text field erases its last
-    // character by drawing the shorter text over the longer one.
-    auto along = [&](int u) { return std::max(u, 0); };
-    auto to_x = [&](int u, int v) { return vertical ? x + v : x + along(u); };
-    auto to_y = [&](int u, int v) { return vertical ? y + total - 1 - along(u) : y + v; };
+    const Placement at{x, y, total, vertical};
 
     if (auto s = stroked(style); s.face) {
-        raster::Pen pen{colour};
-        float start = 0;
-        for (const char *p = text; *p; ++p) {
-            const auto &g = s.face->glyph(static_cast<uint8_t>(*p));
-            for (const auto &stroke : g.strokes) {
-                int last_x = 0, last_y = 0;
-                for (size_t i = 0; i < stroke.size(); ++i) {
-                    int u = px((start + stroke[i].x - g.left) * s.along);
-                    int v = px((stroke[i].y - s.face->top()) * s.across);
-                    int sx = to_x(u, v), sy = to_y(u, v);
-                    if (i == 0)
-                        raster::plot(picture, clip, sx, sy, colour);
-                    else
-                        raster::line(picture, clip, last_x, last_y, sx, sy, pen);
-                    last_x = sx, last_y = sy;
-                }
-            }
-            start += g.right - g.left;
-        }
+        lay(picture, clip, x, y, stroked_mask(style, s, total, text), colour);
         return;
     }
 
@@ -365,8 +477,8 @@ void draw(Picture &picture, const raster::Rect &clip, int x, int y, const Style 
                 if (!(glyph[row] & (0x80 >> col))) continue;
                 // One font pixel is an n x n block.
                 int u = start + col * n, v = row * n;
-                raster::fill_rect(picture, clip, to_x(u, v), to_y(u, v), to_x(u + n - 1, v + n - 1),
-                                  to_y(u + n - 1, v + n - 1), colour);
+                raster::fill_rect(picture, clip, at.to_x(u, v), at.to_y(u, v), at.to_x(u + n - 1, v + n - 1),
+                                  at.to_y(u + n - 1, v + n - 1), colour);
             }
         start += 8 * n;
     }

@@ -10,7 +10,9 @@
 
 #include "pc/keyscript.h"
 
+#ifndef __EMSCRIPTEN__
 #include <ini.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -66,7 +68,11 @@ public:
             error = name_ + ": the settings file cannot be read";
             return;
         }
+#ifdef __EMSCRIPTEN__
+        const int first_bad = -1; // not reached: a page has no settings file
+#else
         int first_bad = ini_parse_stream(&SettingsFile::next_line, this, &SettingsFile::take, this);
+#endif
         if (too_long_ && (first_bad <= 0 || too_long_ < first_bad))
             error = origin(too_long_) + "a line longer than " + std::to_string(longest_) +
                     " characters (a long key script goes in a file of its own: VPC_KEYS=@FILE)";
@@ -316,6 +322,9 @@ bool writable_folder(const std::string& path) {
 } // namespace
 
 fs::path settings_file() {
+#ifdef __EMSCRIPTEN__
+    return {}; // a page's settings come from its address alone
+#endif
     fs::path config = env("XDG_CONFIG_HOME");
     if (config.empty()) {
         std::string home = env("HOME");

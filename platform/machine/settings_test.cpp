@@ -91,13 +91,21 @@ TEST(SettingsAtStart, EveryProgramRefusesASettingItCannotHonour) {
 // Settings::read in this process, with a settings file of the test's own.
 class SettingsFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ::setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
+    // The settings the cases set, gone before and after each, so that no case
+    // sees another's and the process's other tests see none.
+    static void forget_settings() {
         for (const char* name : {"VPC_KEYS", "VPC_MOUSE", "VPC_XMS_KB", "VPC_CLOCK", "VPC_DRIVE_J", "VPC_SHOTS",
-                                 "VPC_TRACE", "VPC_XMS_TEST_CORRUPT"})
+                                 "VPC_TRACE", "VPC_XMS_TEST_CORRUPT", "VPC_SPEED"})
             ::unsetenv(name);
     }
-    void TearDown() override { ::unsetenv("XDG_CONFIG_HOME"); }
+    void SetUp() override {
+        ::setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
+        forget_settings();
+    }
+    void TearDown() override {
+        ::unsetenv("XDG_CONFIG_HOME");
+        forget_settings();
+    }
 
     void write_settings(std::string_view text) { write_file(scratch / "config" / "dalvent" / "dalvent.conf", text); }
 

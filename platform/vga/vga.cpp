@@ -2,7 +2,7 @@
 // graphics controller, the DAC, the input status register and int 10h.
 #include "pc/vga.h"
 
-#include "font.h"
+#include "pc/fonts.h"
 
 #include <algorithm>
 #include <string>
@@ -147,7 +147,19 @@ void Vga::load_registers(uint8_t mode) {
     gc_ = regs->gc;
 }
 
+void Vga::write_window(uint32_t offset, std::span<const uint8_t> bytes) {
+    if (offset >= window_bytes) return;
+    size_t n = std::min<size_t>(bytes.size(), window_bytes - offset);
+    std::copy_n(bytes.begin(), n, memory_.begin() + offset);
+}
+
+void Vga::fill_window(uint8_t value) {
+    std::fill_n(memory_.begin(), window_bytes, value);
+}
+
+// Plane 2 holds the text mode's glyphs: 32 lines a code, the 16 of the 8x16 set.
 void Vga::load_font() {
+    const uint8_t* font8x16 = vga_font_8x16();
     for (int code = 0; code < 256; ++code)
         for (int line = 0; line < 32; ++line)
             memory_[at(2, uint32_t(code * 32 + line))] = line < 16 ? font8x16[size_t(code) * 16 + size_t(line)] : 0;

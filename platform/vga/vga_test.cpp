@@ -143,8 +143,9 @@ TEST_F(VgaTest, ModeSwitchClearsTracesAndSizesThePicture) {
 
     v.set_mode(Vga::graphics_mode);
     EXPECT_TRUE(m.has_screen());
-    std::fill_n(v.window(), Vga::window_bytes, uint8_t(0x2A));
-    v.window()[199 * 320 + 319] = 7;
+    v.fill_window(0x2A);
+    const uint8_t seven = 7;
+    v.write_window(199 * 320 + 319, {&seven, 1});
     ASSERT_TRUE(m.snapshot("graphics"));
     auto shot = Picture::read_png((dir / "graphics.png").string());
     ASSERT_TRUE(shot);
@@ -154,7 +155,7 @@ TEST_F(VgaTest, ModeSwitchClearsTracesAndSizesThePicture) {
     EXPECT_EQ(shot->at(319, 199), 7);
 
     v.set_mode(Vga::graphics_mode);
-    EXPECT_TRUE(std::all_of(v.window(), v.window() + Vga::window_bytes, [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(v.window().begin(), v.window().end(), [](uint8_t b) { return b == 0; }));
 
     v.set_mode(Vga::text_mode);
     EXPECT_EQ(m.display().mode(), "text80x25");
@@ -184,7 +185,8 @@ TEST_F(VgaTest, ChainFourWindowIsTheFlatBuffer) {
     set_mode(Vga::graphics_mode);
     poke(0xA000, 321, 9);
     EXPECT_EQ(vga.window()[321], 9);
-    vga.window()[63999] = 4;
+    const uint8_t four = 4;
+    vga.write_window(63999, {&four, 1});
     EXPECT_EQ(peek(0xA000, 63999), 4);
     EXPECT_EQ(machine.display().rendered().at(319, 199), 4);
 }

@@ -178,6 +178,7 @@ TEST_F(Driver, RejectsMovesOutsideTheirBlocks) {
         {"source offset past the block", 2, a, 1026, 0, far(0x3000, 0), err::bad_source_offset},
         {"destination offset past the block", 2, 0, far(0x3000, 0), a, 1026, err::bad_dest_offset},
         {"running past the block", 4, 0, far(0x3000, 0), a, 1022, err::bad_length},
+        {"one byte past the block from an odd offset", 2, 0, far(0x3000, 0), a, 1023, err::bad_length},
         {"past the first megabyte", 0x20, 0, far(0xFFFF, 0x0000), a, 0, err::bad_source_offset},
         {"conventional destination past 1 MB", 2, a, 0, 0, far(0xFFFF, 0xFFFF), err::bad_dest_offset},
     };

@@ -4,8 +4,8 @@
 // pixels in red over the golden dimmed) in build/golden-failures/.
 //
 // After an intended change of a picture, `make goldens` (which runs the
-// golden tests with SUITE_REGENERATE_GOLDENS=1) writes every golden anew;
-// look at the new pictures before committing them. See testing/README.md.
+// golden tests with SUITE_REGENERATE_GOLDENS=1) writes every golden whose
+// picture changed; look at them before committing them. See testing/README.md.
 #pragma once
 
 #include "pc/picture.h"
@@ -17,7 +17,7 @@
 
 namespace testsupport {
 
-// Whether this run writes the goldens instead of checking them.
+// Whether this run writes the changed goldens instead of checking them.
 bool regenerating_goldens();
 
 // `actual` against the golden PNG at `golden` (a path in the source tree).

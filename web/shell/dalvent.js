@@ -2,7 +2,7 @@
 // Module before the program's script loads: settings from the page address
 // (VPC_* as in the native environment), drive K in IndexedDB, the picture
 // on a canvas, keys and pointer from the page, the speaker on WebAudio, and
-// the text console on a terminal view. Start reading at start().
+// the text console on a terminal view. Start reading at window.Module.
 //
 // Page address: program.html?VPC_DISPLAY=headless&VPC_KEYS=...&stdin=...
 //   VPC_*  handed to the program as its environment (UTF-8, as natively)
@@ -22,8 +22,9 @@
   const scriptedInput = params.has('stdin') ? new TextEncoder().encode(params.get('stdin')) : null;
 
   // What the browser tests read back: the program's output bytes, its exit
-  // status, and the files of its file system (Module.FS).
-  const state = window.dalvent = { output: [], status: null, ready: false, fps: 0 };
+  // status, the frame rate, the speaker's tones (Hz, 0 for silence), and the
+  // files of its file system (Module.FS).
+  const state = window.dalvent = { output: [], status: null, ready: false, fps: 0, tones: [] };
 
   const $ = (id) => document.getElementById(id);
   const canvas = $('screen');
@@ -42,8 +43,10 @@
     if (keyWaiter) { const w = keyWaiter; keyWaiter = null; w(); }
   }
 
+  // The terminal view: a line end starts the next line at its left, as on a
+  // terminal whose line discipline adds the CR (ONLCR).
   if (!headless && !childId && window.Terminal) {
-    term = new Terminal({ cols: 80, rows: 25, convertEol: false, fontFamily: 'monospace', fontSize: 16 });
+    term = new Terminal({ cols: 80, rows: 25, convertEol: true, fontFamily: 'monospace', fontSize: 16 });
     term.open($('terminal'));
     term.onData((text) => typed(new TextEncoder().encode(text)));
   }
@@ -51,7 +54,7 @@
   let flushQueued = false;
   const toParent = [];
   function flushToParent() {
-    if (toParent.length) window.parent.postMessage({ dalventChild: childId, out: toParent.splice(0) }, '*');
+    if (toParent.length) window.parent.postMessage({ dalventChild: childId, out: toParent.splice(0) }, location.origin);
   }
   function out(byte) {
     state.output.push(byte);
@@ -72,29 +75,62 @@
     if (on && term) term.focus();
   }
 
-  // ---- The picture: palette colours scaled to the frame, sharp pixels. ----
-  let image = null;
+  // ---- The picture, placed as the native window places it. ----
+  // Always 4:3 and centred, in the screen's own pixels (so a high-density
+  // screen gets the same crispness). VPC_SCALE as natively: sharp (the
+  // default) enlarges the picture by whole factors until each pixel is at
+  // least as large as shown, and the browser smooths it down the rest of the
+  // way; integer shows whole multiples of 640x480 when they fit; fit is the
+  // largest 4:3 picture, smoothed.
+  let image = null; // the picture as the program drew it
+  const source = document.createElement('canvas');
+  const sourceContext = source.getContext('2d');
+  let scaling = 0; // 0 sharp, 1 integer, 2 fit (the order of the program's settings)
   let frames = 0, fpsSince = performance.now();
   function fit() {
     if (!image) return;
     const box = $('frame').getBoundingClientRect();
-    // 4:3, whole multiples of the picture when they fit (as the native window).
-    let w = box.width, h = Math.min(box.height || w * 3 / 4, w * 3 / 4);
-    w = h * 4 / 3;
-    const k = Math.floor(Math.min(w / 640, h / 480));
-    if (k >= 1) { w = 640 * k; h = 480 * k; }
-    canvas.style.width = w + 'px';
-    canvas.style.height = h + 'px';
+    const dpr = window.devicePixelRatio || 1;
+    const outW = Math.floor(box.width * dpr), outH = Math.floor((box.height || box.width * 3 / 4) * dpr);
+    const fitH = Math.min(outH, Math.floor(outW * 3 / 4)), fitW = Math.floor(fitH * 4 / 3);
+    let w = fitW, h = fitH, enlargeX = 1, enlargeY = 1, smooth = true;
+    if (scaling === 1) {
+      const k = Math.floor(Math.min(outW / 640, outH / 480));
+      if (k >= 1) { w = 640 * k; h = 480 * k; smooth = false; }
+    } else if (scaling === 0) {
+      enlargeX = Math.max(1, Math.ceil(fitW / image.width));
+      enlargeY = Math.max(1, Math.ceil(fitH / image.height));
+    }
+    if (canvas.width !== image.width * enlargeX || canvas.height !== image.height * enlargeY) {
+      canvas.width = image.width * enlargeX;
+      canvas.height = image.height * enlargeY;
+      draw();
+    }
+    canvas.style.imageRendering = smooth ? 'auto' : 'pixelated';
+    canvas.style.width = w / dpr + 'px';
+    canvas.style.height = h / dpr + 'px';
+  }
+  function draw() {
+    context.imageSmoothingEnabled = false;
+    context.drawImage(source, 0, 0, canvas.width, canvas.height);
   }
   window.addEventListener('resize', fit);
 
   const display = {
     events: [],
+    // The program's output settings: its scaling and the speaker's volume.
+    options(scale, volumePercent) {
+      scaling = scale;
+      speaker.volume = Math.max(0, Math.min(100, volumePercent)) / 100;
+      fit();
+    },
     open(title, width, height) {
       if (headless) return false;
+      source.width = width;
+      source.height = height;
+      image = sourceContext.createImageData(width, height);
       canvas.width = width;
       canvas.height = height;
-      image = context.createImageData(width, height);
       canvas.hidden = false;
       showTerminal(false);
       fit();
@@ -109,7 +145,8 @@
     show(rgba, width, height) {
       if (!image || image.width !== width || image.height !== height) return;
       image.data.set(rgba);
-      context.putImageData(image, 0, 0);
+      sourceContext.putImageData(image, 0, 0);
+      draw();
       frames++;
       const now = performance.now();
       if (now - fpsSince >= 1000) {
@@ -118,7 +155,12 @@
         fpsSince = now;
       }
     },
-    tone(hz) { speaker.tone(hz); },
+    // The program's title with its note ("pausa"): the tab's title.
+    title(text) { document.title = text; },
+    tone(hz) {
+      if (state.tones.length < 1000) state.tones.push(hz);
+      speaker.tone(hz);
+    },
   };
 
   // ---- Keys and pointer on the picture. ----
@@ -144,17 +186,17 @@
   });
   let pointerX = 0, pointerY = 0;
   function pointerAt(x, y) {
-    pointerX = Math.max(0, Math.min(canvas.width - 1, x));
-    pointerY = Math.max(0, Math.min(canvas.height - 1, y));
+    pointerX = Math.max(0, Math.min(source.width - 1, x));
+    pointerY = Math.max(0, Math.min(source.height - 1, y));
     display.events.push([3, Math.floor(pointerX), Math.floor(pointerY)]);
   }
   canvas.addEventListener('mousemove', (e) => {
     if (document.pointerLockElement === canvas) {
       const r = canvas.getBoundingClientRect();
-      pointerAt(pointerX + e.movementX * canvas.width / r.width, pointerY + e.movementY * canvas.height / r.height);
+      pointerAt(pointerX + e.movementX * source.width / r.width, pointerY + e.movementY * source.height / r.height);
     } else {
       const r = canvas.getBoundingClientRect();
-      pointerAt((e.clientX - r.left) * canvas.width / r.width, (e.clientY - r.top) * canvas.height / r.height);
+      pointerAt((e.clientX - r.left) * source.width / r.width, (e.clientY - r.top) * source.height / r.height);
     }
   });
   canvas.addEventListener('mousedown', () => {
@@ -165,7 +207,7 @@
 
   // ---- The speaker: one square-wave oscillator, resumed on a first gesture. ----
   const speaker = {
-    audio: null, osc: null, gain: null, muted: false, hz: 0,
+    audio: null, osc: null, gain: null, muted: false, hz: 0, volume: 0.5,
     resume() {
       if (!this.audio && window.AudioContext) {
         this.audio = new AudioContext();
@@ -183,7 +225,7 @@
       this.hz = hz;
       if (!this.audio) return;
       if (hz > 0) this.osc.frequency.setValueAtTime(hz, this.audio.currentTime);
-      this.gain.gain.setValueAtTime(hz > 0 && !this.muted ? 0.05 : 0, this.audio.currentTime);
+      this.gain.gain.setValueAtTime(hz > 0 && !this.muted ? 0.1 * this.volume : 0, this.audio.currentTime);
     },
   };
 
@@ -222,6 +264,39 @@
     }
   }
 
+  // Drive K is shared by every tab of the site, each with a copy in memory.
+  // A sync, either way, carries only what changed on its side: a file newer
+  // than the other side's copy, a file the other side lacks, and the removal
+  // of a file that both sides had, unchanged, at this tab's last sync. So a
+  // tab never puts an older copy over another tab's newer file, nor drops a
+  // file another tab made or changed since, and loading never drops a file
+  // this tab made.
+  function mergeBySync(IDBFS) {
+    if (IDBFS.mergeBySync) return;
+    IDBFS.mergeBySync = true;
+    const reconcile = IDBFS.reconcile;
+    let synced = new Map(); // path -> time, as both sides had it after the last sync
+    IDBFS.reconcile = (src, dst, callback) => {
+      const from = Object.assign({}, src.entries);
+      const to = Object.assign({}, dst.entries);
+      const leave = (key, entry) => { from[key] = entry; to[key] = entry; };
+      for (const key of Object.keys(src.entries)) {
+        const e = src.entries[key], e2 = dst.entries[key];
+        if (e2 && e.timestamp.getTime() < e2.timestamp.getTime()) leave(key, e2);
+      }
+      const kept = Object.keys(dst.entries).filter((key) =>
+        !src.entries[key] && synced.get(key) !== dst.entries[key].timestamp.getTime());
+      for (const key of Object.keys(dst.entries)) {
+        if (src.entries[key]) continue;
+        if (kept.includes(key) || kept.some((k) => k.startsWith(key + '/'))) leave(key, dst.entries[key]);
+      }
+      reconcile(Object.assign({}, src, { entries: from }), Object.assign({}, dst, { entries: to }), (err) => {
+        if (!err) synced = new Map(Object.entries(from).map(([k, e]) => [k, e.timestamp.getTime()]));
+        callback(err);
+      });
+    };
+  }
+
   window.Module = {
     arguments: [],
     thisProgram: config.name,
@@ -238,6 +313,7 @@
       FS.mkdirTree(settings.VPC_SHOTS);
       // Drive K: one IndexedDB store for the whole site, loaded before main.
       FS.mkdir('/k');
+      mergeBySync(FS.filesystems.IDBFS);
       FS.mount(FS.filesystems.IDBFS, {}, '/k');
       Module.addRunDependency('drive-k');
       FS.syncfs(true, (err) => {
@@ -257,7 +333,7 @@
       state.status = status;
       if (childId) {
         flushToParent();
-        window.parent.postMessage({ dalventChild: childId, status }, '*');
+        window.parent.postMessage({ dalventChild: childId, status }, location.origin);
       }
       statusLine.textContent = statusLine.dataset.ended.replace('%d', status);
     });
@@ -320,7 +396,7 @@
     },
     sendKeys(child) {
       if (!child.ready || !child.keys.length || !child.frame.contentWindow) return;
-      child.frame.contentWindow.postMessage({ dalventKeys: child.keys.splice(0) }, '*');
+      child.frame.contentWindow.postMessage({ dalventKeys: child.keys.splice(0) }, location.origin);
     },
     status(id) {
       const child = this.list[id];
@@ -340,18 +416,21 @@
     },
   };
   window.addEventListener('message', (e) => {
+    if (e.origin !== location.origin) return; // only our own pages talk here
     const d = e.data || {};
     if (d.dalventChild && !childId) {
       const child = children.list[d.dalventChild];
       if (!child) return;
       if (d.ready) { child.ready = true; children.sendKeys(child); }
-      if (d.out) child.out.push(...d.out);
+      // The child's terminal turns each line end into CR LF, as a
+      // pseudo-terminal's line discipline does (ONLCR).
+      if (d.out) for (const b of d.out) { if (b === 10) child.out.push(13); child.out.push(b); }
       if (d.status !== undefined) { child.ended = true; child.status = d.status; }
     } else if (d.dalventKeys && childId) {
       typed(d.dalventKeys);
     }
   });
-  if (childId) window.parent.postMessage({ dalventChild: childId, ready: true }, '*');
+  if (childId) window.parent.postMessage({ dalventChild: childId, ready: true }, location.origin);
 
   if (config.console && !childId) showTerminal(true);
 })();

@@ -1,3 +1,346 @@
 // The index page's drive K: a list of its files, a download of them all as
 // a zip, and a load of files into it. Start reading at refresh().
+//
+// Drive K is the IndexedDB database every program page mounts at /k (the
+// file system's IndexedDB store: one record per file or folder, keyed by its
+// path, with its time, mode and, for a file, its bytes). This page reads and
+// writes those records directly, so a file comes out and goes in exactly as
+// the programs wrote or will read it, byte for byte.
+//
+// A load takes the files lock of the program the files belong to (the Web
+// Lock a program page holds while it works on them), so nothing is loaded
+// under a running program's feet.
+//
+// window.driveK is also what the browser tests use: files(), put(), clear().
 'use strict';
+
+(function () {
+  const DB_NAME = '/k';
+  const DB_VERSION = 21;
+  const STORE = 'FILE_DATA';
+  const ROOT = '/k';
+  const FILE_MODE = 0o100644;
+  const DIR_MODE = 0o40755;
+
+  function openDrive() {
+    return new Promise((resolve, reject) => {
+      const req = indexedDB.open(DB_NAME, DB_VERSION);
+      req.onupgradeneeded = () => {
+        const db = req.result;
+        const store = db.objectStoreNames.contains(STORE)
+          ? req.transaction.objectStore(STORE) : db.createObjectStore(STORE);
+        if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', { unique: false });
+      };
+      req.onsuccess = () => resolve(req.result);
+      req.onerror = () => reject(req.error);
+    });
+  }
+
+  function done(transaction) {
+    return new Promise((resolve, reject) => {
+      transaction.oncomplete = () => resolve();
+      transaction.onerror = () => reject(transaction.error);
+      transaction.onabort = () => reject(transaction.error);
+    });
+  }
+
+  // Every file of drive K: {name: Uint8Array}, names relative to the drive
+  // ("files/clientes.dat"), in name order.
+  async function files() {
+    const db = await openDrive();
+    const t = db.transaction([STORE], 'readonly');
+    const store = t.objectStore(STORE);
+    const out = {};
+    await new Promise((resolve, reject) => {
+      const req = store.openCursor();
+      req.onsuccess = () => {
+        const cursor = req.result;
+        if (!cursor) { resolve(); return; }
+        const key = String(cursor.key);
+        const v = cursor.value;
+        if (key.startsWith(ROOT + '/') && v && v.contents !== undefined) {
+          out[key.slice(ROOT.length + 1)] = new Uint8Array(v.contents);
+        }
+        cursor.continue();
+      };
+      req.onerror = () => reject(req.error);
+    });
+    db.close();
+    const sorted = {};
+    for (const name of Object.keys(out).sort()) sorted[name] = out[name];
+    return sorted;
+  }
+
+  // Writes files into drive K ({name: Uint8Array}), with the folders they
+  // need; one transaction, so a load is whole or not at all.
+  async function put(entries) {
+    const db = await openDrive();
+    const t = db.transaction([STORE], 'readwrite');
+    const store = t.objectStore(STORE);
+    const now = new Date();
+    store.put({ timestamp: now, mode: DIR_MODE }, ROOT);
+    for (const [name, bytes] of Object.entries(entries)) {
+      const parts = name.split('/');
+      for (let i = 1; i < parts.length; i++) {
+        store.put({ timestamp: now, mode: DIR_MODE }, ROOT + '/' + parts.slice(0, i).join('/'));
+      }
+      store.put({ timestamp: now, mode: FILE_MODE, contents: new Uint8Array(bytes) }, ROOT + '/' + name);
+    }
+    await done(t);
+    db.close();
+  }
+
+  // Empties drive K (the tests' fresh start).
+  async function clear() {
+    const db = await openDrive();
+    const t = db.transaction([STORE], 'readwrite');
+    t.objectStore(STORE).clear();
+    await done(t);
+    db.close();
+  }
+
+  // ---- Zip files: stored (uncompressed) entries, so every byte is kept as it is. ----
+  const crcTable = (() => {
+    const t = new Uint32Array(256);
+    for (let n = 0; n < 256; n++) {
+      let c = n;
+      for (let k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+      t[n] = c >>> 0;
+    }
+    return t;
+  })();
+  function crc32(bytes) {
+    let c = 0xFFFFFFFF;
+    for (let i = 0; i < bytes.length; i++) c = crcTable[(c ^ bytes[i]) & 0xFF] ^ (c >>> 8);
+    return (c ^ 0xFFFFFFFF) >>> 0;
+  }
+
+  function makeZip(entries) {
+    const parts = [];
+    const central = [];
+    let offset = 0;
+    const enc = new TextEncoder();
+    for (const [name, bytes] of Object.entries(entries)) {
+      const n = enc.encode(name);
+      const crc = crc32(bytes);
+      const local = new DataView(new ArrayBuffer(30));
+      local.setUint32(0, 0x04034b50, true);
+      local.setUint16(4, 10, true); // version needed: 1.0, stored
+      local.setUint16(6, 0x0800, true); // names in UTF-8
+      local.setUint16(8, 0, true); // stored
+      local.setUint16(10, 0, true); // time
+      local.setUint16(12, 0x21, true); // 1980-01-01
+      local.setUint32(14, crc, true);
+      local.setUint32(18, bytes.length, true);
+      local.setUint32(22, bytes.length, true);
+      local.setUint16(26, n.length, true);
+      local.setUint16(28, 0, true);
+      parts.push(new Uint8Array(local.buffer), n, bytes);
+      const c = new DataView(new ArrayBuffer(46));
+      c.setUint32(0, 0x02014b50, true);
+      c.setUint16(4, 0x031E, true); // made by: unix, 3.0
+      c.setUint16(6, 10, true);
+      c.setUint16(8, 0x0800, true);
+      c.setUint16(10, 0, true);
+      c.setUint16(12, 0, true);
+      c.setUint16(14, 0x21, true);
+      c.setUint32(16, crc, true);
+      c.setUint32(20, bytes.length, true);
+      c.setUint32(24, bytes.length, true);
+      c.setUint16(28, n.length, true);
+      c.setUint32(38, (FILE_MODE << 16) >>> 0, true); // unix rights
+      c.setUint32(42, offset, true);
+      central.push(new Uint8Array(c.buffer), n);
+      offset += 30 + n.length + bytes.length;
+    }
+    const centralSize = central.reduce((s, p) => s + p.length, 0);
+    const end = new DataView(new ArrayBuffer(22));
+    end.setUint32(0, 0x06054b50, true);
+    end.setUint16(8, Object.keys(entries).length, true);
+    end.setUint16(10, Object.keys(entries).length, true);
+    end.setUint32(12, centralSize, true);
+    end.setUint32(16, offset, true);
+    return new Blob([...parts, ...central, new Uint8Array(end.buffer)], { type: 'application/zip' });
+  }
+
+  // The entries of a zip file: {name: Uint8Array}, or a text saying why not.
+  async function readZip(bytes) {
+    const v = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    let end = -1;
+    for (let i = bytes.length - 22; i >= Math.max(0, bytes.length - 22 - 65535); i--) {
+      if (v.getUint32(i, true) === 0x06054b50) { end = i; break; }
+    }
+    if (end < 0) return 'no es un fichero zip · not a zip file';
+    const count = v.getUint16(end + 10, true);
+    let at = v.getUint32(end + 16, true);
+    const out = {};
+    const dec = new TextDecoder();
+    for (let i = 0; i < count; i++) {
+      if (at + 46 > bytes.length || v.getUint32(at, true) !== 0x02014b50) return 'zip dañado · damaged zip';
+      const method = v.getUint16(at + 10, true);
+      const crc = v.getUint32(at + 16, true);
+      const packedSize = v.getUint32(at + 20, true);
+      const size = v.getUint32(at + 24, true);
+      const nameLength = v.getUint16(at + 28, true);
+      const extra = v.getUint16(at + 30, true);
+      const comment = v.getUint16(at + 32, true);
+      const local = v.getUint32(at + 42, true);
+      const name = dec.decode(bytes.subarray(at + 46, at + 46 + nameLength));
+      at += 46 + nameLength + extra + comment;
+      if (name.endsWith('/')) continue;
+      if (local + 30 > bytes.length || v.getUint32(local, true) !== 0x04034b50) return 'zip dañado · damaged zip';
+      const start = local + 30 + v.getUint16(local + 26, true) + v.getUint16(local + 28, true);
+      let data;
+      if (method === 0) {
+        data = bytes.slice(start, start + packedSize);
+      } else if (method === 8 && window.DecompressionStream) {
+        const packed = bytes.slice(start, start + packedSize);
+        const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
+        data = new Uint8Array(await new Response(stream).arrayBuffer());
+      } else {
+        return name + ': compresión desconocida · unknown compression';
+      }
+      if (data.length !== size || crc32(data) !== crc) return name + ': zip dañado · damaged zip';
+      out[name] = data;
+    }
+    return out;
+  }
+
+  // ---- What the programs expect of each file they keep on drive K. ----
+  const dictionaryHead = new TextEncoder().encode('Fichero del diccionario\n\0');
+  function int16(b, at) { return (b[at] | (b[at + 1] << 8)) << 16 >> 16; }
+  const emptyLock = (b) => (b.length ? 'un fichero de cerrojo está vacío · a lock file is empty' : null);
+  const known = {
+    'files/clientes.lck': { lock: 'files/clientes.lck', check: emptyLock },
+    'files/lexaro.lck': { lock: 'files/lexaro.lck', check: emptyLock },
+    'files/clientes.dat': { lock: 'files/clientes.lck', check(b) {
+      if (b.length % 66) return 'no es un fichero de clientes: su tamaño no es múltiplo de 66 · not a client file: its size is not a multiple of 66';
+      for (let at = 0; at < b.length; at += 66) {
+        const code = int16(b, at);
+        if (code < 0 || code > 31999) return `código de cliente ${code} fuera de 0 a 31999 en el registro ${at / 66 + 1} · client code out of range`;
+      }
+      return null;
+    } },
+    'files/clientes.mov': { lock: 'files/clientes.lck', check(b) {
+      if (b.length % 63) return 'no es un fichero de movimientos: su tamaño no es múltiplo de 63 · not a movement file: its size is not a multiple of 63';
+      for (let at = 0; at < b.length; at += 63) {
+        if (!'ABM'.includes(String.fromCharCode(b[at]))) return `movimiento ${at / 63 + 1} de tipo desconocido · a movement of unknown kind`;
+      }
+      return null;
+    } },
+    'files/clientes.cdg': { lock: 'files/clientes.lck', check(b) {
+      if (b.length !== 2) return 'el contador de códigos tiene 2 bytes · the code counter is 2 bytes';
+      const code = int16(b, 0);
+      return code < 0 || code > 31999 ? 'contador fuera de 0 a 31999 · counter out of range' : null;
+    } },
+    'files/clientes.log': { lock: 'files/clientes.lck', check(b) {
+      return b.length % 63 ? 'no es un histórico de movimientos: su tamaño no es múltiplo de 63 · not a movement log' : null;
+    } },
+    'files/lexaro.bsd': { lock: 'files/lexaro.lck', check(b) {
+      if (b.length < dictionaryHead.length || dictionaryHead.some((c, i) => b[i] !== c)) {
+        return 'no es un diccionario: no empieza por "Fichero del diccionario" · not a dictionary file';
+      }
+      return (b.length - dictionaryHead.length) % 120 ? 'diccionario cortado: sus palabras no son de 120 bytes · a cut dictionary' : null;
+    } },
+    'files/lexaro.cfg': { lock: 'files/lexaro.lck', check(b) {
+      return b.length === 2 ? null : 'la cuenta del diccionario tiene 2 bytes · the dictionary count is 2 bytes';
+    } },
+  };
+
+  // Where a file goes: its path on the drive, from a name with or without
+  // its folder, in any case (as DOS names are).
+  function placeOf(name) {
+    const base = name.replace(/\\/g, '/').toLowerCase();
+    if (known[base]) return base;
+    const file = base.split('/').pop();
+    return known['files/' + file] ? 'files/' + file : null;
+  }
+
+  // Checks every file; {entries} ready to put, or {refusal} saying why not.
+  function check(loaded) {
+    const entries = {};
+    for (const [name, bytes] of Object.entries(loaded)) {
+      const place = placeOf(name);
+      if (!place) return { refusal: `${name}: no es un fichero de los programas · not a file of the programs` };
+      const why = known[place].check(bytes);
+      if (why) return { refusal: `${name}: ${why}` };
+      entries[place] = bytes;
+    }
+    return { entries };
+  }
+
+  // Runs `work` holding the files locks of these entries, each taken only
+  // if free; the name of a lock another page holds, when one is.
+  async function underLocks(entries, work) {
+    const locks = [...new Set(Object.keys(entries).map((p) => known[p].lock))];
+    if (!navigator.locks) { await work(); return null; }
+    const take = async (i) => {
+      if (i === locks.length) { await work(); return null; }
+      return navigator.locks.request('dalvent:' + ROOT + '/' + locks[i], { ifAvailable: true },
+        async (lock) => (lock ? take(i + 1) : locks[i]));
+    };
+    return take(0);
+  }
+
+  // Loads files (File objects: zips and single files) into drive K; the
+  // message that says what was done or why nothing was.
+  async function load(fileList) {
+    const loaded = {};
+    for (const f of fileList) {
+      const bytes = new Uint8Array(await f.arrayBuffer());
+      if (f.name.toLowerCase().endsWith('.zip')) {
+        const inside = await readZip(bytes);
+        if (typeof inside === 'string') return `${f.name}: ${inside}`;
+        Object.assign(loaded, inside);
+      } else {
+        loaded[f.name] = bytes;
+      }
+    }
+    if (!Object.keys(loaded).length) return 'nada que cargar · nothing to load';
+    const { entries, refusal } = check(loaded);
+    if (refusal) return 'no se cargó nada · nothing loaded: ' + refusal;
+    const busy = await underLocks(entries, () => put(entries));
+    if (busy) return `no se cargó nada: un programa está usando sus ficheros (${busy}) · nothing loaded: a program is using its files`;
+    return 'cargado · loaded: ' + Object.keys(entries).join(', ');
+  }
+
+  async function download() {
+    const all = await files();
+    const blob = makeZip(all);
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = 'unidad-k.zip';
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+  }
+
+  const $ = (id) => document.getElementById(id);
+  const statusLine = $('drive-status');
+  async function refresh() {
+    const list = $('drive-files');
+    if (!list) return;
+    const all = await files();
+    list.textContent = '';
+    for (const [name, bytes] of Object.entries(all)) {
+      const li = document.createElement('li');
+      li.textContent = `${name} (${bytes.length} bytes)`;
+      list.appendChild(li);
+    }
+    if (!Object.keys(all).length) list.textContent = '(vacía · empty)';
+  }
+
+  window.driveK = { files, put, clear, makeZip, readZip, check, load, refresh };
+
+  if ($('download')) {
+    $('download').addEventListener('click', () => download().catch((e) => { statusLine.textContent = String(e); }));
+    $('load-button').addEventListener('click', () => $('load').click());
+    $('load').addEventListener('change', async (e) => {
+      statusLine.textContent = await load([...e.target.files]).catch((err) => String(err));
+      e.target.value = '';
+      refresh();
+    });
+    refresh().catch((e) => { statusLine.textContent = String(e); });
+  }
+})();

@@ -5,6 +5,7 @@
 // window stands natively, so make_window_backend() answers with it.
 #include "pc/cp437.h"
 #include "pc/display.h"
+#include "pc/output.h"
 
 #include <emscripten.h>
 
@@ -32,6 +33,12 @@ EM_JS(void, web_canvas_tone, (unsigned hz), {
     var d = Module.dalvent;
     if (d && d.tone) d.tone(hz);
 });
+// The output settings the page honours: the scaling (0 sharp, 1 integer,
+// 2 fit) and the speaker's volume in percent.
+EM_JS(void, web_canvas_options, (int scaling, int volume), {
+    var d = Module.dalvent;
+    if (d && d.options) d.options(scaling, volume);
+});
 EM_JS(void, web_canvas_show, (const uint8_t* rgba, int width, int height), {
     var d = Module.dalvent;
     if (d && d.show) d.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
@@ -53,15 +60,18 @@ namespace {
 // The kinds of event the page sends.
 enum EventKind : int {
     no_event = 0,
-    typed_event = 1, // a: the Unicode character typed
-    key_event = 2, // a: PC scan code or control character, b: 1 when extended
+    typed_event = 1,   // a: the Unicode character typed
+    key_event = 2,     // a: PC scan code or control character, b: 1 when extended
     pointer_event = 3, // a, b: picture pixel under the pointer
-    close_event = 4, // the page is going away
+    close_event = 4,   // the page is going away
 };
 
 class Canvas final : public Backend {
 public:
-    explicit Canvas(const OutputOptions& options) : sound_(options.sound) {}
+    explicit Canvas(const OutputOptions& options) : sound_(options.sound) {
+        int scaling = options.scaling == Scaling::integer ? 1 : options.scaling == Scaling::fit ? 2 : 0;
+        web_canvas_options(scaling, options.volume_percent);
+    }
     ~Canvas() override { tone(0); }
 
     bool open(const std::string& title, int width, int height) override {
@@ -120,13 +130,15 @@ private:
             any = true;
             switch (kind) {
             case typed_event:
-                if (auto code = typed_cp437(static_cast<char32_t>(a)); code && *code >= 32) input.host_char(*code);
+                if (auto code = typed_cp437(static_cast<char32_t>(a)); code && *code >= 32)
+                    input.host_char(*code);
                 break;
             case key_event:
                 input.host_key(static_cast<uint8_t>(a), b != 0);
                 break;
             case pointer_event:
-                input.host_pointer(std::clamp(a, 0, std::max(0, width_ - 1)), std::clamp(b, 0, std::max(0, height_ - 1)));
+                input.host_pointer(std::clamp(a, 0, std::max(0, width_ - 1)),
+                                   std::clamp(b, 0, std::max(0, height_ - 1)));
                 break;
             case close_event:
                 input.host_close();

@@ -67,9 +67,7 @@ int fsync(int fd) {
     return 0;
 }
 
-int fdatasync(int fd) {
-    return fsync(fd);
-}
+int fdatasync(int fd) { return fsync(fd); }
 
 int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) {
     if (flags & ~1u) { // only RENAME_NOREPLACE is known

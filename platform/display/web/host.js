@@ -8,9 +8,13 @@
 // carries a waitForInput hook (web/shell/dalvent.js sets it) and nothing has
 // been typed yet, the read sleeps (Asyncify) until a key arrives. Without
 // the hook a read answers at once, as emscripten's own does.
+//
+// Both are called a second time when the program resumes (Asyncify rewinds
+// into the call that slept): that call must go to handleSleep again, which
+// hands back the answer the wake-up gave, and never look again.
 mergeInto(LibraryManager.library, {
   fd_read__sig: 'iiiii',
-  fd_read__deps: ['$SYSCALLS', '$FS'],
+  fd_read__deps: ['$SYSCALLS', '$FS', '$Asyncify'],
   fd_read: function(fd, iov, iovcnt, pnum) {
     function readNow() {
       try {
@@ -24,7 +28,8 @@ mergeInto(LibraryManager.library, {
       }
     }
     var stream = FS.getStream(fd);
-    if (stream && stream.waitForInput && !stream.inputReady()) {
+    var resuming = Asyncify.state !== Asyncify.State.Normal;
+    if (resuming || (stream && stream.waitForInput && !stream.inputReady())) {
       return Asyncify.handleSleep(function(wakeUp) {
         stream.waitForInput(function() { wakeUp(readNow()); });
       });
@@ -32,7 +37,7 @@ mergeInto(LibraryManager.library, {
     return readNow();
   },
 
-  __syscall_poll__deps: ['$FS'],
+  __syscall_poll__deps: ['$FS', '$Asyncify'],
   __syscall_poll: function(fds, nfds, timeout) {
     function check() {
       var ready = 0;
@@ -52,8 +57,10 @@ mergeInto(LibraryManager.library, {
       }
       return ready;
     }
-    var now = check();
-    if (now || timeout === 0) return now;
+    if (Asyncify.state === Asyncify.State.Normal) {
+      var now = check();
+      if (now || timeout === 0) return now;
+    }
     return Asyncify.handleSleep(function(wakeUp) {
       var start = Date.now();
       (function again() {

@@ -21,8 +21,6 @@
 namespace pc {
 namespace {
 
-// The size the window starts at is this picture size times a whole factor.
-constexpr int base_w = 640, base_h = 480;
 // Below this the desktop has no room for a window of twice that size.
 constexpr int roomy_desktop_w = 1300, roomy_desktop_h = 1000;
 constexpr int minimum_w = 320, minimum_h = 240;
@@ -140,11 +138,17 @@ private:
             if (SDL_GetDesktopDisplayMode(0, &dm) == 0 && (dm.h < roomy_desktop_h || dm.w < roomy_desktop_w))
                 scale = 1;
         }
-        windowed_w_ = base_w * scale;
-        windowed_h_ = base_h * scale;
+        windowed_w_ = base_w_px * scale;
+        windowed_h_ = base_h_px * scale;
         Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        // Made for OpenGL from the start where it can be: the renderer SDL
+        // picks first needs it, and would otherwise replace the window with
+        // a new one just after it is shown.
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowed_w_,
-                                   windowed_h_, flags);
+                                   windowed_h_, flags | SDL_WINDOW_OPENGL);
+        if (!window_)
+            window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       windowed_w_, windowed_h_, flags);
         if (!window_) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;

@@ -76,9 +76,7 @@ std::map<int, std::string>& hold_paths() {
 
 } // namespace
 
-FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_) {
-    other.fd_ = -1;
-}
+FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
     if (this != &other) {
@@ -89,9 +87,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     return *this;
 }
 
-FileLock::~FileLock() {
-    release();
-}
+FileLock::~FileLock() { release(); }
 
 void FileLock::release() {
     if (fd_ > lent_hold) {
@@ -109,18 +105,23 @@ FileLock lock_files(const char* dos_lock_path, int wait_ms) {
         lock.fd_ = lent_hold;
         return lock;
     }
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) return lock;
-    ::close(fd);
     int id = web_lock_take(path.c_str(), wait_ms);
-    if (id > 0) {
-        if (!web_drive_load()) {
-            web_lock_release(id);
-            return lock;
-        }
-        lock.fd_ = id;
-        hold_paths()[id] = path;
+    if (id <= 0) {
+        // Held by another page, which made the lock file on its drive: here
+        // too it is there, as on a PC, where both share one folder.
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0) ::close(fd);
+        return lock;
     }
+    // The drive loaded again first: loading drops what IndexedDB lacks.
+    int fd = web_drive_load() ? ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666) : -1;
+    if (fd < 0) {
+        web_lock_release(id);
+        return lock;
+    }
+    ::close(fd);
+    lock.fd_ = id;
+    hold_paths()[id] = path;
     return lock;
 }
 

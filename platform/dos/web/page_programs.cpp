@@ -53,15 +53,14 @@ std::string lines(const std::vector<std::string>& items) {
 
 } // namespace
 
-std::string page_program(const std::string& name) {
-    return web_child_known(name.c_str()) ? name : "";
-}
+std::string page_program(const std::string& name) { return web_child_known(name.c_str()) ? name : ""; }
 
 pid_t page_spawn(const std::string& program, const std::vector<std::string>& args,
                  const std::vector<std::string>& environment, int& master) {
     if (!web_drive_sync(0)) return -1;
     char path[64] = {};
-    int id = web_child_spawn(program.c_str(), lines(args).c_str(), lines(environment).c_str(), path, sizeof path);
+    int id =
+        web_child_spawn(program.c_str(), lines(args).c_str(), lines(environment).c_str(), path, sizeof path);
     if (id < 0) return -1;
     master = ::open(path, O_RDWR);
     if (master < 0) {

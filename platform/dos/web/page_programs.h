@@ -1,6 +1,6 @@
 // The browser build's processes: a command's program of the suite (ordena,
-// zunda) runs in a page of its own beside ours, with fresh globals, and ends
-// without ending us. The console box reaches it as it reaches a child on a
+// zunda) runs in a hidden frame of our page, a fresh copy of the program
+// with globals of its own, and ends without ending us. The console box reaches it as it reaches a child on a
 // pseudo-terminal: a file descriptor that reads the child's terminal output
 // and writes its keys, and a status once it has ended. Drive K is written to
 // IndexedDB before the child starts and read back after it ends, so each

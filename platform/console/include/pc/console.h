@@ -1,6 +1,6 @@
 // What the console offers the rest of the platform (the run-time library's
-// side is pc/conio.h): where text goes now and the key sequences a terminal
-// sends.
+// side is pc/conio.h): where text goes now, and (pc/terminal_keys.h) the key
+// sequences a terminal sends.
 //
 // The DOS command interpreter uses these to run a child program in a console
 // box over the picture: it turns the keys it hands on into terminal
@@ -8,8 +8,9 @@
 // waits for a key.
 #pragma once
 
+#include "pc/terminal_keys.h"
+
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,15 +20,6 @@ namespace pc {
 // of a graphics mode (drawn as a PC's BIOS would), or a registered text screen.
 enum class ConsoleRoute { terminal, picture, text_screen };
 ConsoleRoute console_route();
-
-// The bytes a terminal sends for a key: a code page 437 character as UTF-8
-// (Enter as CR, Backspace as DEL), or for an extended key (0 + scan code)
-// its escape sequence. Empty for a scan code no terminal key sends.
-std::string terminal_key_bytes(uint8_t code, bool extended);
-
-// The scan code of a terminal escape sequence, given without its ESC: "[A",
-// "OP", "[15~", "[1;3P" (Alt+F1 is 104). Nothing for a sequence we do not know.
-std::optional<uint8_t> scan_code_of_sequence(std::string_view sequence);
 
 // A program of ours running in a console box (the environment variable below
 // is "1" and its standard input is a terminal) sends this private sequence

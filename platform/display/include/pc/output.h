@@ -5,6 +5,10 @@
 
 namespace pc {
 
+// The size a window and integer scaling take whole multiples of: the VGA's
+// 640x480, the shape every picture is shown at.
+inline constexpr int base_w_px = 640, base_h_px = 480;
+
 // How the picture is stretched to 4:3 in the window or on the full screen.
 enum class Scaling {
     sharp,   // whole-number enlargement, then smoothed the rest of the way

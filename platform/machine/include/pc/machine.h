@@ -9,7 +9,7 @@
 #include "pc/clock.h"
 #include "pc/cpu.h"
 #include "pc/display.h"
-#include "pc/keyscript.h"
+#include "pc/keyboard.h"
 #include "pc/settings.h"
 
 #include <cstdint>
@@ -32,50 +32,13 @@ private:
     std::ofstream out_;
 };
 
-class Machine;
-
-// The keyboard buffer, fed by the key script or by the host. Codes are bytes
-// as a PC's keyboard buffer gives them: an extended key is 0 then its scan code.
-class Keyboard {
-public:
-    explicit Keyboard(Machine& machine);
-
-    // Takes a parsed script; without one the host types.
-    void set_script(std::vector<ScriptItem> items);
-    bool scripted() const { return scripted_; }
-    bool script_used_up() const { return scripted_ && script_.empty(); }
-
-    // Poll: runs the actions at the head of the script, then answers whether a
-    // key is waiting. A poll that finds none moves the clock on by 1 ms.
-    bool poll();
-    // Blocking read of one byte.
-    uint8_t read();
-    // Host input (window events, a child's console box).
-    void push(uint8_t code);
-    void push_extended(uint8_t scan);
-    // Takes the next whole key without waiting, if there is one (0 + scan come
-    // together). Used by the console box to hand keys to a child.
-    bool take(std::vector<uint8_t>& key);
-
-private:
-    bool run_head_actions(bool blocking);
-    void script_used_up_now();
-
-    Machine& machine_;
-    std::deque<uint8_t> buffer_;
-    std::deque<ScriptItem> script_;
-    bool scripted_ = false;
-    bool waiting_ = false;     // a {wait} item is at the head
-    uint64_t wait_until_us_ = 0;
-};
-
 // Base of the devices a machine owns.
 class Device {
 public:
     virtual ~Device() = default;
 };
 
-class Machine : private HostInput {
+class Machine : private HostInput, private KeyboardHost {
 public:
     explicit Machine(Settings settings);
     ~Machine() override;
@@ -172,6 +135,16 @@ private:
     void host_key(uint8_t code, bool extended) override;
     void host_pointer(int x, int y) override;
     void host_close() override;
+    // KeyboardHost: the keyboard waits in this machine's time.
+    uint64_t key_clock_us() override { return clock_.now_us(); }
+    void key_clock_advance_us(uint64_t us) override { clock_.advance_us(us); }
+    bool key_clock_jumps() const override { return clock_.speed() == Speed::instant; }
+    void key_wait_until_us(uint64_t until_us) override { wait_until_us(until_us); }
+    void key_serve(int wait_ms) override { service(wait_ms); }
+    void key_shot(const std::string& name) override { snapshot(name); }
+    void key_pointer(int x, int y) override { set_pointer(x, y); }
+    bool key_headless() const override { return settings_.headless; }
+    [[noreturn]] void key_end(int status) override { end(status); }
     void host_pause() override;
     void host_screenshot() override;
     void resume();

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace pc {
@@ -55,7 +56,12 @@ public:
 
     // The 320x200 byte window as a flat-memory program reaches it at linear
     // A0000h: pixel (x, y) at y*320 + x. Meaningful in mode 13h.
-    uint8_t* window() { return memory_.data(); }
+    std::span<const uint8_t> window() const { return {memory_.data(), window_bytes}; }
+    // A block move into the window from `offset` on (a program's rep movsd
+    // to A0000h); what would pass its end is not written.
+    void write_window(uint32_t offset, std::span<const uint8_t> bytes);
+    // The whole window in one value (rep stosd).
+    void fill_window(uint8_t value);
 
     // Text cells of page 0 (B800h:(row*80 + column)*2), zero-based.
     uint8_t text_char(int column, int row) const;

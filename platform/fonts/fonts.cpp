@@ -2,7 +2,7 @@
 // drawing the console uses over a graphics picture.
 #include "pc/fonts.h"
 
-#include "fontdata.h"
+#include "pc/fontdata.h"
 
 namespace pc {
 

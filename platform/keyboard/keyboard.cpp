@@ -1,9 +1,9 @@
 // The keyboard buffer and the key script that feeds it.
-#include "pc/machine.h"
+#include "pc/keyboard.h"
 
 namespace pc {
 
-Keyboard::Keyboard(Machine& machine) : machine_(machine) {}
+Keyboard::Keyboard(KeyboardHost& host) : host_(host) {}
 
 void Keyboard::set_script(std::vector<ScriptItem> items) {
     script_.assign(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
@@ -34,23 +34,22 @@ bool Keyboard::run_head_actions(bool blocking) {
             script_.pop_front();
             return true;
         case ScriptItem::Kind::shot:
-            machine_.snapshot(head.name);
+            host_.key_shot(head.name);
             script_.pop_front();
             break;
         case ScriptItem::Kind::mouse:
-            machine_.set_pointer(head.x, head.y);
+            host_.key_pointer(head.x, head.y);
             script_.pop_front();
             break;
         case ScriptItem::Kind::wait: {
-            Clock& clock = machine_.clock();
             if (!waiting_) {
                 waiting_ = true;
-                wait_until_us_ = clock.now_us() + static_cast<uint64_t>(head.wait_ms) * 1000;
+                wait_until_us_ = host_.key_clock_us() + static_cast<uint64_t>(head.wait_ms) * 1000;
             }
-            if (clock.now_us() < wait_until_us_) {
+            if (host_.key_clock_us() < wait_until_us_) {
                 if (!blocking) return false;
                 // A blocking read moves the clock straight to the end of the wait.
-                machine_.wait_until_us(wait_until_us_);
+                host_.key_wait_until_us(wait_until_us_);
             }
             waiting_ = false;
             script_.pop_front();
@@ -63,25 +62,25 @@ bool Keyboard::run_head_actions(bool blocking) {
 
 void Keyboard::script_used_up_now() {
     // Headless, nobody else can type: the run is over.
-    if (machine_.settings().headless) {
-        machine_.snapshot("exit");
-        machine_.end(3);
+    if (host_.key_headless()) {
+        host_.key_shot("exit");
+        host_.key_end(3);
     }
 }
 
 bool Keyboard::poll() {
-    machine_.service();
+    host_.key_serve(0);
     if (scripted_ && buffer_.empty()) {
         run_head_actions(false);
         if (buffer_.empty() && script_.empty()) script_used_up_now();
-    } else if (!scripted_ && buffer_.empty() && machine_.settings().headless) {
+    } else if (!scripted_ && buffer_.empty() && host_.key_headless()) {
         script_used_up_now();
     }
     if (!buffer_.empty()) return true;
     // An empty poll costs a millisecond of program time: an instant clock moves
     // on (so waits end even in a busy loop), a real one sleeps (so a polling
     // program does not spin the host's processor).
-    machine_.clock().advance_us(1000);
+    host_.key_clock_advance_us(1000);
     return false;
 }
 
@@ -93,9 +92,9 @@ uint8_t Keyboard::read() {
             buffer_.pop_front();
             return code;
         }
-        if (machine_.settings().headless) script_used_up_now();
-        machine_.service(10);
-        if (machine_.clock().speed() == Speed::instant) machine_.clock().advance_us(1000);
+        if (host_.key_headless()) script_used_up_now();
+        host_.key_serve(10);
+        if (host_.key_clock_jumps()) host_.key_clock_advance_us(1000);
     }
 }
 

@@ -1,6 +1,6 @@
-// The font data that fontgen generates at build time (private to the
-// graphics folder): the two bitmap sets in code page 437 order and three
-// Hershey stroked faces.
+// The font tables fontgen generates at build time: the two bitmap sets in
+// code page 437 order (served to their users by pc/fonts.h) and the three
+// Hershey stroked faces the graphics library draws its fonts 2, 5 and 7 from.
 #pragma once
 
 #include <cstdint>

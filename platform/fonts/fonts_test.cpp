@@ -129,7 +129,7 @@ TEST_F(StrokedFacesGolden, OneTextOfEachFace) {
         outtextxy(600, 200, sample);
         const Picture &screen = machine_.display().picture();
         EXPECT_TRUE(testsupport::matches_golden(
-            screen, SUITE_SOURCE_DIR "/platform/graphics/golden/font_" + std::string(face.golden) + ".png"));
+            screen, SUITE_SOURCE_DIR "/platform/fonts/golden/font_" + std::string(face.golden) + ".png"));
     }
 }
 
