@@ -241,8 +241,13 @@ TEST_F(KurmoTest, GlyphsGoThroughTheFontPlaneAtARetrace) {
 
     // Called while a retrace is already under way, the transfer waits for the
     // next one: what is left of this one may be too short for it.
+    // The status register is read once between two retraces first: three
+    // equal readings in a row would count as a wait for the edge already.
     pc::Clock& clock = pc::Machine::current().clock();
-    uint64_t under_way = pc::Vga::next_retrace_start(clock.now_us()) + 20;
+    uint64_t next = pc::Vga::next_retrace_start(clock.now_us() + 200);
+    clock.advance_to_us(next - 100);
+    ASSERT_EQ(pc::inportb(0x3DA) & 0x08, 0);
+    uint64_t under_way = next + 20;
     clock.advance_to_us(under_way);
     ASSERT_TRUE(pc::Vga::in_retrace(clock.now_us()));
     vga_char(4, 220, glyphs, 1);
