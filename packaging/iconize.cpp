@@ -5,42 +5,11 @@
 //   iconize SNAPSHOT.png SIZE ICON.png
 #include "pc/picture.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
-
-namespace {
-
-bool write_rgba(const std::string& path, int size, const std::vector<uint8_t>& rgba) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < size; ++y)
-        png_write_row(png, const_cast<png_bytep>(rgba.data() + static_cast<size_t>(y) * size * 4));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fflush(file.get()) == 0;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -74,7 +43,7 @@ int main(int argc, char** argv) {
             p[3] = 255;
         }
     }
-    if (!write_rgba(argv[3], size, rgba)) {
+    if (!pc::write_rgba_png(argv[3], size, size, rgba)) {
         std::fprintf(stderr, "iconize: cannot write %s\n", argv[3]);
         return 1;
     }

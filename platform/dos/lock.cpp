@@ -67,23 +67,6 @@ int lent_descriptor(const std::string& path) {
 
 } // namespace
 
-FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_) {
-    other.fd_ = -1;
-}
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-    if (this != &other) {
-        release();
-        fd_ = other.fd_;
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
-FileLock::~FileLock() {
-    release();
-}
-
 void FileLock::release() {
     if (fd_ >= 0) ::close(fd_); // closing the description drops its lock
     fd_ = -1;

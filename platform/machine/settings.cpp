@@ -19,9 +19,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -276,42 +278,47 @@ std::optional<int> number_in(const std::string& text, int lowest, int highest) {
     return n;
 }
 
+// A setting that is one of a few words, each standing for a value: `out`
+// takes the value of the word given, and any other is refused with the words
+// listed ("sharp, integer or fit"). Not set, or empty: `out` is left alone.
+template <class T>
+void read_word(Source& source, const std::string& name,
+               std::initializer_list<std::pair<const char*, T>> words, T& out) {
+    auto v = source.get(name);
+    if (!v || v->text.empty()) return;
+    std::string listed;
+    size_t i = 0;
+    for (const auto& [word, value] : words) {
+        if (v->text == word) {
+            out = value;
+            return;
+        }
+        if (i++ > 0) listed += i == words.size() ? " or " : ", ";
+        listed += word;
+    }
+    source.refuse(*v, name + " must be " + listed + ", not '" + v->text + "'");
+}
+
+// A whole-number setting from lowest to highest; not set, or empty: `out` is
+// left alone.
+void read_number(Source& source, const std::string& name, int lowest, int highest, int& out) {
+    auto v = source.get(name);
+    if (!v || v->text.empty()) return;
+    if (auto n = number_in(v->text, lowest, highest))
+        out = *n;
+    else
+        source.refuse(*v, name + " must be a whole number from " + std::to_string(lowest) + " to " +
+                              std::to_string(highest) + ", not '" + v->text + "'");
+}
+
 // The window's and the speaker's settings.
 void read_output_settings(Source& source, OutputOptions& out) {
-    if (auto v = source.get("VPC_SCALE"); v && !v->text.empty()) {
-        if (v->text == "sharp")
-            out.scaling = Scaling::sharp;
-        else if (v->text == "integer")
-            out.scaling = Scaling::integer;
-        else if (v->text == "fit")
-            out.scaling = Scaling::fit;
-        else
-            source.refuse(*v, "VPC_SCALE must be sharp, integer or fit, not '" + v->text + "'");
-    }
-    if (auto v = source.get("VPC_FULLSCREEN"); v && !v->text.empty()) {
-        if (v->text == "1" || v->text == "0")
-            out.full_screen = v->text == "1";
-        else
-            source.refuse(*v, "VPC_FULLSCREEN must be 0 or 1, not '" + v->text + "'");
-    }
-    if (auto v = source.get("VPC_WINDOW_SCALE"); v && !v->text.empty()) {
-        if (auto n = number_in(v->text, 1, 8))
-            out.window_scale = *n;
-        else
-            source.refuse(*v, "VPC_WINDOW_SCALE must be a whole number from 1 to 8, not '" + v->text + "'");
-    }
-    if (auto v = source.get("VPC_SOUND"); v && !v->text.empty()) {
-        if (v->text == "on" || v->text == "off")
-            out.sound = v->text == "on";
-        else
-            source.refuse(*v, "VPC_SOUND must be on or off, not '" + v->text + "'");
-    }
-    if (auto v = source.get("VPC_VOLUME"); v && !v->text.empty()) {
-        if (auto n = number_in(v->text, 0, 100))
-            out.volume_percent = *n;
-        else
-            source.refuse(*v, "VPC_VOLUME must be a whole number from 0 to 100, not '" + v->text + "'");
-    }
+    read_word(source, "VPC_SCALE",
+              {{"sharp", Scaling::sharp}, {"integer", Scaling::integer}, {"fit", Scaling::fit}}, out.scaling);
+    read_word(source, "VPC_FULLSCREEN", {{"0", false}, {"1", true}}, out.full_screen);
+    read_number(source, "VPC_WINDOW_SCALE", 1, 8, out.window_scale);
+    read_word(source, "VPC_SOUND", {{"on", true}, {"off", false}}, out.sound);
+    read_number(source, "VPC_VOLUME", 0, 100, out.volume_percent);
 }
 
 bool writable_folder(const std::string& path) {
@@ -339,21 +346,9 @@ Settings Settings::read(std::string& error) {
     Source source(error);
     if (source.refused()) return s;
 
-    if (auto v = source.get("VPC_DISPLAY")) {
-        if (v->text == "headless")
-            s.headless = true;
-        else if (!v->text.empty() && v->text != "window")
-            source.refuse(*v, "VPC_DISPLAY must be window or headless, not '" + v->text + "'");
-    }
+    read_word(source, "VPC_DISPLAY", {{"window", false}, {"headless", true}}, s.headless);
     s.speed = s.headless ? Speed::instant : Speed::real;
-    if (auto v = source.get("VPC_SPEED")) {
-        if (v->text == "instant")
-            s.speed = Speed::instant;
-        else if (v->text == "real")
-            s.speed = Speed::real;
-        else if (!v->text.empty())
-            source.refuse(*v, "VPC_SPEED must be real or instant, not '" + v->text + "'");
-    }
+    read_word(source, "VPC_SPEED", {{"real", Speed::real}, {"instant", Speed::instant}}, s.speed);
     if (auto v = source.get("VPC_KEYS")) {
         if (v->text.starts_with('@')) {
             std::string why;
@@ -374,12 +369,7 @@ Settings Settings::read(std::string& error) {
         if (!s.clock_start)
             source.refuse(*v, "VPC_CLOCK must be a date and time YYYY-MM-DDTHH:MM:SS, not '" + v->text + "'");
     }
-    if (auto v = source.get("VPC_MOUSE")) {
-        if (v->text == "0")
-            s.mouse = false;
-        else if (!v->text.empty() && v->text != "1")
-            source.refuse(*v, "VPC_MOUSE must be 0 or 1, not '" + v->text + "'");
-    }
+    read_word(source, "VPC_MOUSE", {{"0", false}, {"1", true}}, s.mouse);
     if (auto v = source.get("VPC_XMS_KB"); v && !v->text.empty()) {
         bool digits = v->text.size() <= 5 && v->text.find_first_not_of("0123456789") == std::string::npos;
         unsigned long kb = digits ? std::stoul(v->text) : 0;

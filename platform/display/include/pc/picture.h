@@ -47,6 +47,10 @@ private:
     std::vector<Rgb> palette_;
 };
 
+// An 8-bit RGBA PNG of width x height pixels from `rgba`, four bytes a pixel,
+// row after row from the top. False when the file cannot be written.
+bool write_rgba_png(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
+
 // The 16 standard colours of a PC's colour adapter, as 8-bit RGB.
 const std::vector<Rgb>& standard_16_colours();
 // The standard default 256-colour VGA palette: the 16 colours, the grey ramp
