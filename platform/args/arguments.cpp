@@ -94,6 +94,4 @@ void answer_help_or_version(int argc, char** argv, const About& about) {
     if (argc == 2 && help_or_version(argv[1])) answer(argv[1], about);
 }
 
-const char* suite_version() { return SUITE_VERSION; }
-
 } // namespace pc

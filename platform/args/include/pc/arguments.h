@@ -36,9 +36,6 @@ void take_no_arguments(int argc, char** argv, const About& about);
 // argument is answered as above; every other command line returns untouched.
 void answer_help_or_version(int argc, char** argv, const About& about);
 
-// The version of the suite the program was built from, e.g. "1.0.0".
-const char* suite_version();
-
 // What each program of the suite tells about itself (programs.cpp).
 namespace about {
 extern const About veltris, zunda, ordena, lexaro, kobran4, qorlink, pindor, vorlax, zudaza, muestra;

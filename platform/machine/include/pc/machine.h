@@ -13,11 +13,11 @@
 #include "pc/settings.h"
 
 #include <cstdint>
-#include <deque>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pc {
 
@@ -26,7 +26,6 @@ class Trace {
 public:
     explicit Trace(const std::string& path);
     void line(const std::string& text);
-    bool enabled() const { return out_.is_open(); }
 
 private:
     std::ofstream out_;
