@@ -29,15 +29,37 @@ void campo(std::vector<uint8_t>& b, size_t desde, size_t ancho, const char* t)
     std::memcpy(b.data() + desde, t, std::strlen(t));
 }
 
+// The text fields of the example: name, surnames, address, telephone.
+const char* const textos[] = {
+    "Maximilia",                    // 9 characters, the most a name holds
+    "Ib\xA0\xA4" "ez Ruiz",          // Ibáñez in code page 437
+    "Gran V\xA1" "a 1234567890123", // 19 characters
+    "912345678",
+};
+
 clientes ejemplo()
 {
     clientes c{};
     c.codigo = 0x1234;
-    std::strcpy(c.nombre, "Maximilia");              // 9 characters, the most a name holds
-    std::strcpy(c.apellidos, "Ib\xA0\xA4" "ez Ruiz");  // Ibáñez in code page 437
-    std::strcpy(c.direccion, "Gran V\xA1" "a 1234567890123"); // 19 characters
-    std::strcpy(c.telefono, "912345678");
+    std::strcpy(c.nombre, textos[0]);
+    std::strcpy(c.apellidos, textos[1]);
+    std::strcpy(c.direccion, textos[2]);
+    std::strcpy(c.telefono, textos[3]);
     return c;
+}
+
+// Where a layout's text fields start, and how wide they are, in the order
+// of `textos`.
+struct Sitio {
+    size_t desde, ancho;
+};
+constexpr Sitio en_cliente[] = {{2, 11}, {13, 21}, {34, 21}, {55, 11}};
+constexpr Sitio en_movimiento[] = {{3, 10}, {13, 20}, {33, 20}, {53, 10}};
+
+// The example's texts in a record of that layout.
+void textos_de_ejemplo(std::vector<uint8_t>& b, const Sitio (&sitios)[4])
+{
+    for (size_t i = 0; i < 4; ++i) campo(b, sitios[i].desde, sitios[i].ancho, textos[i]);
 }
 
 TEST(Registros, ClienteByteForByte)
@@ -45,10 +67,7 @@ TEST(Registros, ClienteByteForByte)
     std::vector<uint8_t> esperado(TAM_CLIENTE, 0xEE);
     esperado[0] = 0x34;
     esperado[1] = 0x12;
-    campo(esperado, 2, 11, "Maximilia");
-    campo(esperado, 13, 21, "Ib\xA0\xA4" "ez Ruiz");
-    campo(esperado, 34, 21, "Gran V\xA1" "a 1234567890123");
-    campo(esperado, 55, 11, "912345678");
+    textos_de_ejemplo(esperado, en_cliente);
     EXPECT_EQ(bytes_de(ejemplo()), esperado);
 
     clientes vuelta;
@@ -62,10 +81,7 @@ TEST(Registros, MovimientoByteForByte)
     esperado[0] = 'B';
     esperado[1] = 0x34;
     esperado[2] = 0x12;
-    campo(esperado, 3, 10, "Maximilia");
-    campo(esperado, 13, 20, "Ib\xA0\xA4" "ez Ruiz");
-    campo(esperado, 33, 20, "Gran V\xA1" "a 1234567890123");
-    campo(esperado, 53, 10, "912345678");
+    textos_de_ejemplo(esperado, en_movimiento);
     EXPECT_EQ(bytes_de(movimiento('B', ejemplo())), esperado);
 }
 

@@ -79,6 +79,7 @@ TEST_F(Campos, WordFieldTakesLettersOnly) {
         bool aviso;
     } casos[] = {
         {"Casa{enter}", "Casa", 0, false},  // the case stays as typed
+        {"AZaz{enter}", "AZaz", 0, false},  // the first and last letters of both cases
         {"ca1sa{enter}", "casa", 1, true},
         {"ca sa{enter}", "casa", 1, true},
         {"añ{enter}", "a", 1, true},        // no accented letters
@@ -124,6 +125,7 @@ TEST_F(Campos, DefinitionFieldWrapsAndShowsItsCursor) {
         {noventa_y_nueve + "{bs}z{enter}", noventa_y_nueve.substr(0, 98) + "z", 0},
         {"Año 2024, ¡Ñu! É{enter}", "Año 2024, ¡Ñu! É"_cp, 0}, // kept exactly as typed
         {"{enter}{bs}ab{bs}c{enter}", "ac", 1},
+        {"a{up}b{down}c{enter}", "abc", 2}, // an extended key is no character: a beep, nothing kept
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.teclas);

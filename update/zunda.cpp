@@ -16,7 +16,7 @@
 // - the merge is decided by one step: deleting clientes.mov, once the new
 //   master and the new log are on disk. A run that stopped before it is run
 //   again from clientes.tmp; one that stopped after it is finished (the log
-//   takes clientes.lgn's content, clientes.tmp goes). So every deleted
+//   takes clientes.lgn's place, clientes.tmp goes). So every deleted
 //   client is logged exactly once.
 //
 // Start reading at main().
@@ -44,7 +44,8 @@ using Bytes = std::vector<uint8_t>;
 
 maestro regmaes;
 movi regmov;
-std::FILE* mov = nullptr;
+Bytes movimientos; // the movements file, read whole once it is checked
+size_t pos_mov = 0;
 std::FILE* maes = nullptr;
 std::FILE* maestmp = nullptr;
 bool fin_mov = false, fin_maes = false;
@@ -59,7 +60,12 @@ void limpiar2() { std::memset(&regmaes, 0, sizeof regmaes); }
 void leer_movimiento()
 {
     limpiar1();
-    if (!leer(mov, regmov)) fin_mov = true;
+    if (pos_mov + TAM_MOVI > movimientos.size()) {
+        fin_mov = true;
+        return;
+    }
+    decodificar(movimientos.data() + pos_mov, regmov);
+    pos_mov += TAM_MOVI;
 }
 
 // A first run has no old master: it is exhausted from the start.
@@ -73,7 +79,7 @@ void leer_maestro()
 // records makes a handful of system calls, not one per record. Each stream
 // open at one time has a buffer of its own.
 constexpr size_t TAM_BLOQUE = 1 << 16;
-char bloque_mov[TAM_BLOQUE], bloque_maes[TAM_BLOQUE], bloque_maestmp[TAM_BLOQUE];
+char bloque_maes[TAM_BLOQUE], bloque_maestmp[TAM_BLOQUE];
 
 std::FILE* abrir(const char* ruta, const char* modo, char (&bloque)[TAM_BLOQUE])
 {
@@ -95,16 +101,24 @@ void cerrar(std::FILE*& f)
     pc::exit(1);
 }
 
-// A whole file's bytes; false when it exists and cannot be read.
+// A whole file's bytes; false when it exists and cannot be read. The bytes
+// go straight into the vector, sized for the whole file: one read, and one
+// more that finds the end.
 bool leer_todo(const char* ruta, Bytes& datos)
 {
     datos.clear();
     if (!pc::exists(ruta)) return true;
     std::FILE* f = pc::fopen(ruta, "rb");
     if (!f) return false;
-    uint8_t bloque[1 << 14]; // reads this large go past the stream's buffer
-    size_t n;
-    while ((n = std::fread(bloque, 1, sizeof bloque, f)) > 0) datos.insert(datos.end(), bloque, bloque + n);
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    const long long largo = pc::file_size(ruta);
+    size_t hecho = 0;
+    datos.resize(static_cast<size_t>(std::max(largo, 0LL)) + 1);
+    for (size_t n; (n = std::fread(datos.data() + hecho, 1, datos.size() - hecho, f)) > 0;) {
+        hecho += n;
+        if (hecho == datos.size()) datos.resize(2 * hecho); // it grew meanwhile
+    }
+    datos.resize(hecho);
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
@@ -210,14 +224,10 @@ bool reponer()
     return pc::rename(FICHERO_TEMPORAL, FICHERO_MAESTRO) == 0;
 }
 
-// The log takes the content of clientes.lgn, which a decided merge left.
-bool terminar_historico()
-{
-    Bytes nuevo;
-    if (!leer_todo(FICHERO_HISTORICO_NUEVO, nuevo) || !pc::replace_file(FICHERO_HISTORICO, nuevo.data(), nuevo.size()))
-        return false;
-    return pc::remove(FICHERO_HISTORICO_NUEVO) == 0 && pc::sync_folder(FICHERO_HISTORICO_NUEVO);
-}
+// clientes.lgn, which a decided merge left whole on disk, takes the log's
+// place (and its rights; a read-only log is refused) by one rename: the name
+// holds the old log or the new one at every instant.
+bool terminar_historico() { return pc::replace_with(FICHERO_HISTORICO, FICHERO_HISTORICO_NUEVO); }
 
 // The states a run that stopped can leave. With the movements still there,
 // its merge was not decided: its new log goes and the old master comes back.
@@ -240,7 +250,9 @@ void recuperar()
         }
         return;
     }
-    if (pc::exists(FICHERO_HISTORICO_NUEVO) && !terminar_historico()) fallar(ERROR_ACTUALIZAR);
+    if (pc::exists(FICHERO_HISTORICO_NUEVO) &&
+        !(terminar_historico() && pc::sync_folder(FICHERO_HISTORICO)))
+        fallar(ERROR_ACTUALIZAR);
     if (!tmp) return;
     bool ok;
     if (pc::exists(FICHERO_MAESTRO) || pc::file_size(FICHERO_TEMPORAL) == 0)
@@ -255,7 +267,6 @@ void recuperar()
 // worst still as clientes.tmp, which the next run puts back) and the run ends.
 [[noreturn]] void abortar()
 {
-    cerrar(mov);
     cerrar(maes);
     cerrar(maestmp);
     if (pc::exists(FICHERO_HISTORICO_NUEVO)) pc::remove(FICHERO_HISTORICO_NUEVO);
@@ -299,24 +310,22 @@ void comprobar_rutas()
 
 // A torn last movement was never confirmed (veltris confirms a movement
 // once it is whole on disk): it is cut off. Movements out of order would
-// drop clients: refused before any change.
-void comprobar_movimientos()
+// drop clients: refused before any change. The movements read here are the
+// ones the merge applies.
+void leer_movimientos()
 {
     const long long largo = pc::file_size(FICHERO_MOVIMIENTOS);
     const long long cola = largo > 0 ? largo % static_cast<long long>(TAM_MOVI) : 0;
     if (cola != 0 && !pc::truncate(FICHERO_MOVIMIENTOS, largo - cola)) fallar(ERROR_ACTUALIZAR);
-    std::FILE* f = abrir(FICHERO_MOVIMIENTOS, "rb", bloque_mov);
-    if (!f) fallar(ERROR_ACTUALIZAR);
+    if (!pc::exists(FICHERO_MOVIMIENTOS) || !leer_todo(FICHERO_MOVIMIENTOS, movimientos)) fallar(ERROR_ACTUALIZAR);
+    movimientos.resize(movimientos.size() - movimientos.size() % TAM_MOVI);
     movi m;
-    bool primero = true, ordenados = true;
     int16_t anterior = 0;
-    while (ordenados && leer(f, m)) {
-        ordenados = primero || m.codigo >= anterior;
+    for (size_t i = 0; i < movimientos.size(); i += TAM_MOVI) {
+        decodificar(movimientos.data() + i, m);
+        if (i > 0 && m.codigo < anterior) fallar("Error: los movimientos no están ordenados."_cp);
         anterior = m.codigo;
-        primero = false;
     }
-    std::fclose(f);
-    if (!ordenados) fallar("Error: los movimientos no están ordenados."_cp);
 }
 
 // The movements of one code (the current one and those after it), applied
@@ -401,7 +410,8 @@ void fusionar()
 }
 
 // The new log, the old one with the deleted clients after it, as
-// clientes.lgn on disk.
+// clientes.lgn with its bytes on disk (its name is synced with the new
+// master's).
 void preparar_historico()
 {
     Bytes log;
@@ -420,25 +430,29 @@ void preparar_historico()
     if (!f) abortar();
     bool ok = std::fwrite(log.data(), 1, log.size(), f) == log.size() && pc::sync_file(f);
     ok = std::fclose(f) == 0 && ok;
-    if (!ok || !pc::sync_folder(FICHERO_HISTORICO_NUEVO)) abortar();
+    if (!ok) abortar();
 }
 
 // The new master and the new log reach the disk; deleting the movements
-// then decides the merge, after which the log is replaced and the old master
-// goes. A failure after the decision leaves what the next run finishes.
+// then decides the merge, after which the new log takes the old one's place
+// and the old master goes. A failure after the decision leaves what the next
+// run finishes.
 void terminar()
 {
     if (!pc::sync_file(maes)) abortar();
-    cerrar(mov);
     cerrar(maestmp);
     bool cerrado = std::fclose(maes) == 0;
     maes = nullptr;
-    // The new master's name too: it was made after the old master moved
-    // aside, and a cut could otherwise keep the movements' removal and lose it.
-    if (!cerrado || !pc::sync_folder(FICHERO_MAESTRO)) abortar();
+    if (!cerrado) abortar();
     if (!bajas.empty()) preparar_historico();
+    // The new names too, in one sync: the new master was made after the old
+    // one moved aside, and a cut could otherwise keep the movements' removal
+    // and lose it or the new log.
+    if (!pc::sync_folder(FICHERO_MAESTRO)) abortar();
     if (pc::remove(FICHERO_MOVIMIENTOS) != 0) abortar();
     if (!pc::sync_folder(FICHERO_MOVIMIENTOS)) fallar(ERROR_ACTUALIZAR);
+    // Both changes of names after the decision go to disk in one sync: a cut
+    // between them leaves, in any mix, a state the next run finishes.
     if (!bajas.empty() && !terminar_historico()) fallar(ERROR_ACTUALIZAR);
     if (pc::remove(FICHERO_TEMPORAL) != 0 || !pc::sync_folder(FICHERO_TEMPORAL)) fallar(ERROR_ACTUALIZAR);
 }
@@ -461,9 +475,7 @@ int main(int argc, char** argv)
         pc::printf("No hay movimientos.");
         pc::exit(0);
     }
-    comprobar_movimientos();
-    mov = abrir(FICHERO_MOVIMIENTOS, "rb", bloque_mov);
-    if (!mov) fallar(ERROR_ACTUALIZAR);
+    leer_movimientos();
     if (pc::exists(FICHERO_MAESTRO)) fusionar();
     else crear_maestro();
     terminar();

@@ -179,22 +179,12 @@ private:
     bool after_prefix_ = false; // the last key byte was an extended key's 0
 };
 
-// Every printf starts here, so the machine's device is looked up once and
-// kept; a Console that goes (with its machine) forgets itself.
-Console* current_console = nullptr;
-Machine* console_machine = nullptr;
+// Every printf starts here, so the machine's console is kept at hand.
+DeviceAtHand<Console> current_console;
 
-Console& console() {
-    Machine& machine = Machine::current();
-    if (current_console && console_machine == &machine) return *current_console;
-    current_console = &machine.device<Console>([&] { return std::make_unique<Console>(machine); });
-    console_machine = &machine;
-    return *current_console;
-}
+Console& console() { return current_console.of(Machine::current()); }
 
-Console::~Console() {
-    if (current_console == this) current_console = nullptr, console_machine = nullptr;
-}
+Console::~Console() { current_console.forget(this); }
 
 } // namespace
 

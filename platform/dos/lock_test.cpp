@@ -99,6 +99,11 @@ TEST_F(FilesLock, ALentLockIsTheChildsAndOnlyWhileLent) {
         EXPECT_TRUE(child_gets_it());
         EXPECT_TRUE(child_gets_it()); // the first child letting go left it lent
         EXPECT_TRUE(child_gets_it(3)); // and so does a child letting go of its own
+        // The lent descriptor's number with anything after it names nothing.
+        std::string lent = std::getenv("DALVENT_LOCK_FD");
+        ::setenv("DALVENT_LOCK_FD", (lent + "x").c_str(), 1);
+        EXPECT_FALSE(child_gets_it());
+        ::setenv("DALVENT_LOCK_FD", lent.c_str(), 1);
     }
     // The loan over, the lender still holds the lock.
     EXPECT_EQ(std::getenv("DALVENT_LOCK_FD"), nullptr);

@@ -75,18 +75,27 @@ void sync_folder(const std::string& folder) {
     ::close(fd);
 }
 
+// Whether `target` may be replaced: a read-only file is left alone (writing
+// it in place would be refused, and a rename over it would replace it
+// without asking). `mode` gets its rights, 0 when there is no such file.
+bool replaceable(const std::string& target, mode_t& mode) {
+    struct stat old {};
+    mode = 0;
+    if (::stat(target.c_str(), &old) != 0) return true;
+    if ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) return false;
+    mode = old.st_mode & 07777;
+    return true;
+}
+
 } // namespace
 
 bool replace_file(const char* dos_path, const std::function<bool(std::FILE*)>& write) {
     std::string target = host_path(dos_path);
     if (target.empty()) return false;
 
-    // A read-only file is left alone: writing it in place would be refused,
-    // and the rename below would replace it without asking.
-    struct stat old {};
-    bool existed = ::stat(target.c_str(), &old) == 0;
-    if (existed && ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) return false;
-    mode_t mode = existed ? (old.st_mode & 07777) : default_mode();
+    mode_t mode = 0;
+    if (!replaceable(target, mode)) return false;
+    if (mode == 0) mode = default_mode();
 
     std::string folder = fs::path(target).parent_path().string();
     std::string prefix = hidden_prefix(target);
@@ -125,6 +134,16 @@ bool replace_file(const char* dos_path, const std::function<bool(std::FILE*)>& w
 
 bool replace_file(const char* dos_path, const void* bytes, size_t size) {
     return replace_file(dos_path, [&](std::FILE* f) { return size == 0 || std::fwrite(bytes, 1, size, f) == size; });
+}
+
+bool replace_with(const char* dos_path, const char* new_dos_path) {
+    std::string target = host_path(dos_path), source = host_path(new_dos_path);
+    if (target.empty() || source.empty()) return false;
+    mode_t mode = 0;
+    if (!replaceable(target, mode)) return false;
+    // Some file systems keep no rights; the file takes the name all the same.
+    if (mode != 0) (void)::chmod(source.c_str(), mode);
+    return ::rename(source.c_str(), target.c_str()) == 0;
 }
 
 void remove_replace_leftovers(const char* dos_path) {

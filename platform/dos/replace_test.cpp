@@ -87,6 +87,38 @@ TEST_F(ReplaceFile, ReadOnlyFileIsLeftAlone) {
     EXPECT_EQ(entries(), std::vector<std::string>{"datos.dat"});
 }
 
+// A whole file put in the old one's place by its name: the old rights kept,
+// the umask's for a file that did not exist, and a read-only file left alone
+// with the new one beside it.
+TEST_F(ReplaceFile, ReplaceWithTakesTheOldPlaceAndRights) {
+    const fs::path fresh = root / "files" / "datos.new";
+    const char* fresh_path = "k:\\files\\datos.new";
+    const fs::perms rw_r = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    const fs::perms read_only = fs::perms::owner_read | fs::perms::group_read;
+
+    write_file(fresh, "first");
+    fs::permissions(fresh, rw_r);
+    EXPECT_TRUE(pc::replace_with(path, fresh_path)); // no old file: the new one keeps its own rights
+    EXPECT_EQ(read_text(file()), "first");
+    EXPECT_EQ(rights(file()), rw_r);
+
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+    write_file(fresh, "second");
+    fs::permissions(fresh, fs::perms::owner_all | fs::perms::others_all);
+    EXPECT_TRUE(pc::replace_with(path, fresh_path));
+    EXPECT_EQ(read_text(file()), "second");
+    EXPECT_EQ(rights(file()), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(entries(), std::vector<std::string>{"datos.dat"});
+
+    fs::permissions(file(), read_only);
+    write_file(fresh, "third");
+    EXPECT_FALSE(pc::replace_with(path, fresh_path));
+    EXPECT_FALSE(pc::replace_with("k:\\..\\datos.dat", fresh_path));
+    EXPECT_EQ(read_text(file()), "second");
+    EXPECT_EQ(rights(file()), read_only);
+    EXPECT_EQ(read_text(fresh), "third");
+}
+
 TEST_F(ReplaceFile, FailuresWhileWritingKeepTheOldFile) {
     write_file(file(), "kept");
 

@@ -252,22 +252,13 @@ class Graphics : public Device {
     raster::FloodFill flood_;
 };
 
-// Every call of the library starts here, so the machine's device is looked up
-// once and kept; a Graphics that goes (with its machine) forgets itself.
-Graphics *current_graphics = nullptr;
-Machine *graphics_machine = nullptr;
+// Every call of the library starts here, so the machine's graphics are kept
+// at hand.
+DeviceAtHand<Graphics> current_graphics;
 
-Graphics &graphics() {
-    Machine &m = Machine::current();
-    if (current_graphics && graphics_machine == &m) return *current_graphics;
-    current_graphics = &m.device<Graphics>([&] { return std::make_unique<Graphics>(m); });
-    graphics_machine = &m;
-    return *current_graphics;
-}
+Graphics& graphics() { return current_graphics.of(Machine::current()); }
 
-Graphics::~Graphics() {
-    if (current_graphics == this) current_graphics = nullptr, graphics_machine = nullptr;
-}
+Graphics::~Graphics() { current_graphics.forget(this); }
 
 } // namespace
 

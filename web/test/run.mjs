@@ -56,13 +56,21 @@ after(async () => {
 });
 
 // ---- Fixtures: the records the programs keep, as the native tests make them. ----
+// A record of `size` bytes, zero-filled: the code as a little-endian int16 at
+// `at`, then each text field at its offset.
+function record(size, at, code, fields) {
+  const b = Buffer.alloc(size);
+  b.writeInt16LE(code, at);
+  for (const [text, offset] of fields) b.write(text, offset, 'latin1');
+  return b;
+}
 function client(code, name, surnames, address, phone) {
-  const b = Buffer.alloc(66);
-  b.writeInt16LE(code, 0);
-  b.write(name, 2, 'latin1');
-  b.write(surnames, 13, 'latin1');
-  b.write(address, 34, 'latin1');
-  b.write(phone, 55, 'latin1');
+  return record(66, 0, code, [[name, 2], [surnames, 13], [address, 34], [phone, 55]]);
+}
+// A movement: its kind letter, then a client's fields, each a byte shorter.
+function movement(kind, code, name, surnames, address, phone) {
+  const b = record(63, 1, code, [[name, 3], [surnames, 13], [address, 33], [phone, 53]]);
+  b.write(kind, 0, 'latin1');
   return b;
 }
 function dictionary(entries) {
@@ -423,17 +431,6 @@ test('veltris in window mode: a client with ñ typed on the keyboard reaches dri
     await page.close();
   }
 });
-
-function movement(kind, code, name, surnames, address, phone) {
-  const b = Buffer.alloc(63);
-  b.write(kind, 0, 'latin1');
-  b.writeInt16LE(code, 1);
-  b.write(name, 3, 'latin1');
-  b.write(surnames, 13, 'latin1');
-  b.write(address, 33, 'latin1');
-  b.write(phone, 53, 'latin1');
-  return b;
-}
 
 test('zunda in the terminal view: its text on screen, keys typed there, the files as natively', async () => {
   const drive = {

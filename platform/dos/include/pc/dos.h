@@ -36,6 +36,13 @@ bool exists(const char* dos_path);
 // the path is refused, the file is read-only or any step fails.
 bool replace_file(const char* dos_path, const std::function<bool(std::FILE*)>& write);
 bool replace_file(const char* dos_path, const void* bytes, std::size_t size);
+// Puts the whole file `new_dos_path` (written and synced by the caller, in
+// the same folder) in the place of `dos_path` by one rename, on the terms of
+// replace_file(): refused, both files untouched, when a path is refused or
+// `dos_path` is read-only; the file keeps the rights of the one it replaces.
+// The folder is not synced: sync_folder() after it makes the change durable,
+// together with any other change of names made meanwhile.
+bool replace_with(const char* dos_path, const char* new_dos_path);
 // Removes the hidden copies a replace_file() of `dos_path` leaves when its
 // process dies between the link and the rename (or, where a folder keeps no
 // unnamed files, while writing): the regular files of the file's folder named

@@ -168,6 +168,27 @@ private:
     std::vector<std::unique_ptr<Device>> devices_;
 };
 
+// A device of the current machine kept at hand, for calls that come very
+// often (every printf, every graphics call): the machine's devices are
+// searched once for each machine, not at each call. A device kept this way
+// calls forget() as it goes, with its machine, so a later machine gets its own.
+template <class T> class DeviceAtHand {
+public:
+    T& of(Machine& machine) {
+        if (device_ && machine_ == &machine) return *device_;
+        device_ = &machine.device<T>([&] { return std::make_unique<T>(machine); });
+        machine_ = &machine;
+        return *device_;
+    }
+    void forget(const T* device) {
+        if (device_ == device) device_ = nullptr, machine_ = nullptr;
+    }
+
+private:
+    T* device_ = nullptr;
+    Machine* machine_ = nullptr;
+};
+
 // Ends a program that cannot start: one line "PROGRAM: MESSAGE" on standard
 // error, then `status` (2: a setting that cannot be honoured). Nothing of the
 // program has run yet, so nothing is traced and no file has been touched.
