@@ -7,7 +7,6 @@
 #include "pc/terminal_screen.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <poll.h>
