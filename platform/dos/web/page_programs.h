@@ -13,7 +13,8 @@
 
 namespace pc {
 
-// Whether the page knows a program of this name (ignoring case and .exe/.com).
+// The name, when the page knows a program of that name (ignoring case and
+// .exe/.com); else empty.
 std::string page_program(const std::string& name);
 // Starts it; the child's id, or -1. `master` gets its terminal's descriptor.
 pid_t page_spawn(const std::string& program, const std::vector<std::string>& args,
