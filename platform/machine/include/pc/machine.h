@@ -80,8 +80,7 @@ public:
         return static_cast<T&>(*devices_.back());
     }
 
-    // Name of the running program (window title) and the folder it lives in.
-    const std::string& program_name() const { return program_name_; }
+    // The folder the running program lives in.
     const std::string& program_dir() const { return program_dir_; }
 
     // True once the program has a screen (a graphics or VGA mode was set):
