@@ -60,8 +60,6 @@ void AddressSpace::map(uint32_t start, uint32_t length, MemoryWindow* window) {
     if (window) maps_.push_back({start, length, window});
 }
 
-Cpu::Cpu() = default;
-
 FarPtr Cpu::add_routine(Routine routine) {
     routines_.push_back(std::move(routine));
     // Offsets from 0x100 up, one a routine: far enough apart to tell apart.

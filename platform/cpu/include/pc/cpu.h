@@ -84,8 +84,6 @@ public:
     using PortRead = std::function<uint8_t()>;
     using PortWrite = std::function<void(uint8_t)>;
 
-    Cpu();
-
     AddressSpace& memory() { return memory_; }
 
     // Gives a host routine a far address it can be called at.
