@@ -52,7 +52,7 @@ bool fin_mov = false, fin_maes = false;
 
 bool movido = false;      // the old master is clientes.tmp (an empty one when there was none)
 bool primera_vez = false; // there was no master: this run makes the first one
-std::vector<maestro> bajas; // deleted clients, as they stood, logged at the end
+Bytes bajas; // the deleted clients as they stood, as log records, logged at the end
 
 void limpiar1() { std::memset(&regmov, 0, sizeof regmov); }
 void limpiar2() { std::memset(&regmaes, 0, sizeof regmaes); }
@@ -354,7 +354,8 @@ void aplicar_grupo()
             break;
         case Efecto::baja:
             pc::printf("Dando de baja...");
-            bajas.push_back(actual);
+            bajas.resize(bajas.size() + TAM_CLIENTE);
+            codificar(actual, bajas.data() + bajas.size() - TAM_CLIENTE);
             break;
         case Efecto::cambio: break;
         case Efecto::no_existe:
@@ -424,11 +425,11 @@ void preparar_historico()
         pc::printf("%s", "Aviso: el final de clientes.log estaba dañado y se ha guardado en clientes.res."_cp);
         getch();
     }
-    Bytes nuevas = codificar(bajas);
-    log.insert(log.end(), nuevas.begin(), nuevas.end());
-    std::FILE* f = pc::fopen(FICHERO_HISTORICO_NUEVO, "wb"); // one write of the whole log
+    std::FILE* f = pc::fopen(FICHERO_HISTORICO_NUEVO, "wb"); // unbuffered: a write for each part
     if (!f) abortar();
-    bool ok = std::fwrite(log.data(), 1, log.size(), f) == log.size() && pc::sync_file(f);
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    bool ok = std::fwrite(log.data(), 1, log.size(), f) == log.size() &&
+              std::fwrite(bajas.data(), 1, bajas.size(), f) == bajas.size() && pc::sync_file(f);
     ok = std::fclose(f) == 0 && ok;
     if (!ok) abortar();
 }
@@ -476,6 +477,8 @@ int main(int argc, char** argv)
         pc::exit(0);
     }
     leer_movimientos();
+    // Room for every movement to be a deletion, reserved, not touched.
+    bajas.reserve(movimientos.size() / TAM_MOVI * TAM_CLIENTE);
     if (pc::exists(FICHERO_MAESTRO)) fusionar();
     else crear_maestro();
     terminar();
