@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -101,9 +102,9 @@ void cerrar(std::FILE*& f)
     pc::exit(1);
 }
 
-// A whole file's bytes; false when it exists and cannot be read. The bytes
-// go straight into the vector, sized for the whole file: one read, and one
-// more that finds the end.
+// A whole file's bytes; false when it exists and cannot be read (or is too
+// large to hold). The bytes go straight into the vector, sized for the whole
+// file: one read, and one more that finds the end.
 bool leer_todo(const char* ruta, Bytes& datos)
 {
     datos.clear();
@@ -113,13 +114,18 @@ bool leer_todo(const char* ruta, Bytes& datos)
     std::setvbuf(f, nullptr, _IONBF, 0);
     const long long largo = pc::file_size(ruta);
     size_t hecho = 0;
-    datos.resize(static_cast<size_t>(std::max(largo, 0LL)) + 1);
-    for (size_t n; (n = std::fread(datos.data() + hecho, 1, datos.size() - hecho, f)) > 0;) {
-        hecho += n;
-        if (hecho == datos.size()) datos.resize(2 * hecho); // it grew meanwhile
+    bool cabe = true;
+    try {
+        datos.resize(static_cast<size_t>(std::max(largo, 0LL)) + 1);
+        for (size_t n; (n = std::fread(datos.data() + hecho, 1, datos.size() - hecho, f)) > 0;) {
+            hecho += n;
+            if (hecho == datos.size()) datos.resize(2 * hecho); // it grew meanwhile
+        }
+    } catch (const std::bad_alloc&) {
+        cabe = false;
     }
-    datos.resize(hecho);
-    bool ok = !std::ferror(f);
+    datos.resize(std::min(hecho, datos.size()));
+    bool ok = cabe && !std::ferror(f);
     std::fclose(f);
     return ok;
 }
@@ -477,8 +483,9 @@ int main(int argc, char** argv)
         pc::exit(0);
     }
     leer_movimientos();
-    // Room for every movement to be a deletion, reserved, not touched.
-    bajas.reserve(movimientos.size() / TAM_MOVI * TAM_CLIENTE);
+    // Room for a deletion of every code a movement may name, reserved, not
+    // touched: the log records are written in place as the merge goes.
+    bajas.reserve(std::min<size_t>(movimientos.size() / TAM_MOVI, 1 << 16) * TAM_CLIENTE);
     if (pc::exists(FICHERO_MAESTRO)) fusionar();
     else crear_maestro();
     terminar();
