@@ -4,7 +4,7 @@
 # Every build goes through a preset of CMakePresets.json, and `cmake --preset`
 # writes the preset's options into an existing build folder too, so a build's
 # options are always its preset's. dev, ci and run build in build/; sanitize,
-# bench and fuzz in build-<preset>/.
+# bench, fuzz and web in build-<preset>/.
 JOBS ?= $(shell nproc)
 # The preset of `make build`, `make test`, `make install` and `make package`:
 # dev, or ci (the same with warnings as errors).

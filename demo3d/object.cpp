@@ -3,7 +3,6 @@
 #include "kobran4.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace kobran4 {
 

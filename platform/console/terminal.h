@@ -1,7 +1,8 @@
 // The host's own terminal, for a program without a screen: text out as UTF-8,
 // keys in from standard input. On a terminal keys are read raw, one at a time,
 // with escape sequences decoded into 0 + scan code; otherwise every byte is a
-// key. At end of input every key wait answers Enter (13).
+// key but a line end, which is Enter. Either way a UTF-8 character is typed
+// as its code page 437 byte. At end of input every key wait answers Enter (13).
 #pragma once
 
 #include <cstdint>

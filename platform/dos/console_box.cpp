@@ -7,7 +7,6 @@
 #include "pc/terminal_screen.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <poll.h>
@@ -34,16 +33,6 @@ constexpr int finish_timeout_ms = 10000;
 // How long the box stays up, at real speed, when its program's last text came
 // after its last key wait: long enough to read a closing message.
 constexpr unsigned last_text_hold_ms = 1500;
-
-// Draws the 8x16 glyph of `code` with its top-left pixel at (x, y), the
-// whole cell in ink or ground; pixels outside the picture are skipped.
-void draw_cell(Picture& picture, int x, int y, uint8_t code, uint8_t ink, uint8_t ground) {
-    const uint8_t* glyph = vga_font_8x16() + size_t{code} * cell_h_px;
-    for (int row = 0; row < cell_h_px; ++row)
-        for (int column = 0; column < cell_w_px; ++column)
-            if (picture.contains(x + column, y + row))
-                picture.set(x + column, y + row, glyph[row] & (0x80 >> column) ? ink : ground);
-}
 
 // Whether the child has ended, without waiting; `status` as waitpid gives it.
 bool child_ended(pid_t child, int& status) {
@@ -83,15 +72,15 @@ void ConsoleBox::redraw() {
         }
     for (int row = 0; row < screen_->rows(); ++row)
         for (int column = 0; column < screen_->columns(); ++column)
-            draw_cell(picture, left + column * cell_w_px, top + row * cell_h_px, screen_->at(column, row),
-                      text_ink, box_ground);
+            draw_glyph_8x16(picture, left + column * cell_w_px, top + row * cell_h_px,
+                            screen_->at(column, row), text_ink, box_ground);
     // The command's name in the top frame line.
     std::string title = " " + title_ + " ";
     title.resize(std::min(title.size(), static_cast<size_t>(screen_->columns())));
     int x = left + (width - static_cast<int>(title.size()) * cell_w_px) / 2;
     for (char c : title) {
-        draw_cell(picture, x, top - frame_gap_px - 2 - cell_h_px / 2 + 1, static_cast<uint8_t>(c), frame_ink,
-                  box_ground);
+        draw_glyph_8x16(picture, x, top - frame_gap_px - 2 - cell_h_px / 2 + 1, static_cast<uint8_t>(c),
+                        frame_ink, box_ground);
         x += cell_w_px;
     }
     machine_.display().refresh();

@@ -13,7 +13,6 @@
 #include <zlib.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>

@@ -9,7 +9,6 @@
 #include "text.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <strings.h>
 #include <utility>

@@ -2,7 +2,6 @@
 #include "pc/xms.h"
 
 #include <algorithm>
-#include <string>
 
 namespace pc {
 

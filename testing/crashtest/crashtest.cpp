@@ -12,7 +12,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
 #include <optional>
 #include <sys/ptrace.h>
 #include <sys/stat.h>

@@ -9,7 +9,6 @@
 #include "pc/graphics.h"
 #include "pc/machine.h"
 
-#include <cstdio>
 
 using namespace pc;
 

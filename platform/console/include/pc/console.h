@@ -10,8 +10,6 @@
 
 #include "pc/terminal_keys.h"
 
-#include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace pc {

@@ -9,7 +9,6 @@
 // a program's own interrupt handler) get far addresses in a ROM segment.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -19,5 +19,7 @@ const uint8_t *bitmap_font_8x8();
 // (a BIOS writes the whole cell); with ground -1 they are left alone. Pixels
 // outside the picture are skipped.
 void draw_glyph_8x8(Picture &picture, int x, int y, uint8_t code, uint8_t colour, int ground = -1);
+// The same with the 8x16 glyph of the VGA text mode.
+void draw_glyph_8x16(Picture &picture, int x, int y, uint8_t code, uint8_t colour, int ground = -1);
 
 } // namespace pc
