@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,7 +53,7 @@ bool fin_mov = false, fin_maes = false;
 
 bool movido = false;      // the old master is clientes.tmp (an empty one when there was none)
 bool primera_vez = false; // there was no master: this run makes the first one
-std::vector<maestro> bajas; // deleted clients, as they stood, logged at the end
+Bytes bajas; // the deleted clients as they stood, as log records, logged at the end
 
 void limpiar1() { std::memset(&regmov, 0, sizeof regmov); }
 void limpiar2() { std::memset(&regmaes, 0, sizeof regmaes); }
@@ -101,9 +102,9 @@ void cerrar(std::FILE*& f)
     pc::exit(1);
 }
 
-// A whole file's bytes; false when it exists and cannot be read. The bytes
-// go straight into the vector, sized for the whole file: one read, and one
-// more that finds the end.
+// A whole file's bytes; false when it exists and cannot be read (or is too
+// large to hold). The bytes go straight into the vector, sized for the whole
+// file: one read, and one more that finds the end.
 bool leer_todo(const char* ruta, Bytes& datos)
 {
     datos.clear();
@@ -113,13 +114,18 @@ bool leer_todo(const char* ruta, Bytes& datos)
     std::setvbuf(f, nullptr, _IONBF, 0);
     const long long largo = pc::file_size(ruta);
     size_t hecho = 0;
-    datos.resize(static_cast<size_t>(std::max(largo, 0LL)) + 1);
-    for (size_t n; (n = std::fread(datos.data() + hecho, 1, datos.size() - hecho, f)) > 0;) {
-        hecho += n;
-        if (hecho == datos.size()) datos.resize(2 * hecho); // it grew meanwhile
+    bool cabe = true;
+    try {
+        datos.resize(static_cast<size_t>(std::max(largo, 0LL)) + 1);
+        for (size_t n; (n = std::fread(datos.data() + hecho, 1, datos.size() - hecho, f)) > 0;) {
+            hecho += n;
+            if (hecho == datos.size()) datos.resize(2 * hecho); // it grew meanwhile
+        }
+    } catch (const std::bad_alloc&) {
+        cabe = false;
     }
-    datos.resize(hecho);
-    bool ok = !std::ferror(f);
+    datos.resize(std::min(hecho, datos.size()));
+    bool ok = cabe && !std::ferror(f);
     std::fclose(f);
     return ok;
 }
@@ -354,7 +360,8 @@ void aplicar_grupo()
             break;
         case Efecto::baja:
             pc::printf("Dando de baja...");
-            bajas.push_back(actual);
+            bajas.resize(bajas.size() + TAM_CLIENTE);
+            codificar(actual, bajas.data() + bajas.size() - TAM_CLIENTE);
             break;
         case Efecto::cambio: break;
         case Efecto::no_existe:
@@ -424,11 +431,11 @@ void preparar_historico()
         pc::printf("%s", "Aviso: el final de clientes.log estaba dañado y se ha guardado en clientes.res."_cp);
         getch();
     }
-    Bytes nuevas = codificar(bajas);
-    log.insert(log.end(), nuevas.begin(), nuevas.end());
-    std::FILE* f = pc::fopen(FICHERO_HISTORICO_NUEVO, "wb"); // one write of the whole log
+    std::FILE* f = pc::fopen(FICHERO_HISTORICO_NUEVO, "wb"); // unbuffered: a write for each part
     if (!f) abortar();
-    bool ok = std::fwrite(log.data(), 1, log.size(), f) == log.size() && pc::sync_file(f);
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    bool ok = std::fwrite(log.data(), 1, log.size(), f) == log.size() &&
+              std::fwrite(bajas.data(), 1, bajas.size(), f) == bajas.size() && pc::sync_file(f);
     ok = std::fclose(f) == 0 && ok;
     if (!ok) abortar();
 }
@@ -476,6 +483,9 @@ int main(int argc, char** argv)
         pc::exit(0);
     }
     leer_movimientos();
+    // Room for a deletion of every code a movement may name, reserved, not
+    // touched: the log records are written in place as the merge goes.
+    bajas.reserve(std::min<size_t>(movimientos.size() / TAM_MOVI, 1 << 16) * TAM_CLIENTE);
     if (pc::exists(FICHERO_MAESTRO)) fusionar();
     else crear_maestro();
     terminar();
