@@ -500,7 +500,11 @@ TEST_F(PowerLoss, VeltrisAdditionReportedAsFailedNeverComesBack) {
             crashtest::lay(k_, fixture);
             auto rec = crashtest::record(veltris, env(keys), k_, Fault::fail_once, at);
             ASSERT_TRUE(rec.run.faulted);
-            if (in(crashtest::snapshot(k_), "clientes.mov") != pending) continue; // stored after all
+            const Files left = crashtest::snapshot(k_);
+            if (in(left, "clientes.mov") != pending) { // stored after all: then with its counter
+                EXPECT_EQ(in(left, "clientes.cdg"), std::string("\x03\x00", 2)) << "stored, yet reported as failed";
+                continue;
+            }
             ++failed;
             const int end = static_cast<int>(rec.changes.size());
             each_cut(rec, [&](int after) { return after == end; }, [&](const crashtest::PowerCut& cut) {
