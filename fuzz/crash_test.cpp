@@ -502,7 +502,8 @@ TEST_F(PowerLoss, VeltrisAdditionReportedAsFailedNeverComesBack) {
             ASSERT_TRUE(rec.run.faulted);
             const Files left = crashtest::snapshot(k_);
             if (in(left, "clientes.mov") != pending) { // stored after all: then with its counter
-                EXPECT_EQ(in(left, "clientes.cdg"), std::string("\x03\x00", 2)) << "stored, yet reported as failed";
+                EXPECT_EQ(in(left, "clientes.cdg"), std::string("\x03\x00", 2))
+                    << "stored, yet reported as failed";
                 continue;
             }
             ++failed;

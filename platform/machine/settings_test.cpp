@@ -177,9 +177,14 @@ TEST_F(SettingsFile, NumbersAreTakenUpToTheirHighestOnly) {
         const char* line;
         bool taken;
     } cases[] = {
-        {"VPC_WINDOW_SCALE=8", true},  {"VPC_WINDOW_SCALE=1", true},  {"VPC_WINDOW_SCALE=9", false},
-        {"VPC_WINDOW_SCALE=0", false}, {"VPC_VOLUME=100", true},      {"VPC_VOLUME=0", true},
-        {"VPC_VOLUME=101", false},     {"VPC_XMS_TEST_CORRUPT=4294967295", true},
+        {"VPC_WINDOW_SCALE=8", true},
+        {"VPC_WINDOW_SCALE=1", true},
+        {"VPC_WINDOW_SCALE=9", false},
+        {"VPC_WINDOW_SCALE=0", false},
+        {"VPC_VOLUME=100", true},
+        {"VPC_VOLUME=0", true},
+        {"VPC_VOLUME=101", false},
+        {"VPC_XMS_TEST_CORRUPT=4294967295", true},
         {"VPC_XMS_TEST_CORRUPT=4294967296", false},
         {"VPC_XMS_TEST_CORRUPT=8,123456789012345678901234567890", false},
     };
