@@ -104,12 +104,14 @@ TEST(Registros, ClientFromMovementStopsAtNulAndPadsWithZeros)
     m.codigo = 7;
     std::memcpy(m.nombre, "Ana\0basura", 10);      // bytes after the NUL are not copied
     std::memcpy(m.apellidos, "12345678901234567890", 20); // no NUL: the field ends it
+    std::memcpy(m.direccion, "Calle", 5);                 // ...not the next field's text
     auto c = cliente_de(m);
     auto b = bytes_de(c);
     std::vector<uint8_t> esperado(TAM_CLIENTE, 0);
     esperado[0] = 7;
     campo(esperado, 2, 11, "Ana");
     campo(esperado, 13, 21, "12345678901234567890");
+    campo(esperado, 34, 21, "Calle");
     EXPECT_EQ(b, esperado);
 }
 

@@ -259,6 +259,21 @@ TEST_F(Movimientos, TheLastCodesAreGivenOutOnceWithTheCounterBehind)
     EXPECT_EQ(contenido("clientes.cdg"), (Bytes{0xFF, 0x7C}));
 }
 
+// The last code is a client like any other: the screens find it, with its
+// pending movements, and can delete it.
+TEST_F(Movimientos, TheLastCodeIsFoundAndCanBeDeleted)
+{
+    poner("clientes.dat", maestro_de({socio(31998), socio(31999)}));
+    poner("clientes.cdg", {0xFF, 0x7C});
+    clientes s{};
+    ASSERT_EQ(veltris::consultar_socio(31999, s), veltris::Grabado::hecho);
+    EXPECT_EQ(s.codigo, 31999);
+    ASSERT_EQ(veltris::grabar_baja(s), veltris::Grabado::hecho);
+    EXPECT_EQ(contenido("clientes.mov"), movimiento_de('B', socio(31999)));
+    EXPECT_EQ(veltris::consultar_socio(31999, s), veltris::Grabado::no_socio);
+    EXPECT_EQ(veltris::consultar_socio(31998, s), veltris::Grabado::hecho);
+}
+
 TEST_F(Movimientos, AnAdditionTakesTheCodeDueWhenItIsConfirmed)
 {
     // Two add screens opened on one code; the second to confirm gets the next.

@@ -340,6 +340,45 @@ TEST_F(Veltris, MovementsOfOneClientApplyInTurn)
     EXPECT_EQ(contenido("clientes.log"), maestro_de({uno}));
 }
 
+// In the change screen the arrow stops at the last field however often Down
+// is pressed, and a field typed shorter than it was keeps nothing of its old
+// text, not even in the bytes after its end.
+TEST_F(Veltris, ChangeArrowStopsAtTheLastFieldAndARetypedFieldKeepsNoOldBytes)
+{
+    poner("clientes.dat", maestro_de({socio(1), socio(2)}));
+    poner("clientes.cdg", {2, 0});
+    auto r = veltris("{enter}{down}{down}{enter}2{enter}{down}{down}{down}{down}{down}{enter}611{enter}{esc}s{esc}{esc}");
+    EXPECT_EQ(r.status, 0) << r.output;
+    clientes dos = socio(2);
+    std::memset(dos.telefono, 0, sizeof dos.telefono);
+    std::strcpy(dos.telefono, "611");
+    EXPECT_EQ(contenido("clientes.mov"), codificar(std::vector<movi>{movimiento('M', dos)}));
+}
+
+// Down stops at the last item, in the main menu as it first shows and after
+// a submenu with more items: Enter there is "Salir", which ends with status 1
+// (a run whose keys ran out ends with 3).
+TEST_F(Veltris, TheMarkStopsAtTheLastItem)
+{
+    const std::string seis_abajo = "{down}{down}{down}{down}{down}{down}";
+    EXPECT_EQ(veltris(seis_abajo + "{enter}").status, 1);
+    EXPECT_EQ(veltris("{enter}{esc}" + seis_abajo + "{enter}").status, 1);
+}
+
+// A blank record (code 0) in the master is no client: the list shows the
+// same page as without it.
+TEST_F(Veltris, ListPassesOverBlankRecords)
+{
+    poner("clientes.cdg", {2, 0});
+    const std::string teclas = "{enter}{down}{down}{down}{enter}{shot:lista}x{esc}{esc}";
+    poner("clientes.dat", maestro_de({socio(1), socio(2)}));
+    ASSERT_EQ(veltris(teclas).status, 0);
+    const pc::Picture sin_blanco = foto("lista");
+    poner("clientes.dat", maestro_de({socio(1), clientes{}, socio(2)}));
+    ASSERT_EQ(veltris(teclas).status, 0);
+    EXPECT_TRUE(foto("lista").pixels() == sin_blanco.pixels());
+}
+
 // An "Actualizar" that finds the files held by another program waits a
 // bounded time, then says so and changes nothing.
 TEST_F(Veltris, UpdateWhileAnotherProgramHoldsTheFilesSaysTheyAreBusy)

@@ -158,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTexto{"SpanishLettersKept", {0xA4, 0xA0, 13}, 10, "\xA4\xA0", 0},
         CasoTexto{"BackspaceWhenFull", {'1', '2', '3', '4', 8, '5', 13}, 4, "125", 1},
         CasoTexto{"ExtendedKeyDropped", {'a', 0, 72, 13}, 10, "a", 1},
-        CasoTexto{"ControlKeysRefused", {27, 'a', 9, 27, 13}, 10, "a", 3}),
+        CasoTexto{"ControlKeysRefused", {27, 'a', 9, 27, 13}, 10, "a", 3},
+        CasoTexto{"SpacesAreText", {' ', 'J', ' ', 'M', 13}, 10, " J M", 0}),
     [](const auto& p) { return std::string(p.param.nombre); });
 
 } // namespace

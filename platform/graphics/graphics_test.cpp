@@ -347,6 +347,21 @@ TEST_F(Raster, ViewportMovesTheOriginAndClipsWhenAsked) {
     EXPECT_EQ(screen().at(101, 101), 5);
 }
 
+// A viewport that reaches past any edge of the screen is refused and the one
+// before stays: drawing in it could otherwise land outside the picture.
+TEST_F(Raster, ViewportPastTheScreenIsRefused) {
+    const int past[][4] = {{-1, 0, 9, 9}, {0, -1, 9, 9}, {0, 0, 640, 9}, {0, 0, 9, 480}};
+    for (const auto &v : past) {
+        setviewport(100, 100, 109, 109, 1);
+        setviewport(v[0], v[1], v[2], v[3], 1);
+        EXPECT_EQ(graphresult(), grError) << v[0] << "," << v[1] << "," << v[2] << "," << v[3];
+        cleardevice();
+        putpixel(0, 0, 5);
+        bar(0, 600, 9, 700);
+        EXPECT_EQ(drawn(), (Pixels{{100, 100}})) << v[0] << "," << v[1] << "," << v[2] << "," << v[3];
+    }
+}
+
 // Reference for the flood fill: breadth first, one pixel at a time.
 Pixels reference_flood(const Picture &p, int x0, int y0, uint8_t border, int left, int top, int right,
                        int bottom) {

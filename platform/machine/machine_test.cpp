@@ -63,11 +63,18 @@ TEST(KeyScript, Actions) {
 }
 
 TEST(KeyScript, RefusesWhatItCannotType) {
-    for (const char* bad : {"{nope}", "{f11}", "{wait:x}", "{shot:../x}", "{mouse:1}", "{0xZZ}", "{0x-1}", "{0x+f}", "abc{", "€", "{0x1}"}) {
+    // "{0x414}" would type 0x41 and drop a digit; a negative wait, or a shot
+    // named "." or "..", cannot be honoured; a NUL typed would end a text.
+    for (std::string_view bad :
+         {"{nope}", "{f11}", "{wait:x}", "{shot:../x}", "{mouse:1}", "{0xZZ}", "{0x-1}", "{0x+f}", "abc{",
+          "€", "{0x1}", "{0x414}", "{wait:-5}", "{shot:..}", "{shot:.}", "{shot:}"}) {
         std::string error;
         EXPECT_FALSE(parse_key_script(bad, error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
     }
+    std::string error;
+    EXPECT_FALSE(parse_key_script(std::string_view("a\0b", 3), error));
+    EXPECT_FALSE(error.empty());
 }
 
 TEST(Cp437, LiteralsAndConversions) {

@@ -178,6 +178,39 @@ TEST_F(SettingsFile, AWrongLineIsReportedWithItsFileAndLine) {
     EXPECT_EQ(error, file + ": the settings file cannot be read");
 }
 
+// Numbers are taken up to their highest value and no further; a number far
+// too long for any offset is refused like any other wrong value, not a crash.
+TEST_F(SettingsFile, NumbersAreTakenUpToTheirHighestOnly) {
+    struct Case {
+        const char* line;
+        bool taken;
+    } cases[] = {
+        {"VPC_WINDOW_SCALE=8", true},
+        {"VPC_WINDOW_SCALE=1", true},
+        {"VPC_WINDOW_SCALE=9", false},
+        {"VPC_WINDOW_SCALE=0", false},
+        {"VPC_VOLUME=100", true},
+        {"VPC_VOLUME=0", true},
+        {"VPC_VOLUME=101", false},
+        {"VPC_XMS_TEST_CORRUPT=4294967295", true},
+        {"VPC_XMS_TEST_CORRUPT=4294967296", false},
+        {"VPC_XMS_TEST_CORRUPT=8,123456789012345678901234567890", false},
+    };
+    ::unsetenv("VPC_WINDOW_SCALE");
+    ::unsetenv("VPC_VOLUME");
+    for (const auto& c : cases) {
+        write_settings(std::string(c.line) + "\n");
+        std::string error;
+        pc::Settings::read(error);
+        EXPECT_EQ(error.empty(), c.taken) << c.line << ": " << error;
+    }
+    write_settings("VPC_WINDOW_SCALE=8\nVPC_VOLUME=100\n");
+    std::string error;
+    pc::Settings s = pc::Settings::read(error);
+    EXPECT_EQ(s.output.window_scale, 8);
+    EXPECT_EQ(s.output.volume_percent, 100);
+}
+
 TEST_F(SettingsFile, ClockDatesOfTheCalendarOnly) {
     struct Case {
         const char* clock;

@@ -191,6 +191,40 @@ TEST_F(VgaTest, ChainFourWindowIsTheFlatBuffer) {
     EXPECT_EQ(machine.display().rendered().at(319, 199), 4);
 }
 
+// Mode 13h maps 64 KB at A000: the first byte past it (B000:0000) is no
+// memory and reads as FFh, not as the window's first byte again.
+TEST_F(VgaTest, ChainFourWindowEndsAtItsLastByte) {
+    set_mode(Vga::graphics_mode);
+    poke(0xA000, 0, 9);
+    poke(0xA000, 0xFFFF, 7);
+    EXPECT_EQ(peek(0xA000, 0xFFFF), 7);
+    EXPECT_EQ(peek(0xB000, 0), 0xFF);
+    poke(0xB000, 0, 5);
+    EXPECT_EQ(peek(0xA000, 0), 9);
+
+    // In chain 4 a byte lies in plane (offset mod 4): the map mask writes
+    // only the bytes of the planes it enables.
+    select(Vga::seq_index, 2, 0x01);
+    for (uint16_t off = 0; off < 4; ++off) poke(0xA000, off, uint8_t(0x20 + off));
+    select(Vga::seq_index, 2, 0x0F);
+    EXPECT_EQ(peek(0xA000, 0), 0x20);
+    for (uint16_t off = 1; off < 4; ++off) EXPECT_EQ(peek(0xA000, off), 0) << off;
+}
+
+// In odd/even mode an even byte goes to planes 0 and 2, an odd one to 1 and
+// 3, as the map mask allows: plane 2 alone enabled still takes the byte.
+TEST_F(VgaTest, OddEvenWritesReachTheUpperPlanesToo) {
+    set_mode(Vga::text_mode);
+    select(Vga::seq_index, 2, 0x0C);
+    poke(0xB800, 0, 0x5A);
+    poke(0xB800, 1, 0xA5);
+    select(Vga::gc_index, 4, 2);
+    EXPECT_EQ(peek(0xB800, 0), 0x5A);
+    EXPECT_EQ(peek(0xB800, 1), 0xA5);
+    select(Vga::seq_index, 2, 0x03);
+    select(Vga::gc_index, 4, 0);
+}
+
 // The wait every program here uses: leave a retrace in progress, then wait
 // for the next one to begin.
 void wait_retrace(Cpu& cpu) {
