@@ -8,38 +8,28 @@ namespace {
 
 // Field offsets of the two layouts.
 constexpr size_t C_CODIGO = 0, C_NOMBRE = 2, C_APELLIDOS = 13, C_DIRECCION = 34, C_TELEFONO = 55;
-constexpr size_t M_TIPO = 0, M_CODIGO = 1, M_NOMBRE = 3, M_APELLIDOS = 13, M_DIRECCION = 33,
-                 M_TELEFONO = 53;
+constexpr size_t M_TIPO = 0, M_CODIGO = 1, M_NOMBRE = 3, M_APELLIDOS = 13, M_DIRECCION = 33, M_TELEFONO = 53;
 
-void poner16(uint8_t* p, int16_t v)
-{
+void poner16(uint8_t* p, int16_t v) {
     auto u = static_cast<uint16_t>(v);
     p[0] = static_cast<uint8_t>(u & 0xFF);
     p[1] = static_cast<uint8_t>(u >> 8);
 }
 
-int16_t tomar16(const uint8_t* p)
-{
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
+int16_t tomar16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8))); }
 
-template <size_t N>
-void poner(uint8_t* p, const char (&campo)[N]) { std::memcpy(p, campo, N); }
-template <size_t N>
-void tomar(const uint8_t* p, char (&campo)[N]) { std::memcpy(campo, p, N); }
+template <size_t N> void poner(uint8_t* p, const char (&campo)[N]) { std::memcpy(p, campo, N); }
+template <size_t N> void tomar(const uint8_t* p, char (&campo)[N]) { std::memcpy(campo, p, N); }
 
 // Copies a text up to its NUL (never past either field) and pads with zeros.
-template <size_t A, size_t B>
-void copiar_texto(char (&a)[A], const char (&b)[B])
-{
+template <size_t A, size_t B> void copiar_texto(char (&a)[A], const char (&b)[B]) {
     std::memset(a, 0, A);
     for (size_t i = 0; i < A && i < B && b[i] != '\0'; ++i) a[i] = b[i];
 }
 
 } // namespace
 
-void codificar(const clientes& c, uint8_t* b)
-{
+void codificar(const clientes& c, uint8_t* b) {
     poner16(b + C_CODIGO, c.codigo);
     poner(b + C_NOMBRE, c.nombre);
     poner(b + C_APELLIDOS, c.apellidos);
@@ -47,8 +37,7 @@ void codificar(const clientes& c, uint8_t* b)
     poner(b + C_TELEFONO, c.telefono);
 }
 
-void decodificar(const uint8_t* b, clientes& c)
-{
+void decodificar(const uint8_t* b, clientes& c) {
     c.codigo = tomar16(b + C_CODIGO);
     tomar(b + C_NOMBRE, c.nombre);
     tomar(b + C_APELLIDOS, c.apellidos);
@@ -56,8 +45,7 @@ void decodificar(const uint8_t* b, clientes& c)
     tomar(b + C_TELEFONO, c.telefono);
 }
 
-void codificar(const movi& m, uint8_t* b)
-{
+void codificar(const movi& m, uint8_t* b) {
     b[M_TIPO] = static_cast<uint8_t>(m.tipo);
     poner16(b + M_CODIGO, m.codigo);
     poner(b + M_NOMBRE, m.nombre);
@@ -68,9 +56,7 @@ void codificar(const movi& m, uint8_t* b)
 
 namespace {
 
-template <class Registro, size_t Tam>
-std::vector<uint8_t> codificar_todos(const std::vector<Registro>& v)
-{
+template <class Registro, size_t Tam> std::vector<uint8_t> codificar_todos(const std::vector<Registro>& v) {
     std::vector<uint8_t> b(v.size() * Tam);
     for (size_t i = 0; i < v.size(); ++i) codificar(v[i], b.data() + i * Tam);
     return b;
@@ -78,18 +64,13 @@ std::vector<uint8_t> codificar_todos(const std::vector<Registro>& v)
 
 } // namespace
 
-std::vector<uint8_t> codificar(const std::vector<clientes>& v)
-{
+std::vector<uint8_t> codificar(const std::vector<clientes>& v) {
     return codificar_todos<clientes, TAM_CLIENTE>(v);
 }
 
-std::vector<uint8_t> codificar(const std::vector<movi>& v)
-{
-    return codificar_todos<movi, TAM_MOVI>(v);
-}
+std::vector<uint8_t> codificar(const std::vector<movi>& v) { return codificar_todos<movi, TAM_MOVI>(v); }
 
-void decodificar(const uint8_t* b, movi& m)
-{
+void decodificar(const uint8_t* b, movi& m) {
     m.tipo = static_cast<char>(b[M_TIPO]);
     m.codigo = tomar16(b + M_CODIGO);
     tomar(b + M_NOMBRE, m.nombre);
@@ -98,38 +79,33 @@ void decodificar(const uint8_t* b, movi& m)
     tomar(b + M_TELEFONO, m.telefono);
 }
 
-bool leer(std::FILE* f, clientes& c)
-{
+bool leer(std::FILE* f, clientes& c) {
     uint8_t b[TAM_CLIENTE];
     if (std::fread(b, 1, sizeof b, f) != sizeof b) return false;
     decodificar(b, c);
     return true;
 }
 
-bool leer(std::FILE* f, movi& m)
-{
+bool leer(std::FILE* f, movi& m) {
     uint8_t b[TAM_MOVI];
     if (std::fread(b, 1, sizeof b, f) != sizeof b) return false;
     decodificar(b, m);
     return true;
 }
 
-bool escribir(std::FILE* f, const clientes& c)
-{
+bool escribir(std::FILE* f, const clientes& c) {
     uint8_t b[TAM_CLIENTE];
     codificar(c, b);
     return std::fwrite(b, 1, sizeof b, f) == sizeof b;
 }
 
-bool escribir(std::FILE* f, const movi& m)
-{
+bool escribir(std::FILE* f, const movi& m) {
     uint8_t b[TAM_MOVI];
     codificar(m, b);
     return std::fwrite(b, 1, sizeof b, f) == sizeof b;
 }
 
-movi movimiento(char tipo, const clientes& c)
-{
+movi movimiento(char tipo, const clientes& c) {
     movi m{};
     m.tipo = tipo;
     m.codigo = c.codigo;
@@ -140,8 +116,7 @@ movi movimiento(char tipo, const clientes& c)
     return m;
 }
 
-clientes cliente_de(const movi& m)
-{
+clientes cliente_de(const movi& m) {
     clientes c{};
     c.codigo = m.codigo;
     copiar_texto(c.nombre, m.nombre);
@@ -151,8 +126,7 @@ clientes cliente_de(const movi& m)
     return c;
 }
 
-Efecto aplicar(const movi& m, bool& existe, clientes& cliente)
-{
+Efecto aplicar(const movi& m, bool& existe, clientes& cliente) {
     switch (m.tipo) {
     case 'A':
         if (existe) return Efecto::duplicado;
@@ -170,7 +144,4 @@ Efecto aplicar(const movi& m, bool& existe, clientes& cliente)
     }
 }
 
-pc::FileLock cerrojo_clientes()
-{
-    return pc::lock_files(FICHERO_CERROJO, ESPERA_CERROJO_MS);
-}
+pc::FileLock cerrojo_clientes() { return pc::lock_files(FICHERO_CERROJO, ESPERA_CERROJO_MS); }

@@ -8,37 +8,35 @@
 
 namespace {
 
-std::vector<uint8_t> bytes_de(const clientes& c)
-{
+std::vector<uint8_t> bytes_de(const clientes& c) {
     std::vector<uint8_t> b(TAM_CLIENTE);
     codificar(c, b.data());
     return b;
 }
 
-std::vector<uint8_t> bytes_de(const movi& m)
-{
+std::vector<uint8_t> bytes_de(const movi& m) {
     std::vector<uint8_t> b(TAM_MOVI);
     codificar(m, b.data());
     return b;
 }
 
 // A field in a record: its text, then zeros up to its width.
-void campo(std::vector<uint8_t>& b, size_t desde, size_t ancho, const char* t)
-{
+void campo(std::vector<uint8_t>& b, size_t desde, size_t ancho, const char* t) {
     for (size_t i = 0; i < ancho; ++i) b[desde + i] = 0;
     std::memcpy(b.data() + desde, t, std::strlen(t));
 }
 
 // The text fields of the example: name, surnames, address, telephone.
 const char* const textos[] = {
-    "Maximilia",                    // 9 characters, the most a name holds
-    "Ib\xA0\xA4" "ez Ruiz",          // Ibáñez in code page 437
-    "Gran V\xA1" "a 1234567890123", // 19 characters
+    "Maximilia", // 9 characters, the most a name holds
+    "Ib\xA0\xA4"
+    "ez Ruiz", // Ibáñez in code page 437
+    "Gran V\xA1"
+    "a 1234567890123", // 19 characters
     "912345678",
 };
 
-clientes ejemplo()
-{
+clientes ejemplo() {
     clientes c{};
     c.codigo = 0x1234;
     std::strcpy(c.nombre, textos[0]);
@@ -57,13 +55,11 @@ constexpr Sitio en_cliente[] = {{2, 11}, {13, 21}, {34, 21}, {55, 11}};
 constexpr Sitio en_movimiento[] = {{3, 10}, {13, 20}, {33, 20}, {53, 10}};
 
 // The example's texts in a record of that layout.
-void textos_de_ejemplo(std::vector<uint8_t>& b, const Sitio (&sitios)[4])
-{
+void textos_de_ejemplo(std::vector<uint8_t>& b, const Sitio (&sitios)[4]) {
     for (size_t i = 0; i < 4; ++i) campo(b, sitios[i].desde, sitios[i].ancho, textos[i]);
 }
 
-TEST(Registros, ClienteByteForByte)
-{
+TEST(Registros, ClienteByteForByte) {
     std::vector<uint8_t> esperado(TAM_CLIENTE, 0xEE);
     esperado[0] = 0x34;
     esperado[1] = 0x12;
@@ -75,8 +71,7 @@ TEST(Registros, ClienteByteForByte)
     EXPECT_EQ(bytes_de(vuelta), esperado);
 }
 
-TEST(Registros, MovimientoByteForByte)
-{
+TEST(Registros, MovimientoByteForByte) {
     std::vector<uint8_t> esperado(TAM_MOVI, 0xEE);
     esperado[0] = 'B';
     esperado[1] = 0x34;
@@ -85,8 +80,7 @@ TEST(Registros, MovimientoByteForByte)
     EXPECT_EQ(bytes_de(movimiento('B', ejemplo())), esperado);
 }
 
-TEST(Registros, NegativeCodesAreSignedLittleEndian)
-{
+TEST(Registros, NegativeCodesAreSignedLittleEndian) {
     clientes c{};
     c.codigo = -2;
     auto b = bytes_de(c);
@@ -97,12 +91,11 @@ TEST(Registros, NegativeCodesAreSignedLittleEndian)
     EXPECT_EQ(vuelta.codigo, -2);
 }
 
-TEST(Registros, ClientFromMovementStopsAtNulAndPadsWithZeros)
-{
+TEST(Registros, ClientFromMovementStopsAtNulAndPadsWithZeros) {
     movi m{};
     m.tipo = 'A';
     m.codigo = 7;
-    std::memcpy(m.nombre, "Ana\0basura", 10);      // bytes after the NUL are not copied
+    std::memcpy(m.nombre, "Ana\0basura", 10);             // bytes after the NUL are not copied
     std::memcpy(m.apellidos, "12345678901234567890", 20); // no NUL: the field ends it
     std::memcpy(m.direccion, "Calle", 5);                 // ...not the next field's text
     auto c = cliente_de(m);
@@ -115,8 +108,7 @@ TEST(Registros, ClientFromMovementStopsAtNulAndPadsWithZeros)
     EXPECT_EQ(b, esperado);
 }
 
-TEST(Registros, ShortLastRecordIsNotRead)
-{
+TEST(Registros, ShortLastRecordIsNotRead) {
     std::FILE* f = std::tmpfile();
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(escribir(f, ejemplo()));

@@ -39,13 +39,8 @@ TEST(Kobran4Tables, TrigEntriesScaledBy16384) {
 
 TEST(Kobran4Tables, FaceNormalsPointIntoTheCube) {
     init_object();
-    const std::array<point3, 7> expected = {{{0, 0, 0},
-                                             {0, 0, 256},
-                                             {-256, 0, 0},
-                                             {0, 0, -256},
-                                             {256, 0, 0},
-                                             {0, 256, 0},
-                                             {0, -256, 0}}};
+    const std::array<point3, 7> expected = {
+        {{0, 0, 0}, {0, 0, 256}, {-256, 0, 0}, {0, 0, -256}, {256, 0, 0}, {0, 256, 0}, {0, -256, 0}}};
     for (size_t k = 1; k <= 6; ++k) {
         EXPECT_EQ(face_normals[k].x, expected[k].x) << k;
         EXPECT_EQ(face_normals[k].y, expected[k].y) << k;
@@ -80,7 +75,8 @@ TEST(Kobran4Transforms, FrameAtZeroAngles) {
 
     for (int k = 1; k <= 6; ++k) {
         const auto& c = faces[size_t(k)].corner;
-        EXPECT_EQ(face_visible(projected[size_t(c[0])], projected[size_t(c[1])], projected[size_t(c[2])]), k == 1)
+        EXPECT_EQ(face_visible(projected[size_t(c[0])], projected[size_t(c[1])], projected[size_t(c[2])]),
+                  k == 1)
             << k;
     }
     EXPECT_EQ(light.x, 0.0f);
@@ -159,7 +155,8 @@ TEST(Kobran4Fillers, PolygonsBeyondTheScreenStayInsideTheBuffer) {
     flat_poly(-100, -50, 500, -40, 450, 300, -80, 260, 3, buf);
     gouraud_poly(-100, -50, 500, -40, 450, 300, -80, 260, 1, 60, 30, 9, buf);
     std::vector<uint8_t> texture(texture_bytes, 7);
-    texture_poly(-100, -50, 500, -40, 450, 300, -80, 260, 0, 0, 255, 0, 255, 255, 0, 255, texture.data(), buf);
+    texture_poly(-100, -50, 500, -40, 450, 300, -80, 260, 0, 0, 255, 0, 255, 255, 0, 255, texture.data(),
+                 buf);
     EXPECT_TRUE(std::all_of(guarded.begin(), guarded.begin() + 4096, [](uint8_t b) { return b == 0xEE; }));
     EXPECT_TRUE(std::all_of(guarded.end() - 4096, guarded.end(), [](uint8_t b) { return b == 0xEE; }));
     EXPECT_EQ(buf[100 * 320 + 160], 7);
@@ -249,8 +246,8 @@ TEST_F(Kobran4Screen, PaletteRamps) {
         uint8_t index, r, g, b;
     };
     palette_texture();
-    for (const Row& row : {Row{0, 0, 0, 0}, Row{1, 1, 10, 20}, Row{7, 7, 15, 24}, Row{32, 32, 32, 40},
-                           Row{63, 63, 55, 59}})
+    for (const Row& row :
+         {Row{0, 0, 0, 0}, Row{1, 1, 10, 20}, Row{7, 7, 15, 24}, Row{32, 32, 32, 40}, Row{63, 63, 55, 59}})
         EXPECT_EQ(card.dac(row.index), (std::array<uint8_t, 3>{row.r, row.g, row.b})) << int(row.index);
     for (int i = 0; i < 64; ++i) EXPECT_EQ(card.dac(uint8_t(i))[1], i == 0 ? 0 : 5 * i / 7 + 10) << i;
 

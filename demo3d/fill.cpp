@@ -50,7 +50,8 @@ void hline(int32_t x1, int32_t x2, int32_t y, uint8_t colour, uint8_t* buffer) {
     if (!clip_span(std::min(x1, x2), std::max(x1, x2), y, first, last)) return;
     // A plain loop: the compiler turns it into wide stores without the cost
     // of a call for these short spans.
-    for (uint8_t* p = buffer + y * screen_width + first; p <= buffer + y * screen_width + last; ++p) *p = colour;
+    for (uint8_t* p = buffer + y * screen_width + first; p <= buffer + y * screen_width + last; ++p)
+        *p = colour;
 }
 
 void hline_add(int32_t x1, int32_t x2, int32_t y, uint8_t value, uint8_t* buffer) {
@@ -179,14 +180,15 @@ void flat_poly(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32
               [&](int32_t y) { hline(left_edge[size_t(y)], right_edge[size_t(y)], y, colour, buffer); });
 }
 
-void flat_poly_add(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
-                   uint8_t value, uint8_t* buffer) {
+void flat_poly_add(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
+                   int32_t y3, uint8_t value, uint8_t* buffer) {
     fill_flat(x0, y0, x1, y1, x2, y2, x3, y3,
               [&](int32_t y) { hline_add(left_edge[size_t(y)], right_edge[size_t(y)], y, value, buffer); });
 }
 
-void gouraud_poly(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
-                  uint8_t shade0, uint8_t shade1, uint8_t shade2, uint8_t shade3, uint8_t* buffer) {
+void gouraud_poly(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
+                  int32_t y3, uint8_t shade0, uint8_t shade1, uint8_t shade2, uint8_t shade3,
+                  uint8_t* buffer) {
     reset_edges(shaded_left_reset, shaded_right_reset);
     int32_t ytop, ybot;
     row_range({y0, y1, y2, y3}, ytop, ybot);
@@ -202,9 +204,9 @@ void gouraud_poly(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, in
     }
 }
 
-void texture_poly(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
-                  uint8_t u0, uint8_t v0, uint8_t u1, uint8_t v1, uint8_t u2, uint8_t v2, uint8_t u3, uint8_t v3,
-                  const uint8_t* texture, uint8_t* buffer) {
+void texture_poly(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
+                  int32_t y3, uint8_t u0, uint8_t v0, uint8_t u1, uint8_t v1, uint8_t u2, uint8_t v2,
+                  uint8_t u3, uint8_t v3, const uint8_t* texture, uint8_t* buffer) {
     reset_edges(shaded_left_reset, shaded_right_reset);
     int32_t ytop, ybot;
     row_range({y0, y1, y2, y3}, ytop, ybot);

@@ -9,14 +9,14 @@
 
 namespace {
 
-TEST(Kobran4Golden, FiveFramesAtThreeAnglesEach)
-{
+TEST(Kobran4Golden, FiveFramesAtThreeAnglesEach) {
     std::string keys = "x"; // past the intro
     for (const char* part : {"depth", "flat", "gouraud", "texture", "envmap"}) {
         std::string p = part;
         keys += "{wait:400}{shot:" + p + "_1}{wait:700}{shot:" + p + "_2}{wait:900}{shot:" + p + "_3}n";
     }
-    int status = testsupport::expect_screens({SUITE_BIN_DIR "/kobran4", keys, {}, SUITE_SOURCE_DIR "/demo3d/golden"});
+    int status =
+        testsupport::expect_screens({SUITE_BIN_DIR "/kobran4", keys, {}, SUITE_SOURCE_DIR "/demo3d/golden"});
     EXPECT_EQ(status, 0);
 }
 

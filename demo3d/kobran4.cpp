@@ -70,7 +70,7 @@ constexpr struct {
     void (*palette)();
     void (*draw)();
 } parts[] = {
-    {palette_grey, part_zshaded},    {nullptr, part_flat},          {palette_purple, part_gouraud},
+    {palette_grey, part_zshaded},     {nullptr, part_flat},      {palette_purple, part_gouraud},
     {palette_texture, part_textured}, {nullptr, part_envmapped},
 };
 

@@ -22,14 +22,25 @@ namespace {
 // Edge length 100 around the origin; x right, y down, z away from the viewer.
 constexpr std::array<point3, vertex_count + 1> cube_vertices = {{
     {0, 0, 0},
-    {-50, -50, -50}, {50, -50, -50}, {-50, 50, -50}, {50, 50, -50},
-    {-50, -50, 50}, {50, -50, 50}, {-50, 50, 50}, {50, 50, 50},
+    {-50, -50, -50},
+    {50, -50, -50},
+    {-50, 50, -50},
+    {50, 50, -50},
+    {-50, -50, 50},
+    {50, -50, 50},
+    {-50, 50, 50},
+    {50, 50, 50},
 }};
 
 // Corners in order around each face: front, right, back, left, top, bottom.
 constexpr std::array<std::array<int32_t, 4>, face_count + 1> cube_faces = {{
     {0, 0, 0, 0},
-    {1, 2, 4, 3}, {2, 6, 8, 4}, {5, 7, 8, 6}, {1, 3, 7, 5}, {1, 5, 6, 2}, {3, 4, 8, 7},
+    {1, 2, 4, 3},
+    {2, 6, 8, 4},
+    {5, 7, 8, 6},
+    {1, 3, 7, 5},
+    {1, 5, 6, 2},
+    {3, 4, 8, 7},
 }};
 
 constexpr int32_t viewer_z = -250, centre_x = 160, centre_y = 100;
@@ -99,8 +110,12 @@ void rotate_normals(int32_t ax, int32_t ay, int32_t az) {
 }
 
 // The viewer sits at z = -250; screen y grows downward like model y.
-int32_t project_x(int32_t x, int32_t z) { return int32_t((double(viewer_z) / double(viewer_z - z)) * x + centre_x); }
-int32_t project_y(int32_t y, int32_t z) { return int32_t((double(viewer_z) / double(viewer_z - z)) * y + centre_y); }
+int32_t project_x(int32_t x, int32_t z) {
+    return int32_t((double(viewer_z) / double(viewer_z - z)) * x + centre_x);
+}
+int32_t project_y(int32_t y, int32_t z) {
+    return int32_t((double(viewer_z) / double(viewer_z - z)) * y + centre_y);
+}
 
 void project_vertices() {
     for (int i = 1; i <= vertex_count; ++i) {

@@ -134,7 +134,8 @@ TEST(Kobran4Run, FirstFrameOfEveryPart) {
         {"part1", [](int, int) { return 20; }, grey},   // mean depth -50
         {"part2", [](int, int) { return 30; }, grey},   // normal (0, 0, 256) toward the light
         {"part3", [](int, int) { return 36; }, purple}, // 63 * 0.57735 at every corner
-        {"part4", [](int x, int y) { return phong((522 * (y - top)) >> 8, (522 * (x - left)) >> 8); }, texture},
+        {"part4", [](int x, int y) { return phong((522 * (y - top)) >> 8, (522 * (x - left)) >> 8); },
+         texture},
         {"part5",
          [](int x, int y) {
              return phong((201 * 256 - 299 * (y - top)) >> 8, (201 * 256 - 299 * (x - left)) >> 8);
@@ -158,7 +159,8 @@ TEST(Kobran4Run, FirstFrameOfEveryPart) {
         EXPECT_EQ(wrong, 0) << f.name;
         for (int i = 0; i < 64; ++i) {
             pc::Rgb dac = f.ramp(i);
-            EXPECT_EQ(shot->palette()[size_t(i)], (pc::Rgb{eight_bit(dac.r), eight_bit(dac.g), eight_bit(dac.b)}))
+            EXPECT_EQ(shot->palette()[size_t(i)],
+                      (pc::Rgb{eight_bit(dac.r), eight_bit(dac.g), eight_bit(dac.b)}))
                 << f.name << " entry " << i;
         }
     }

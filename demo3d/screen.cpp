@@ -55,8 +55,10 @@ void palette_texture() {
 // Leaves a retrace in progress, then waits for the next one to begin: called
 // during a retrace it waits a whole frame.
 void wait_retrace() {
-    while (inportb(input_status) & vertical_retrace) {}
-    while (!(inportb(input_status) & vertical_retrace)) {}
+    while (inportb(input_status) & vertical_retrace) {
+    }
+    while (!(inportb(input_status) & vertical_retrace)) {
+    }
 }
 
 // Clear and copy move the 16000 32-bit words of a screen in bulk.
@@ -66,6 +68,8 @@ void clear_buffer(uint8_t colour, uint8_t* buffer) { std::memset(buffer, colour,
 
 void clear_buffer(uint8_t colour, Vga& target) { target.fill_window(colour); }
 
-void put_pixel(int32_t x, int32_t y, uint8_t colour, uint8_t* buffer) { buffer[y * screen_width + x] = colour; }
+void put_pixel(int32_t x, int32_t y, uint8_t colour, uint8_t* buffer) {
+    buffer[y * screen_width + x] = colour;
+}
 
 } // namespace kobran4

@@ -13,7 +13,8 @@ namespace {
 // The screen points of face k's corners 0-3.
 std::array<point2, 4> corners(int32_t k) {
     const auto& c = faces[size_t(k)].corner;
-    return {projected[size_t(c[0])], projected[size_t(c[1])], projected[size_t(c[2])], projected[size_t(c[3])]};
+    return {projected[size_t(c[0])], projected[size_t(c[1])], projected[size_t(c[2])],
+            projected[size_t(c[3])]};
 }
 
 float clamp(float v) { return v > 1 ? 1 : v < 0 ? 0 : v; }
@@ -26,8 +27,7 @@ uint8_t corner_shade(int32_t vertex, int32_t top_shade) {
 
 // Calls draw(j, k, p) for each face turned to the viewer, farthest first: j
 // its place in the drawing order, k its number, p its corners on the screen.
-template <class Draw>
-void each_visible_face(Draw draw) {
+template <class Draw> void each_visible_face(Draw draw) {
     for (int j = 1; j <= face_count; ++j) {
         int32_t k = draw_order[size_t(j)];
         auto p = corners(k);
@@ -60,17 +60,17 @@ void draw_flat(uint8_t* buffer, int32_t top_shade) {
 void draw_gouraud(uint8_t* buffer, int32_t top_shade) {
     each_visible_face([&](int, int32_t k, const std::array<point2, 4>& p) {
         const auto& c = faces[size_t(k)].corner;
-        gouraud_poly(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y, corner_shade(c[0], top_shade),
-                     corner_shade(c[1], top_shade), corner_shade(c[2], top_shade), corner_shade(c[3], top_shade),
-                     buffer);
+        gouraud_poly(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y,
+                     corner_shade(c[0], top_shade), corner_shade(c[1], top_shade),
+                     corner_shade(c[2], top_shade), corner_shade(c[3], top_shade), buffer);
     });
 }
 
 // Every face shows the whole map: corner 0 top-left, corner 2 bottom-right.
 void draw_textured(const uint8_t* texture, uint8_t* buffer) {
     each_visible_face([&](int, int32_t, const std::array<point2, 4>& p) {
-        texture_poly(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y, 0, 0, 255, 0, 255, 255, 0, 255,
-                     texture, buffer);
+        texture_poly(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y, 0, 0, 255, 0, 255, 255,
+                     0, 255, texture, buffer);
     });
 }
 
@@ -83,8 +83,8 @@ void draw_envmapped(const uint8_t* texture, uint8_t* buffer) {
             u[i] = uint8_t(128 + int32_t(n.x * 256.0) / 2);
             v[i] = uint8_t(128 + int32_t(n.y * 256.0) / 2);
         }
-        texture_poly(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y, u[0], v[0], u[1], v[1], u[2],
-                     v[2], u[3], v[3], texture, buffer);
+        texture_poly(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y, u[0], v[0], u[1], v[1],
+                     u[2], v[2], u[3], v[3], texture, buffer);
     });
 }
 

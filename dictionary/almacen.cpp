@@ -54,8 +54,7 @@ Bloque* ultimo_bloque = nullptr;
 size_t usadas = 0, capacidad = 0; // of the last block
 def* devuelta = nullptr;
 
-template <class T>
-T* nuevo_nodo() {
+template <class T> T* nuevo_nodo() {
     T* nodo = new (std::nothrow) T{};
     if (!nodo) sin_memoria("No hay memoria suficiente.");
     return nodo;
@@ -239,8 +238,9 @@ def* ordenar_lista(def* lista) {
 
 void insertar_def(letra1* dic, def* entrada) {
     // Words inserted in order mostly share their bucket with the one before.
-    letra3* c = ultima && std::strncmp(entrada->palabra, ultima->palabra, 3) == 0 ? ultimo_cubo
-                                                                               : cubo(dic, entrada->palabra);
+    letra3* c = ultima && std::strncmp(entrada->palabra, ultima->palabra, 3) == 0
+                    ? ultimo_cubo
+                    : cubo(dic, entrada->palabra);
     if (!c) return apartar(entrada);
     def* cabeza = c->lista;
     if (!cabeza || std::strcmp(entrada->palabra, cabeza->palabra) <= 0) {

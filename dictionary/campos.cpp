@@ -80,7 +80,8 @@ void intro_letras(int16_t x, int16_t y, char* cad, int16_t a, int16_t c, int16_t
             } else if (es_letra(k)) {
                 cad[i++] = static_cast<char>(k);
             } else {
-                aviso("Solo se pueden introducir letras, no se puede introducir cualquier otro carácter (ni letras acentuadas)."_cp);
+                aviso(
+                    "Solo se pueden introducir letras, no se puede introducir cualquier otro carácter (ni letras acentuadas)."_cp);
             }
             texto(x, y, cad, c, s, t);
         } else if (k == TECLA_ENTER) {

@@ -4,8 +4,8 @@
 #include "campos.h"
 
 #include "pantallas.h"
-#include "prueba.h"
 #include "pc/cp437.h"
+#include "prueba.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,8 @@ bool iguales(const pc::Picture& a, const pc::Picture& b, int x1, int y1, int x2,
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x)
             if (a.at(x, y) != b.at(x, y)) {
-                ADD_FAILURE() << "differs at " << x << "," << y << ": " << int(a.at(x, y)) << " not " << int(b.at(x, y));
+                ADD_FAILURE() << "differs at " << x << "," << y << ": " << int(a.at(x, y)) << " not "
+                              << int(b.at(x, y));
                 return false;
             }
     return true;
@@ -78,12 +79,12 @@ TEST_F(Campos, WordFieldTakesLettersOnly) {
         int pitidos;
         bool aviso;
     } casos[] = {
-        {"Casa{enter}", "Casa", 0, false},  // the case stays as typed
-        {"AZaz{enter}", "AZaz", 0, false},  // the first and last letters of both cases
+        {"Casa{enter}", "Casa", 0, false}, // the case stays as typed
+        {"AZaz{enter}", "AZaz", 0, false}, // the first and last letters of both cases
         {"ca1sa{enter}", "casa", 1, true},
         {"ca sa{enter}", "casa", 1, true},
-        {"añ{enter}", "a", 1, true},        // no accented letters
-        {"{up}a{enter}", "a", 1, true},     // an extended key is no letter
+        {"añ{enter}", "a", 1, true},    // no accented letters
+        {"{up}a{enter}", "a", 1, true}, // an extended key is no letter
         {"x{bs}sol{enter}", "sol", 0, false},
         {"palabras{bs}{bs}{bs}{bs}{bs}{enter}", "pal", 0, false},
         {"{enter}{bs}ab{enter}", "ab", 1, false}, // Enter on an empty field waits; Backspace beeps

@@ -4,10 +4,10 @@
 // the count of the last save so that it fills in about 28 steps of 250 ms.
 #include "ficheros.h"
 
-#include "widgets.h"
 #include "pc/conio.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "widgets.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -75,8 +75,8 @@ TEST_F(FicherosDelDiccionario, ThreeWordsSaveAs385BytesInIndexOrder) {
     guardar_arbol(dic);
 
     Bytes esperado = archivo({{"abaco", "Marco con bolas para contar."},
-                                  {"casa", "Edificio para vivir."},
-                                  {"zorro", "Animal de cola larga."}});
+                              {"casa", "Edificio para vivir."},
+                              {"zorro", "Animal de cola larga."}});
     ASSERT_EQ(esperado.size(), 385u);
     EXPECT_EQ(leer(bsd()), esperado);
     EXPECT_EQ(leer(cfg()), cuenta(3));
@@ -103,7 +103,8 @@ TEST_F(FicherosDelDiccionario, RoundTripWritesTheSameBytesButSwapsEqualWords) {
     escribir(bsd(), archivo(entradas));
     escribir(cfg(), cuenta(4));
     guardar_arbol(cargar());
-    EXPECT_EQ(leer(bsd()), archivo({{"abaco", "uno"}, {"casa", "tres"}, {"casa", "dos"}, {"zorro", "cuatro"}}));
+    EXPECT_EQ(leer(bsd()),
+              archivo({{"abaco", "uno"}, {"casa", "tres"}, {"casa", "dos"}, {"zorro", "cuatro"}}));
 
     Entradas sin_repetir = {{"abaco", "uno"}, {"casa", "dos"}, {"zorro", "tres"}};
     escribir(bsd(), archivo(sin_repetir));
@@ -115,8 +116,8 @@ TEST_F(FicherosDelDiccionario, FieldsWithoutTerminatorAreCutAndOddWordsKeptAside
     Bytes f = cabecera();
     Bytes largo(120, 'x'); // a word of 20 letters and a definition of 100 bytes
     f.insert(f.end(), largo.begin(), largo.end());
-    for (const auto& r : {registro("ab", "dos letras"), registro("casa", "normal"), registro("Zeta", "mayúscula"),
-                          registro("", "sin palabra")})
+    for (const auto& r : {registro("ab", "dos letras"), registro("casa", "normal"),
+                          registro("Zeta", "mayúscula"), registro("", "sin palabra")})
         f.insert(f.end(), r.begin(), r.end());
     escribir(bsd(), f);
 
@@ -126,10 +127,10 @@ TEST_F(FicherosDelDiccionario, FieldsWithoutTerminatorAreCutAndOddWordsKeptAside
     // Saved back: the indexed records in index order, then the others as they came.
     guardar_arbol(dic);
     EXPECT_EQ(leer(bsd()), archivo({{"casa", "normal"},
-                                        {std::string(19, 'x'), std::string(99, 'x')},
-                                        {"ab", "dos letras"},
-                                        {"Zeta", "mayúscula"},
-                                        {"", "sin palabra"}}));
+                                    {std::string(19, 'x'), std::string(99, 'x')},
+                                    {"ab", "dos letras"},
+                                    {"Zeta", "mayúscula"},
+                                    {"", "sin palabra"}}));
     EXPECT_EQ(leer(cfg()), cuenta(5));
 }
 
@@ -250,8 +251,9 @@ std::FILE* abrir_averiado(Averiado& averiado) {
     };
     f.seek = [](void* c, off64_t* donde, int desde) -> int {
         auto& a = *static_cast<Averiado*>(c);
-        off64_t base = desde == SEEK_SET ? 0 : desde == SEEK_CUR ? static_cast<off64_t>(a.pos)
-                                                                : static_cast<off64_t>(a.datos.size());
+        off64_t base = desde == SEEK_SET   ? 0
+                       : desde == SEEK_CUR ? static_cast<off64_t>(a.pos)
+                                           : static_cast<off64_t>(a.datos.size());
         a.pos = static_cast<size_t>(base + *donde);
         *donde = static_cast<off64_t>(a.pos);
         return 0;
@@ -306,8 +308,9 @@ struct InsercionDeAntes {
     std::vector<def*> apartadas;
 
     void operator()(letra1* dic, def* entrada) {
-        letra3* c = ultima && std::strncmp(entrada->palabra, ultima->palabra, 3) == 0 ? ultimo_cubo
-                                                                                   : cubo(dic, entrada->palabra);
+        letra3* c = ultima && std::strncmp(entrada->palabra, ultima->palabra, 3) == 0
+                        ? ultimo_cubo
+                        : cubo(dic, entrada->palabra);
         if (!c) {
             apartadas.push_back(entrada);
             return;
@@ -319,7 +322,8 @@ struct InsercionDeAntes {
         } else {
             def* actual = cabeza;
             if (c == ultimo_cubo && std::strcmp(entrada->palabra, ultima->palabra) > 0) actual = ultima;
-            while (actual->sig && std::strcmp(entrada->palabra, actual->sig->palabra) > 0) actual = actual->sig;
+            while (actual->sig && std::strcmp(entrada->palabra, actual->sig->palabra) > 0)
+                actual = actual->sig;
             entrada->sig = actual->sig;
             actual->sig = entrada;
         }
@@ -366,7 +370,8 @@ TEST_F(FicherosDelDiccionario, LoadInAnyOrderMatchesTheOneByOneInsertion) {
     for (auto& p : en_un_cubo) p.replace(0, 3, "cas");
     std::vector<std::string> raras = al_azar(400, "ab", 5), mezcla = al_azar(400, "abz", 6);
     for (auto& p : raras) p.insert(3 + azar() % (p.size() - 2), 1, "\x81\xA4Z1 "[azar() % 5]);
-    for (size_t i = 0; i < mezcla.size(); i += 7) mezcla[i] = std::vector<std::string>{"", "ab", "Casa", "c1sa"}[i % 4];
+    for (size_t i = 0; i < mezcla.size(); i += 7)
+        mezcla[i] = std::vector<std::string>{"", "ab", "Casa", "c1sa"}[i % 4];
 
     struct Caso {
         const char* nombre;
@@ -387,7 +392,8 @@ TEST_F(FicherosDelDiccionario, LoadInAnyOrderMatchesTheOneByOneInsertion) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         Entradas registros;
-        for (size_t i = 0; i < c.palabras.size(); ++i) registros.emplace_back(c.palabras[i], std::to_string(i));
+        for (size_t i = 0; i < c.palabras.size(); ++i)
+            registros.emplace_back(c.palabras[i], std::to_string(i));
         escribir(bsd(), archivo(registros));
         escribir(cfg(), cuenta(static_cast<int16_t>(registros.size())));
 
@@ -421,7 +427,9 @@ struct Paso {
     int bloques, ms;
     friend bool operator==(const Paso&, const Paso&) = default;
 };
-std::ostream& operator<<(std::ostream& o, const Paso& p) { return o << "(" << p.bloques << ", " << p.ms << ")"; }
+std::ostream& operator<<(std::ostream& o, const Paso& p) {
+    return o << "(" << p.bloques << ", " << p.ms << ")";
+}
 
 std::vector<Paso> pasos_de_carga() {
     std::vector<Paso> pasos;
@@ -463,17 +471,18 @@ TEST_F(FicherosDelDiccionario, LoadingBarBlocksAndPauses) {
         int registros;
         std::vector<Paso> esperado;
     } casos[] = {
-        {0, 3, plan(0, 0, true)},     // no count: half at once, the rest at the end
+        {0, 3, plan(0, 0, true)}, // no count: half at once, the rest at the end
         {1, 1, plan(0, 0, true)},
-        {5, 5, plan(5, 5, false)},    // 5 blocks after each record, the last 5 at the end
+        {5, 5, plan(5, 5, false)},      // 5 blocks after each record, the last 5 at the end
         {100, 100, plan(1, 33, false)}, // a block every third record: full after the 90th
-        {3, 10, plan(9, 10, false)},  // 9 blocks a record: full after the fourth
-        {-7, 2, plan(0, 0, true)},    // a negative count is taken as none
-        {2, 300, plan(14, 55, false)}, // a stale count: the pauses stop after 55 steps
+        {3, 10, plan(9, 10, false)},    // 9 blocks a record: full after the fourth
+        {-7, 2, plan(0, 0, true)},      // a negative count is taken as none
+        {2, 300, plan(14, 55, false)},  // a stale count: the pauses stop after 55 steps
     };
     for (const auto& c : casos) {
         Entradas e;
-        for (int i = 0; i < c.registros; ++i) e.emplace_back("pal" + std::string(1, char('a' + i % 26)) + std::to_string(i), "");
+        for (int i = 0; i < c.registros; ++i)
+            e.emplace_back("pal" + std::string(1, char('a' + i % 26)) + std::to_string(i), "");
         escribir(bsd(), archivo(e));
         escribir(cfg(), cuenta(c.cuenta));
         pc::setfillstyle(pc::SOLID_FILL, 7);

@@ -13,8 +13,7 @@
 
 namespace {
 
-std::string dictionary(const std::vector<std::pair<std::string, std::string>>& entries)
-{
+std::string dictionary(const std::vector<std::pair<std::string, std::string>>& entries) {
     std::string out("Fichero del diccionario\n\0", 25);
     for (const auto& [word, definition] : entries) {
         std::string r(120, '\0');
@@ -25,16 +24,15 @@ std::string dictionary(const std::vector<std::pair<std::string, std::string>>& e
     return out;
 }
 
-TEST(LexaroGolden, Screens)
-{
+TEST(LexaroGolden, Screens) {
     testsupport::Scratch k("lexaro_golden");
-    testsupport::write_file(k / "files/lexaro.bsd",
-                            dictionary({{"abaco", "Marco con bolas para contar."},
-                                        {"casa", "Edificio para habitar."},
-                                        {"casco", "Pieza que cubre la cabeza."},
-                                        {"caso", "Suceso."},
-                                        {"perro", "Mam\xA1" "fero dom\x82stico."},
-                                        {"zorro", "Animal de cola larga."}}));
+    testsupport::write_file(k / "files/lexaro.bsd", dictionary({{"abaco", "Marco con bolas para contar."},
+                                                                {"casa", "Edificio para habitar."},
+                                                                {"casco", "Pieza que cubre la cabeza."},
+                                                                {"caso", "Suceso."},
+                                                                {"perro", "Mam\xA1"
+                                                                          "fero dom\x82stico."},
+                                                                {"zorro", "Animal de cola larga."}}));
     testsupport::write_file(k / "files/lexaro.cfg", std::string("\x06\x00", 2));
     const std::string keys =
         "{shot:inicio}{down}{shot:marca_anadir}{up}"
@@ -48,8 +46,10 @@ TEST(LexaroGolden, Screens)
         "Edificio.{enter}{shot:final}";
     // The script ends on the screen of the changed definition: exit.png must
     // hold that screen.
-    int status = testsupport::expect_screens(
-        {SUITE_BIN_DIR "/lexaro", keys, {"VPC_DRIVE_K=" + k.path().string()}, SUITE_SOURCE_DIR "/dictionary/golden"});
+    int status = testsupport::expect_screens({SUITE_BIN_DIR "/lexaro",
+                                              keys,
+                                              {"VPC_DRIVE_K=" + k.path().string()},
+                                              SUITE_SOURCE_DIR "/dictionary/golden"});
     EXPECT_EQ(status, 3);
     auto last = pc::Picture::read_png(SUITE_SOURCE_DIR "/dictionary/golden/final.png");
     auto exit = pc::Picture::read_png(SUITE_SOURCE_DIR "/dictionary/golden/exit.png");

@@ -3,8 +3,8 @@
 // capitals, refuse it again and a two-letter word, change a definition,
 // Salir) is checked on the saved files byte for byte and on snapshots: the
 // menu marker, the status line, the warning line and the list highlight.
-#include "prueba.h"
 #include "pc/cp437.h"
+#include "prueba.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,8 @@ const fs::path programa = fs::path(SUITE_BIN_DIR) / "lexaro";
 
 // Runs lexaro on drive K with a key script; `quien` names the run's own key
 // file and snapshot folder, so that two runs can go side by side.
-int correr(const std::string& script, const std::string& quien = "", const std::string& velocidad = "instant") {
+int correr(const std::string& script, const std::string& quien = "",
+           const std::string& velocidad = "instant") {
     fs::path fotos = carpeta() / ("shots" + quien), teclas = carpeta() / ("keys" + quien);
     fs::remove_all(fotos);
     fs::create_directories(fotos);
@@ -79,19 +80,18 @@ TEST_F(Lexaro, WholeSession) {
                              {"zorro", "Animal de cola larga."}}));
     escribir(cfg(), cuenta(6));
 
-    int fin = correr(
-        "{shot:inicio}{left}{shot:izquierda}{up}{shot:arriba}{down}"
-        // Search menu: a word, the list from "cas", the about box, back to the main menu.
-        "{enter}{enter}Casa{enter}{shot:encontrada}x"
-        "{down}{enter}cas{down}{down}{shot:lista}{enter}{shot:definicion}x"
-        "{down}{enter}x{shot:tras_acerca}{down}{enter}"
-        // A new word in capitals; the same again and a two-letter word are refused.
-        "{down}{enter}GATO{enter}Animal doméstico.{enter}"
-        "{enter}gato{enter}{shot:repetida}x"
-        "{enter}ab{enter}x"
-        // A new definition for casa, then Salir.
-        "{down}{enter}casa{enter}{enter}Edificio.{enter}"
-        "{down}{down}{enter}");
+    int fin = correr("{shot:inicio}{left}{shot:izquierda}{up}{shot:arriba}{down}"
+                     // Search menu: a word, the list from "cas", the about box, back to the main menu.
+                     "{enter}{enter}Casa{enter}{shot:encontrada}x"
+                     "{down}{enter}cas{down}{down}{shot:lista}{enter}{shot:definicion}x"
+                     "{down}{enter}x{shot:tras_acerca}{down}{enter}"
+                     // A new word in capitals; the same again and a two-letter word are refused.
+                     "{down}{enter}GATO{enter}Animal doméstico.{enter}"
+                     "{enter}gato{enter}{shot:repetida}x"
+                     "{enter}ab{enter}x"
+                     // A new definition for casa, then Salir.
+                     "{down}{enter}casa{enter}{enter}Edificio.{enter}"
+                     "{down}{down}{enter}");
     EXPECT_EQ(fin, 0);
 
     EXPECT_EQ(leer(bsd()), archivo({{"abaco", "Marco con bolas para contar."},
@@ -171,7 +171,8 @@ TEST_F(Lexaro, SecondLexaroOnTheSameDictionaryIsRefused) {
         return correr(anadir_gato + "{shot:dentro}{wait:6000}" + salir, "1", "real");
     });
     auto dentro = carpeta() / "shots1" / "dentro.png";
-    for (int i = 0; i < 1000 && !fs::exists(dentro); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 1000 && !fs::exists(dentro); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(fs::exists(dentro));
 
     // The second, meanwhile: refused with a warning, a key, status 1.

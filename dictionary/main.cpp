@@ -1,9 +1,8 @@
 // lexaro, the interactive dictionary. The program is diccionario::principal.
-#include "pc/arguments.h"
 #include "pantallas.h"
+#include "pc/arguments.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     pc::take_no_arguments(argc, argv, pc::about::lexaro);
     diccionario::principal();
 }

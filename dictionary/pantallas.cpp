@@ -4,12 +4,12 @@
 
 #include "campos.h"
 #include "ficheros.h"
-#include "sensible.h"
-#include "widgets.h"
 #include "pc/conio.h"
 #include "pc/cp437.h"
 #include "pc/graphics.h"
 #include "pc/machine.h"
+#include "sensible.h"
+#include "widgets.h"
 
 #include <cctype>
 #include <cstring>
@@ -38,9 +38,9 @@ void texto_estado(const char* t, int color = 0) {
 
 // What a menu does once the item run by Enter is done.
 enum class Despues {
-    redibujar,          // the menu again, with its first status text
-    con_texto_general,  // the menu again, with the main menu's first text
-    volver,             // back to the menu it was opened from
+    redibujar,         // the menu again, with its first status text
+    con_texto_general, // the menu again, with the main menu's first text
+    volver,            // back to the menu it was opened from
 };
 
 // One menu item: its button, its status line, what Enter runs on it (nothing
@@ -56,20 +56,22 @@ constexpr Opcion MENU[] = {
     {"   Buscar una palabra", "Búsqueda de una palabra mediante varios métodos."_cp, menu_de_busqueda},
     {"   Añadir una palabra"_cp, "Introducción de palabras nuevas para la base de datos del diccionario."_cp,
      nueva_palabra},
-    {" Modificar una palabra", "Modificación de la definición de una palabra de la base de datos del diccionario."_cp,
-     modif_palabra},
+    {" Modificar una palabra",
+     "Modificación de la definición de una palabra de la base de datos del diccionario."_cp, modif_palabra},
     {"      Acerca de...", "Información de los creadores del programa."_cp, [](letra1*) { acerca_de(); }},
     {"         Salir", "Salir del programa.", [](letra1*) { salir(); }},
 };
 constexpr Opcion MENU_BUSCAR[] = {
-    {"     Buscar palabra", "Búsqueda de una palabra mediante la introducción de la misma y se muestra la definición."_cp,
+    {"     Buscar palabra",
+     "Búsqueda de una palabra mediante la introducción de la misma y se muestra la definición."_cp,
      [](letra1* dic) {
          buscar_palabra(dic, 0);
          esperar_tecla();
      }},
-    {"Buscar palabra con lista", "Introducción de las tres primeras letras y elegir de la lista la palabra que se quiera."_cp,
-     busca_sen},
-    {"      Acerca de...", "Información de los creadores del programa. Por si en el menú general no lo habéis visto."_cp,
+    {"Buscar palabra con lista",
+     "Introducción de las tres primeras letras y elegir de la lista la palabra que se quiera."_cp, busca_sen},
+    {"      Acerca de...",
+     "Información de los creadores del programa. Por si en el menú general no lo habéis visto."_cp,
      [](letra1*) { acerca_de(); }, Despues::con_texto_general},
     {"         Volver", "Vuelve al menú general del programa."_cp, nullptr, Despues::volver},
 };
@@ -110,7 +112,8 @@ int16_t maxx() { return static_cast<int16_t>(getmaxx()); }
 int16_t maxy() { return static_cast<int16_t>(getmaxy()); }
 
 void minusculas(char* palabra) {
-    for (; *palabra; ++palabra) *palabra = static_cast<char>(std::tolower(static_cast<unsigned char>(*palabra)));
+    for (; *palabra; ++palabra)
+        *palabra = static_cast<char>(std::tolower(static_cast<unsigned char>(*palabra)));
 }
 
 // One key of a menu: Up and Down move `actual` round the menu and redraw
@@ -168,7 +171,8 @@ void correr_menu(const Menu& m, int16_t& actual, letra1* dic) {
 void botones(const Opcion* opciones, int n) {
     settextstyle(SMALL_FONT, HORIZ_DIR, 6);
     for (int i = 0; i < n; ++i)
-        boton(180, ARRIBA_BOTON[i], 430, static_cast<int16_t>(ARRIBA_BOTON[i] + 25), 0, opciones[i].boton, NEGRO, 0);
+        boton(180, ARRIBA_BOTON[i], 430, static_cast<int16_t>(ARRIBA_BOTON[i] + 25), 0, opciones[i].boton,
+              NEGRO, 0);
 }
 
 // The search menu opens on its first item each time.
@@ -243,7 +247,8 @@ void aviso(const char* t) {
 void campo_palabra(int16_t fondo) { boton(190, 190, 420, 210, 1, "", 0, fondo); }
 void area_definicion(int16_t fondo) { boton(190, 240, 450, 370, 1, "", 0, fondo); }
 
-void ventana_entrada(const char* titulo, const char* etiqueta, int16_t fondo_palabra, int16_t fondo_definicion) {
+void ventana_entrada(const char* titulo, const char* etiqueta, int16_t fondo_palabra,
+                     int16_t fondo_definicion) {
     settextstyle(SMALL_FONT, HORIZ_DIR, 5);
     ventana(75, 125, 550, 390, titulo, 0, 0);
     setcolor(0);

@@ -103,8 +103,10 @@ inline void escribir(const fs::path& p, const Bytes& b) { testsupport::write_fil
 // zero-filled after its text (a text as long as its field has no terminator).
 inline Bytes registro(const std::string& palabra, const std::string& definicion) {
     Bytes r(120, 0);
-    std::copy(palabra.begin(), palabra.begin() + static_cast<long>(std::min<size_t>(palabra.size(), 20)), r.begin());
-    std::copy(definicion.begin(), definicion.begin() + static_cast<long>(std::min<size_t>(definicion.size(), 100)),
+    std::copy(palabra.begin(), palabra.begin() + static_cast<long>(std::min<size_t>(palabra.size(), 20)),
+              r.begin());
+    std::copy(definicion.begin(),
+              definicion.begin() + static_cast<long>(std::min<size_t>(definicion.size(), 100)),
               r.begin() + 20);
     return r;
 }

@@ -3,10 +3,10 @@
 
 #include "campos.h"
 #include "pantallas.h"
-#include "widgets.h"
 #include "pc/conio.h"
 #include "pc/cp437.h"
 #include "pc/graphics.h"
+#include "widgets.h"
 
 #include <cctype>
 #include <cstring>
@@ -68,8 +68,7 @@ bool letra_prefijo(letra1* dic, int n, Lista lista, bool listar_despues) {
     return true;
 }
 
-template <class Nodo>
-Nodo* con_letra(Nodo* n, char Nodo::*campo, char letra) {
+template <class Nodo> Nodo* con_letra(Nodo* n, char Nodo::*campo, char letra) {
     while (n && n->*campo != letra) n = n->sig;
     return n;
 }
@@ -126,7 +125,8 @@ void intro_sen(int16_t x, int16_t y, char* cad, int16_t c, int16_t s, int16_t t)
         }
         if (k == 0) getch(); // an extended key: its scan code is no letter
         cad[0] = '\0';
-        aviso("Solo se pueden introducir letras, no se puede introducir cualquier otro carácter (ni letras acentuadas)."_cp);
+        aviso(
+            "Solo se pueden introducir letras, no se puede introducir cualquier otro carácter (ni letras acentuadas)."_cp);
     }
 }
 

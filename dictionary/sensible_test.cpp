@@ -103,7 +103,8 @@ TEST_F(ListaSensible, ArrowsChooseTheWordWhoseDefinitionIsShown) {
     } casos[] = {
         {"CAS{enter}x", "casa"},
         {"cas{up}{down}{down}{enter}x", "casco"},
-        {"cas{down}{down}{down}{down}{down}{down}{down}{down}{down}{down}{down}{enter}x", "cava"}, // stops at line 9
+        {"cas{down}{down}{down}{down}{down}{down}{down}{down}{down}{down}{down}{enter}x",
+         "cava"}, // stops at line 9
         {"cas{down}{up}{up}{left}q{enter}x", "casa"},
     };
     for (const auto& c : casos) {

@@ -65,7 +65,8 @@ protected:
         return out;
     }
     std::vector<std::string> env(const std::string& keys = "") const {
-        std::vector<std::string> e = {"VPC_DRIVE_K=" + k_.string(), "VPC_DISPLAY=headless", "VPC_SPEED=instant"};
+        std::vector<std::string> e = {"VPC_DRIVE_K=" + k_.string(), "VPC_DISPLAY=headless",
+                                      "VPC_SPEED=instant"};
         if (!keys.empty()) e.push_back("VPC_KEYS=" + keys);
         return e;
     }
@@ -86,8 +87,9 @@ std::string movement(char tipo, int16_t code, const std::string& name) {
 TEST_F(Crash, OrdenaLeavesTheOldOrTheSortedFileAndARerunSorts) {
     const std::string old = movement('A', 7, "siete") + movement('M', 2, "dos") + movement('B', 7, "siete") +
                             movement('A', -3, "menos") + movement('M', 2, "otra");
-    const std::string sorted = movement('A', -3, "menos") + movement('M', 2, "dos") + movement('M', 2, "otra") +
-                               movement('A', 7, "siete") + movement('B', 7, "siete");
+    const std::string sorted = movement('A', -3, "menos") + movement('M', 2, "dos") +
+                               movement('M', 2, "otra") + movement('A', 7, "siete") +
+                               movement('B', 7, "siete");
     const fuzz::Folder before = {{"clientes.mov", old}}, after = {{"clientes.mov", sorted}};
     const std::vector<std::string> ordena = {SUITE_BIN_DIR "/ordena"};
 
@@ -238,7 +240,8 @@ std::string client(int16_t code, const std::string& name, const std::string& pho
 std::multimap<int16_t, std::string> clients(const std::string& master) {
     std::multimap<int16_t, std::string> out;
     for (size_t at = 0; at + 66 <= master.size(); at += 66)
-        out.emplace(static_cast<int16_t>(static_cast<uint8_t>(master[at]) | (static_cast<uint8_t>(master[at + 1]) << 8)),
+        out.emplace(static_cast<int16_t>(static_cast<uint8_t>(master[at]) |
+                                         (static_cast<uint8_t>(master[at + 1]) << 8)),
                     master.substr(at, 66));
     return out;
 }
@@ -260,8 +263,8 @@ std::string movement_of(char tipo, const std::string& c) {
 struct ZundaCase {
     const char* name;
     Files before;
-    std::string merged;  // clientes.dat at the end ("": none)
-    std::string deleted; // clientes.log at the end
+    std::string merged;     // clientes.dat at the end ("": none)
+    std::string deleted;    // clientes.log at the end
     std::string aside = ""; // clientes.res at the end ("": none)
 };
 void PrintTo(const ZundaCase& c, std::ostream* os) { *os << c.name; }
@@ -278,82 +281,88 @@ TEST_P(ZundaPowerLoss, TheNextRunEndsTheMergeWhole) {
     ASSERT_EQ(in(after, "clientes.dat"), c.merged);
     const int end = static_cast<int>(rec.changes.size());
 
-    each_cut(rec, [&](int at) { return at == end; }, [&](const crashtest::PowerCut& cut) {
-        if (cut.after == end) {
-            EXPECT_EQ(cut.files, after) << "a finished merge came undone";
-        }
-        crashtest::Run again = crashtest::run(zunda, env());
-        EXPECT_EQ(again.status, 0) << again.output;
-        Files now = crashtest::snapshot(k_);
-        EXPECT_EQ(in(now, "clientes.dat"), c.merged);
-        EXPECT_FALSE(now.contains("files/clientes.tmp"));
-        EXPECT_FALSE(now.contains("files/clientes.mov"));
-        // What was damage is set aside once; a state zunda itself left
-        // never is.
-        EXPECT_EQ(in(now, "clientes.res"), c.aside) << again.output;
-        EXPECT_EQ(now.contains("files/clientes.res"), !c.aside.empty());
-        // Each deleted client is in the log exactly once, wherever the cut fell.
-        EXPECT_EQ(in(now, "clientes.log"), c.deleted);
-        EXPECT_FALSE(now.contains("files/clientes.lgn"));
-    });
+    each_cut(
+        rec, [&](int at) { return at == end; },
+        [&](const crashtest::PowerCut& cut) {
+            if (cut.after == end) {
+                EXPECT_EQ(cut.files, after) << "a finished merge came undone";
+            }
+            crashtest::Run again = crashtest::run(zunda, env());
+            EXPECT_EQ(again.status, 0) << again.output;
+            Files now = crashtest::snapshot(k_);
+            EXPECT_EQ(in(now, "clientes.dat"), c.merged);
+            EXPECT_FALSE(now.contains("files/clientes.tmp"));
+            EXPECT_FALSE(now.contains("files/clientes.mov"));
+            // What was damage is set aside once; a state zunda itself left
+            // never is.
+            EXPECT_EQ(in(now, "clientes.res"), c.aside) << again.output;
+            EXPECT_EQ(now.contains("files/clientes.res"), !c.aside.empty());
+            // Each deleted client is in the log exactly once, wherever the cut fell.
+            EXPECT_EQ(in(now, "clientes.log"), c.deleted);
+            EXPECT_FALSE(now.contains("files/clientes.lgn"));
+        });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cut, ZundaPowerLoss,
-    ::testing::Values(
-        ZundaCase{"Merge",
-                  {{"files/clientes.dat", client(1, "Uno") + client(2, "Dos") + client(3, "Tres") + client(4, "Cuatro")},
-                   {"files/clientes.mov", movement_of('B', client(2, "Otro", "700")) + movement_of('M', client(3, "Tres", "611")) +
-                                              movement_of('A', client(9, "Nueve"))}},
-                  client(1, "Uno") + client(3, "Tres", "611") + client(4, "Cuatro") + client(9, "Nueve"),
-                  client(2, "Dos")},
-        ZundaCase{"FirstRun",
-                  {{"files/clientes.mov", movement_of('A', client(1, "Uno")) + movement_of('A', client(2, "Dos"))}},
-                  client(1, "Uno") + client(2, "Dos"),
-                  ""},
-        // Runs cut off half way: the old master goes back over the new one
-        // begun (here torn), and an empty one (a first run) goes away with it.
-        ZundaCase{"PutsTheOldMasterBack",
-                  {{"files/clientes.tmp", client(1, "Uno") + client(2, "Dos")},
-                   {"files/clientes.dat", client(1, "Uno") + client(2, "Dos").substr(0, 30)},
-                   {"files/clientes.mov", movement_of('A', client(3, "Tres"))}},
-                  client(1, "Uno") + client(2, "Dos") + client(3, "Tres"),
-                  ""},
-        ZundaCase{"DropsAnUnfinishedFirstMaster",
-                  {{"files/clientes.tmp", ""},
-                   {"files/clientes.dat", client(1, "Uno") + client(2, "Dos").substr(0, 30)},
-                   {"files/clientes.mov", movement_of('A', client(1, "Uno")) + movement_of('A', client(2, "Dos"))}},
-                  client(1, "Uno") + client(2, "Dos"),
-                  ""},
-        // A torn end of the master and of the log, each kept in clientes.res.
-        ZundaCase{"SetsTornEndsAside",
-                  {{"files/clientes.dat", client(1, "Uno") + client(2, "Dos") + "xyz"},
-                   {"files/clientes.log", client(7, "Siete") + "log"},
-                   {"files/clientes.mov", movement_of('B', client(2, "Otro", "700"))}},
-                  client(1, "Uno"),
-                  client(7, "Siete") + client(2, "Dos"),
-                  "xyzlog"},
-        // A run stopped once its merge was decided: the new log takes the
-        // old one's place and the old master goes.
-        ZundaCase{"FinishesADecidedMerge",
-                  {{"files/clientes.tmp", client(1, "Uno") + client(2, "Dos")},
-                   {"files/clientes.dat", client(1, "Uno")},
-                   {"files/clientes.log", client(7, "Siete")},
-                   {"files/clientes.lgn", client(7, "Siete") + client(2, "Dos")}},
-                  client(1, "Uno"),
-                  client(7, "Siete") + client(2, "Dos")},
-        // Stopped later still, the old master gone, the new log's name left.
-        ZundaCase{"FinishesADecidedMergeWithoutTheOldMaster",
-                  {{"files/clientes.dat", client(1, "Uno")},
-                   {"files/clientes.log", client(7, "Siete") + client(2, "Dos")},
-                   {"files/clientes.lgn", client(7, "Siete") + client(2, "Dos")}},
-                  client(1, "Uno"),
-                  client(7, "Siete") + client(2, "Dos")},
-        // A lone old master with no movements is the master.
-        ZundaCase{"TakesALoneOldMasterBack",
-                  {{"files/clientes.tmp", client(1, "Uno") + client(2, "Dos")}},
-                  client(1, "Uno") + client(2, "Dos"),
-                  ""}),
+    ::testing::Values(ZundaCase{"Merge",
+                                {{"files/clientes.dat", client(1, "Uno") + client(2, "Dos") +
+                                                            client(3, "Tres") + client(4, "Cuatro")},
+                                 {"files/clientes.mov", movement_of('B', client(2, "Otro", "700")) +
+                                                            movement_of('M', client(3, "Tres", "611")) +
+                                                            movement_of('A', client(9, "Nueve"))}},
+                                client(1, "Uno") + client(3, "Tres", "611") + client(4, "Cuatro") +
+                                    client(9, "Nueve"),
+                                client(2, "Dos")},
+                      ZundaCase{"FirstRun",
+                                {{"files/clientes.mov",
+                                  movement_of('A', client(1, "Uno")) + movement_of('A', client(2, "Dos"))}},
+                                client(1, "Uno") + client(2, "Dos"),
+                                ""},
+                      // Runs cut off half way: the old master goes back over the new one
+                      // begun (here torn), and an empty one (a first run) goes away with it.
+                      ZundaCase{"PutsTheOldMasterBack",
+                                {{"files/clientes.tmp", client(1, "Uno") + client(2, "Dos")},
+                                 {"files/clientes.dat", client(1, "Uno") + client(2, "Dos").substr(0, 30)},
+                                 {"files/clientes.mov", movement_of('A', client(3, "Tres"))}},
+                                client(1, "Uno") + client(2, "Dos") + client(3, "Tres"),
+                                ""},
+                      ZundaCase{"DropsAnUnfinishedFirstMaster",
+                                {{"files/clientes.tmp", ""},
+                                 {"files/clientes.dat", client(1, "Uno") + client(2, "Dos").substr(0, 30)},
+                                 {"files/clientes.mov",
+                                  movement_of('A', client(1, "Uno")) + movement_of('A', client(2, "Dos"))}},
+                                client(1, "Uno") + client(2, "Dos"),
+                                ""},
+                      // A torn end of the master and of the log, each kept in clientes.res.
+                      ZundaCase{"SetsTornEndsAside",
+                                {{"files/clientes.dat", client(1, "Uno") + client(2, "Dos") + "xyz"},
+                                 {"files/clientes.log", client(7, "Siete") + "log"},
+                                 {"files/clientes.mov", movement_of('B', client(2, "Otro", "700"))}},
+                                client(1, "Uno"),
+                                client(7, "Siete") + client(2, "Dos"),
+                                "xyzlog"},
+                      // A run stopped once its merge was decided: the new log takes the
+                      // old one's place and the old master goes.
+                      ZundaCase{"FinishesADecidedMerge",
+                                {{"files/clientes.tmp", client(1, "Uno") + client(2, "Dos")},
+                                 {"files/clientes.dat", client(1, "Uno")},
+                                 {"files/clientes.log", client(7, "Siete")},
+                                 {"files/clientes.lgn", client(7, "Siete") + client(2, "Dos")}},
+                                client(1, "Uno"),
+                                client(7, "Siete") + client(2, "Dos")},
+                      // Stopped later still, the old master gone, the new log's name left.
+                      ZundaCase{"FinishesADecidedMergeWithoutTheOldMaster",
+                                {{"files/clientes.dat", client(1, "Uno")},
+                                 {"files/clientes.log", client(7, "Siete") + client(2, "Dos")},
+                                 {"files/clientes.lgn", client(7, "Siete") + client(2, "Dos")}},
+                                client(1, "Uno"),
+                                client(7, "Siete") + client(2, "Dos")},
+                      // A lone old master with no movements is the master.
+                      ZundaCase{"TakesALoneOldMasterBack",
+                                {{"files/clientes.tmp", client(1, "Uno") + client(2, "Dos")}},
+                                client(1, "Uno") + client(2, "Dos"),
+                                ""}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // ordena: the movement file is the old one or the sorted one whole at every
@@ -361,33 +370,37 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PowerLoss, OrdenaKeepsEveryMovement) {
     const std::string old = movement('A', 7, "siete") + movement('M', 2, "dos") + movement('B', 7, "siete") +
                             movement('A', -3, "menos") + movement('M', 2, "otra");
-    const std::string sorted = movement('A', -3, "menos") + movement('M', 2, "dos") + movement('M', 2, "otra") +
-                               movement('A', 7, "siete") + movement('B', 7, "siete");
+    const std::string sorted = movement('A', -3, "menos") + movement('M', 2, "dos") +
+                               movement('M', 2, "otra") + movement('A', 7, "siete") +
+                               movement('B', 7, "siete");
     const std::vector<std::string> ordena = {SUITE_BIN_DIR "/ordena"};
     crashtest::lay(k_, {{"files/clientes.mov", old}});
     auto rec = recorded(ordena);
     ASSERT_EQ(rec.run.status, 0) << rec.run.output;
     const int end = static_cast<int>(rec.changes.size());
 
-    each_cut(rec, [&](int at) { return at == end; }, [&](const crashtest::PowerCut& cut) {
-        const Files left = visible(cut.files);
-        if (cut.after == end) {
-            EXPECT_EQ(left, (Files{{"files/clientes.mov", sorted}})) << "the sort came undone";
-        } else {
-            EXPECT_TRUE(left == (Files{{"files/clientes.mov", old}}) || left == (Files{{"files/clientes.mov", sorted}}));
-        }
-        crashtest::Run again = crashtest::run(ordena, env());
-        EXPECT_EQ(again.status, 0) << again.output;
-        EXPECT_EQ(visible(crashtest::snapshot(k_)), (Files{{"files/clientes.mov", sorted}}));
-    });
+    each_cut(
+        rec, [&](int at) { return at == end; },
+        [&](const crashtest::PowerCut& cut) {
+            const Files left = visible(cut.files);
+            if (cut.after == end) {
+                EXPECT_EQ(left, (Files{{"files/clientes.mov", sorted}})) << "the sort came undone";
+            } else {
+                EXPECT_TRUE(left == (Files{{"files/clientes.mov", old}}) ||
+                            left == (Files{{"files/clientes.mov", sorted}}));
+            }
+            crashtest::Run again = crashtest::run(ordena, env());
+            EXPECT_EQ(again.status, 0) << again.output;
+            EXPECT_EQ(visible(crashtest::snapshot(k_)), (Files{{"files/clientes.mov", sorted}}));
+        });
 }
 
 // lexaro: the dictionary holds the old words or the saved ones at every
 // point, the next start loads them and saves them whole, and once lexaro has
 // ended its save stays.
 TEST_F(PowerLoss, LexaroKeepsEveryWord) {
-    const std::string old = header + record("casa", "Edificio.") + record("perro", "Animal.") +
-                            record("zorro", "Animal astuto.");
+    const std::string old =
+        header + record("casa", "Edificio.") + record("perro", "Animal.") + record("zorro", "Animal astuto.");
     const std::string session = "{down}{enter}gato{enter}Felino.{enter}{down}{down}{down}{enter}";
     const std::string leave = "{up}{enter}";
     const std::vector<std::string> lexaro = {SUITE_BIN_DIR "/lexaro"};
@@ -400,20 +413,24 @@ TEST_F(PowerLoss, LexaroKeepsEveryWord) {
     ASSERT_EQ(words(in(after, "lexaro.bsd")), all);
     const int end = static_cast<int>(rec.changes.size());
 
-    each_cut(rec, [&](int at) { return at == end; }, [&](const crashtest::PowerCut& cut) {
-        std::multiset<std::string> left = words(in(cut.files, "lexaro.bsd"));
-        if (cut.after == end) {
-            EXPECT_EQ(visible(cut.files), after) << "a finished save came undone";
-        } else {
-            EXPECT_TRUE(left == words(old) || left == all);
-        }
-        crashtest::Run again = crashtest::run(lexaro, env(leave));
-        EXPECT_EQ(again.status, 0) << again.output;
-        std::string now = fuzz::read_file(files() / "lexaro.bsd");
-        EXPECT_TRUE(now.starts_with(header) && now.size() == header.size() + 120 * words(now).size());
-        EXPECT_EQ(words(now), left);
-        EXPECT_EQ(fuzz::read_file(files() / "lexaro.cfg"), std::string({static_cast<char>(left.size()), '\0'}));
-    }, 2);
+    each_cut(
+        rec, [&](int at) { return at == end; },
+        [&](const crashtest::PowerCut& cut) {
+            std::multiset<std::string> left = words(in(cut.files, "lexaro.bsd"));
+            if (cut.after == end) {
+                EXPECT_EQ(visible(cut.files), after) << "a finished save came undone";
+            } else {
+                EXPECT_TRUE(left == words(old) || left == all);
+            }
+            crashtest::Run again = crashtest::run(lexaro, env(leave));
+            EXPECT_EQ(again.status, 0) << again.output;
+            std::string now = fuzz::read_file(files() / "lexaro.bsd");
+            EXPECT_TRUE(now.starts_with(header) && now.size() == header.size() + 120 * words(now).size());
+            EXPECT_EQ(words(now), left);
+            EXPECT_EQ(fuzz::read_file(files() / "lexaro.cfg"),
+                      std::string({static_cast<char>(left.size()), '\0'}));
+        },
+        2);
 }
 
 // veltris: a deletion, an addition and a change, each confirmed on screen.
@@ -422,11 +439,12 @@ TEST_F(PowerLoss, LexaroKeepsEveryWord) {
 // at most once, and the new client has a code of its own.
 TEST_F(PowerLoss, VeltrisKeepsEveryConfirmedMovement) {
     const std::string uno = client(1, "Uno"), dos = client(2, "Dos"), tres = client(3, "Tres");
-    crashtest::lay(k_, {{"files/clientes.dat", uno + dos + tres}, {"files/clientes.cdg", std::string("\x03\x00", 2)}});
+    crashtest::lay(
+        k_, {{"files/clientes.dat", uno + dos + tres}, {"files/clientes.cdg", std::string("\x03\x00", 2)}});
     const Files fixture = crashtest::snapshot(k_);
     const std::vector<std::string> steps = {
-        "{down}{enter}2{enter}s",                                    // delete 2
-        "{up}{enter}Ana{enter}Ape{enter}Dir{enter}900{enter}s",      // add Ana, code 4
+        "{down}{enter}2{enter}s",                                               // delete 2
+        "{up}{enter}Ana{enter}Ape{enter}Dir{enter}900{enter}s",                 // add Ana, code 4
         "{down}{down}{enter}3{enter}{down}{down}{down}{enter}611{enter}{esc}s", // change 3's telephone
     };
     // The master once the first k of them are merged.
@@ -445,38 +463,46 @@ TEST_F(PowerLoss, VeltrisKeepsEveryConfirmedMovement) {
         ASSERT_EQ(rec.run.status, 0) << rec.run.output;
         confirmed.push_back(static_cast<int>(rec.changes.size()));
     }
-    auto level = [&](int at) { return static_cast<int>(std::upper_bound(confirmed.begin(), confirmed.end(), at) - confirmed.begin()) - 1; };
+    auto level = [&](int at) {
+        return static_cast<int>(std::upper_bound(confirmed.begin(), confirmed.end(), at) -
+                                confirmed.begin()) -
+               1;
+    };
     // A session that has ended survives a cut whole, the counter included:
     // one that went back would give a deleted client's code out again.
     const Files after = visible(crashtest::snapshot(k_));
 
-    each_cut(rec, level, [&](const crashtest::PowerCut& cut) {
-        if (cut.after == confirmed.back()) {
-            EXPECT_EQ(visible(cut.files), after) << "a finished session came undone";
-        }
-        const auto k = static_cast<size_t>(level(cut.after));
-        crashtest::Run add = crashtest::run(veltris, env("{enter}{enter}Zoe{enter}Ape{enter}Dir{enter}900{enter}s{esc}{esc}"));
-        ASSERT_EQ(add.status, 0) << add.output;
-        crashtest::Run sort = crashtest::run({SUITE_BIN_DIR "/ordena"}, env());
-        ASSERT_EQ(sort.status, 0) << sort.output;
-        crashtest::Run merge = crashtest::run({SUITE_BIN_DIR "/zunda"}, env());
-        ASSERT_EQ(merge.status, 0) << merge.output;
-        auto master = clients(fuzz::read_file(files() / "clientes.dat"));
-        // Zoe, once, with a code no one else has.
-        std::string rest;
-        int zoes = 0;
-        for (const auto& [code, r] : master) {
-            if (r.substr(2, 3) == "Zoe") {
-                ++zoes;
-                EXPECT_EQ(master.count(code), 1u) << "code " << code << " given out twice";
-            } else {
-                rest += r;
+    each_cut(
+        rec, level,
+        [&](const crashtest::PowerCut& cut) {
+            if (cut.after == confirmed.back()) {
+                EXPECT_EQ(visible(cut.files), after) << "a finished session came undone";
             }
-        }
-        EXPECT_EQ(zoes, 1);
-        bool whole = rest == merged[k] || (k + 1 < merged.size() && rest == merged[k + 1]);
-        EXPECT_TRUE(whole) << k << " steps confirmed, the master holds " << rest.size() / 66 << " others";
-    }, 2);
+            const auto k = static_cast<size_t>(level(cut.after));
+            crashtest::Run add = crashtest::run(
+                veltris, env("{enter}{enter}Zoe{enter}Ape{enter}Dir{enter}900{enter}s{esc}{esc}"));
+            ASSERT_EQ(add.status, 0) << add.output;
+            crashtest::Run sort = crashtest::run({SUITE_BIN_DIR "/ordena"}, env());
+            ASSERT_EQ(sort.status, 0) << sort.output;
+            crashtest::Run merge = crashtest::run({SUITE_BIN_DIR "/zunda"}, env());
+            ASSERT_EQ(merge.status, 0) << merge.output;
+            auto master = clients(fuzz::read_file(files() / "clientes.dat"));
+            // Zoe, once, with a code no one else has.
+            std::string rest;
+            int zoes = 0;
+            for (const auto& [code, r] : master) {
+                if (r.substr(2, 3) == "Zoe") {
+                    ++zoes;
+                    EXPECT_EQ(master.count(code), 1u) << "code " << code << " given out twice";
+                } else {
+                    rest += r;
+                }
+            }
+            EXPECT_EQ(zoes, 1);
+            bool whole = rest == merged[k] || (k + 1 < merged.size() && rest == merged[k + 1]);
+            EXPECT_TRUE(whole) << k << " steps confirmed, the master holds " << rest.size() / 66 << " others";
+        },
+        2);
 }
 // veltris: an addition whose movement or counter cannot be stored is taken
 // back and reported. A power cut after that report never brings the
@@ -504,17 +530,20 @@ TEST_F(PowerLoss, VeltrisAdditionReportedAsFailedNeverComesBack) {
             if (in(left, "clientes.mov") != pending) {
                 // Stored after all, then whole: the movement and its counter.
                 EXPECT_EQ(in(left, "clientes.mov"), pending + movement_of('A', client(3, "Ana")));
-                EXPECT_EQ(in(left, "clientes.cdg"), std::string("\x03\x00", 2)) << "a movement kept without its counter";
+                EXPECT_EQ(in(left, "clientes.cdg"), std::string("\x03\x00", 2))
+                    << "a movement kept without its counter";
                 continue;
             }
             ++failed;
             const int end = static_cast<int>(rec.changes.size());
-            each_cut(rec, [&](int after) { return after == end; }, [&](const crashtest::PowerCut& cut) {
-                if (cut.after == end) {
-                    EXPECT_EQ(in(cut.files, "clientes.mov"), pending) << "a failed addition came back";
-                    EXPECT_EQ(cut.files.contains("files/clientes.mov"), !pending.empty());
-                }
-            });
+            each_cut(
+                rec, [&](int after) { return after == end; },
+                [&](const crashtest::PowerCut& cut) {
+                    if (cut.after == end) {
+                        EXPECT_EQ(in(cut.files, "clientes.mov"), pending) << "a failed addition came back";
+                        EXPECT_EQ(cut.files.contains("files/clientes.mov"), !pending.empty());
+                    }
+                });
         }
         EXPECT_GT(failed, 0);
     }

@@ -59,7 +59,8 @@ std::vector<Entry> records(const std::string& file) {
 }
 
 bool has_bucket(const std::string& word) {
-    return word.size() >= 3 && std::all_of(word.begin(), word.begin() + 3, [](char c) { return c >= 'a' && c <= 'z'; });
+    return word.size() >= 3 &&
+           std::all_of(word.begin(), word.begin() + 3, [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
 std::vector<Entry> sorted(std::vector<Entry> v) {
@@ -104,8 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::stable_sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
         return std::strcmp(a.first.c_str(), b.first.c_str()) < 0;
     });
-    fuzz::check(std::equal(order.begin(), order.end(), loaded.begin(), loaded.begin() + static_cast<long>(indexed)),
-                "the buckets hold the words in order, equal ones with the last read first");
+    fuzz::check(
+        std::equal(order.begin(), order.end(), loaded.begin(), loaded.begin() + static_cast<long>(indexed)),
+        "the buckets hold the words in order, equal ones with the last read first");
 
     guardar_arbol(dic);
     liberar_almacen(dic);
@@ -120,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string expected(120, '\0');
         expected.replace(0, back[i].first.size(), back[i].first);
         expected.replace(20, back[i].second.size(), back[i].second);
-        fuzz::check(record == expected, "a saved record is its two fields, each zero-terminated and zero-filled");
+        fuzz::check(record == expected,
+                    "a saved record is its two fields, each zero-terminated and zero-filled");
     }
     fuzz::check(sorted(back) == sorted(want), "the save writes back every record");
 
@@ -129,7 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::check(std::equal(with_bucket.begin(), with_bucket.end(), back.begin()),
                 "words with a bucket come first");
     fuzz::check(std::is_sorted(with_bucket.begin(), with_bucket.end(),
-                               [](const Entry& a, const Entry& b) { return std::strcmp(a.first.c_str(), b.first.c_str()) < 0; }),
+                               [](const Entry& a, const Entry& b) {
+                                   return std::strcmp(a.first.c_str(), b.first.c_str()) < 0;
+                               }),
                 "words with a bucket are in ascending order");
     std::vector<Entry> came;
     for (const auto& e : want)

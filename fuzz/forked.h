@@ -97,7 +97,8 @@ inline Ended run_forked(int (*program_main)(), const std::filesystem::path& outp
     }
     if (pid > 0) {
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0) {}
+        while (::waitpid(pid, &status, 0) < 0) {
+        }
         ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         uint8_t* own = counters();
         if (shared)

@@ -83,7 +83,8 @@ bool has_bad_code(std::string_view text) {
         size_t close = text.find('}', i);
         if (close == std::string_view::npos) return false;
         std::string_view body = text.substr(i + 1, close - i - 1);
-        if (body.starts_with("0x") && !(body.size() == 4 && hex_digit(body[2]) && hex_digit(body[3]))) return true;
+        if (body.starts_with("0x") && !(body.size() == 4 && hex_digit(body[2]) && hex_digit(body[3])))
+            return true;
         i = close;
     }
     return false;
@@ -106,10 +107,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (plain) {
         std::vector<uint8_t> typed;
         for (const auto& item : *items) {
-            fuzz::check(item.kind == ScriptItem::Kind::key && item.bytes.size() == 1, "plain text types keys");
+            fuzz::check(item.kind == ScriptItem::Kind::key && item.bytes.size() == 1,
+                        "plain text types keys");
             typed.push_back(item.bytes[0]);
         }
-        fuzz::check(typed == std::vector<uint8_t>(text.begin(), text.end()), "plain text types its own bytes");
+        fuzz::check(typed == std::vector<uint8_t>(text.begin(), text.end()),
+                    "plain text types its own bytes");
     }
 
     std::string written;

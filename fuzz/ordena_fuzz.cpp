@@ -30,7 +30,9 @@ int16_t code(const std::string& record) {
     return static_cast<int16_t>(static_cast<uint8_t>(record[1]) | static_cast<uint8_t>(record[2]) << 8);
 }
 
-fuzz::Ended ordena_run(const fs::path& k) { return fuzz::run_forked(ordena_started, k.parent_path() / "output"); }
+fuzz::Ended ordena_run(const fs::path& k) {
+    return fuzz::run_forked(ordena_started, k.parent_path() / "output");
+}
 
 } // namespace
 

@@ -16,8 +16,8 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 
 #include <filesystem>
 #include <fstream>
@@ -130,7 +130,10 @@ std::vector<std::string> gcc_words(const std::string& text) {
             if (c == '\\' && i + 1 < text.size()) {
                 word += text[++i];
             } else if (quote != 0) {
-                if (c == quote) quote = 0; else word += c;
+                if (c == quote)
+                    quote = 0;
+                else
+                    word += c;
             } else if (c == '\'' || c == '"') {
                 quote = c;
             } else if (std::isspace(static_cast<unsigned char>(c))) {
@@ -157,7 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     parts.resize(std::max<size_t>(parts.size(), 2));
     const std::string& library_path = parts[0];
     const std::string& rsp = parts[1];
-    std::ofstream("r", std::ios::binary | std::ios::trunc).write(rsp.data(), static_cast<std::streamsize>(rsp.size()));
+    std::ofstream("r", std::ios::binary | std::ios::trunc)
+        .write(rsp.data(), static_cast<std::streamsize>(rsp.size()));
     // Response files are taken from the scratch folder only: no path reaches
     // a device or a file outside it.
     std::vector<std::string> args(parts.begin() + 2, parts.end());

@@ -114,7 +114,8 @@ Merge merge(const Records& old, const Records& moves) {
 // Appends to the set-aside file what is not already at its end.
 void set_aside(std::optional<std::string>& res, const std::string& bytes) {
     std::string now = res.value_or("");
-    if (now.size() >= bytes.size() && now.compare(now.size() - bytes.size(), bytes.size(), bytes) == 0) return;
+    if (now.size() >= bytes.size() && now.compare(now.size() - bytes.size(), bytes.size(), bytes) == 0)
+        return;
     res = now + bytes;
 }
 
@@ -146,14 +147,16 @@ void fold_codes(std::string& bytes, size_t size, size_t at) {
     }
 }
 
-template <class Code>
-void sort_records(std::string& bytes, size_t size, Code code) {
+template <class Code> void sort_records(std::string& bytes, size_t size, Code code) {
     Records r = cut(bytes, size);
-    std::stable_sort(r.begin(), r.end(), [&](const std::string& a, const std::string& b) { return code(a) < code(b); });
+    std::stable_sort(r.begin(), r.end(),
+                     [&](const std::string& a, const std::string& b) { return code(a) < code(b); });
     bytes.replace(0, r.size() * size, join(r));
 }
 
-fuzz::Ended zunda_run(const fs::path& k) { return fuzz::run_forked(zunda_started, k.parent_path() / "output"); }
+fuzz::Ended zunda_run(const fs::path& k) {
+    return fuzz::run_forked(zunda_started, k.parent_path() / "output");
+}
 
 } // namespace
 
@@ -214,16 +217,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (log) want["clientes.log"] = *log;
     if (res) want["clientes.res"] = *res;
     want["clientes.lck"] = "";
-    auto folder_of = [](const std::map<std::string, std::string>& m) { return fuzz::Folder(m.begin(), m.end()); };
+    auto folder_of = [](const std::map<std::string, std::string>& m) {
+        return fuzz::Folder(m.begin(), m.end());
+    };
 
     if (!mov) {
         fuzz::check(run.status == 0, "no movements is nothing to do", run.output);
         fuzz::check(after == folder_of(want), "no movements: only a stopped run is finished");
         return 0;
     }
-    const bool sorted = std::is_sorted(all_moves.begin(), all_moves.end(), [](const std::string& a, const std::string& b) {
-        return move_code(a) < move_code(b);
-    });
+    const bool sorted =
+        std::is_sorted(all_moves.begin(), all_moves.end(), [](const std::string& a, const std::string& b) {
+            return move_code(a) < move_code(b);
+        });
     if (!sorted) {
         fuzz::check(run.status == 1, "unsorted movements are refused", run.output);
         want["clientes.mov"] = join(all_moves);
@@ -255,16 +261,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& r : old) {
             auto kept = std::find(left.begin(), left.end(), r);
             auto logged = std::find(gone.begin(), gone.end(), r);
-            if (kept != left.end()) left.erase(kept);
-            else if (logged != gone.end()) gone.erase(logged);
+            if (kept != left.end())
+                left.erase(kept);
+            else if (logged != gone.end())
+                gone.erase(logged);
             else
                 fuzz::check(std::any_of(all_moves.begin(), all_moves.end(),
-                                        [&](const std::string& m) { return m[0] != 'A' && m[0] != 'B' && move_code(m) == client_code(r); }),
+                                        [&](const std::string& m) {
+                                            return m[0] != 'A' && m[0] != 'B' &&
+                                                   move_code(m) == client_code(r);
+                                        }),
                             "an old client is kept, logged or changed");
         }
     }
 
     fuzz::Ended again = zunda_run(k);
-    fuzz::check(again.status == 0 && fuzz::folder(files) == after, "a second run finds nothing to do", again.output);
+    fuzz::check(again.status == 0 && fuzz::folder(files) == after, "a second run finds nothing to do",
+                again.output);
     return 0;
 }

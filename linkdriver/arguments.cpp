@@ -34,17 +34,17 @@ bool needs_quotes(std::string_view word) {
     return word.find_first_of(" \t\n\v\f\r'\"\\") != std::string_view::npos;
 }
 
-bool is_file(const std::string &path) {
+bool is_file(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 // Writes one argument, or for a library the first LIBRARY_PATH directory's
 // copy of it, followed by one space. The current folder is not searched.
-void write_arg(std::FILE *tmp, std::string_view arg) {
+void write_arg(std::FILE* tmp, std::string_view arg) {
     std::string found;
     if (arg.ends_with(".a")) {
-        for (const std::string &dir : lib_dirs) {
+        for (const std::string& dir : lib_dirs) {
             std::string path = dir + "/" + std::string(arg);
             if (is_file(path)) {
                 found = std::move(path);
@@ -59,7 +59,7 @@ void write_arg(std::FILE *tmp, std::string_view arg) {
 // Drops the line end of a piece, and a CR before it (a CR LF file read on
 // Linux). A piece cut by the length limit just before LF or the end of the
 // file loses its CR too.
-std::size_t piece_length(std::FILE *rsp, const char *piece) {
+std::size_t piece_length(std::FILE* rsp, const char* piece) {
     std::size_t len = std::strlen(piece);
     if (len > 0 && piece[len - 1] == '\n') {
         --len;
@@ -77,7 +77,7 @@ std::size_t piece_length(std::FILE *rsp, const char *piece) {
 // Reads one piece as fgets does (up to line_piece characters, or to and with
 // a line end) into `piece`, terminated; answers how many bytes it took from
 // the file, 0 at its end. NUL bytes are taken like any other.
-std::size_t read_piece(std::FILE *rsp, char *piece) {
+std::size_t read_piece(std::FILE* rsp, char* piece) {
     std::size_t n = 0;
     while (n < line_piece) {
         int c = getc_unlocked(rsp);
@@ -91,12 +91,10 @@ std::size_t read_piece(std::FILE *rsp, char *piece) {
 
 } // namespace
 
-void fail(std::FILE *stream, const std::string &message, int status) {
-    throw Stop{stream, message, status};
-}
+void fail(std::FILE* stream, const std::string& message, int status) { throw Stop{stream, message, status}; }
 
 void read_library_path() {
-    const char *value = std::getenv("LIBRARY_PATH");
+    const char* value = std::getenv("LIBRARY_PATH");
     if (value == nullptr) return;
     std::string_view rest = value;
     while (true) {
@@ -108,7 +106,7 @@ void read_library_path() {
     }
 }
 
-void put_word(std::FILE *tmp, std::string_view word) {
+void put_word(std::FILE* tmp, std::string_view word) {
     if (!needs_quotes(word)) {
         std::fwrite(word.data(), 1, word.size(), tmp);
         return;
@@ -123,7 +121,7 @@ void put_word(std::FILE *tmp, std::string_view word) {
 
 // The first argument that is not an option is the output name; every other
 // one goes to gcc.
-void process_arg(std::FILE *tmp, std::string_view arg) {
+void process_arg(std::FILE* tmp, std::string_view arg) {
     if (have_exe_name == 0 && !arg.starts_with("-")) {
         exe_name = arg;
         if (exe_name.size() < 3) fail(stderr, "Expecting name of .exe file!\n", 255);
@@ -142,13 +140,13 @@ void process_arg(std::FILE *tmp, std::string_view arg) {
 
 // Hands every space-separated word of the file named after the "@" to
 // process_arg. Words inside the file are never expanded again here.
-void read_rspfile(std::FILE *tmp, std::string_view arg) {
+void read_rspfile(std::FILE* tmp, std::string_view arg) {
     std::unique_ptr<char[]> piece(new (std::nothrow) char[line_piece + 1]);
     if (!piece) fail(stdout, "Out of memory!\n", 255);
 
     const std::string unable = "Unable to open response file " + std::string(arg) + "!\n";
-    std::unique_ptr<std::FILE, int (*)(std::FILE *)> rsp(std::fopen(std::string(arg.substr(1)).c_str(), "r"),
-                                                          std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> rsp(std::fopen(std::string(arg.substr(1)).c_str(), "r"),
+                                                        std::fclose);
     if (!rsp) fail(stdout, unable, 255);
     struct stat st {};
     if (::fstat(::fileno(rsp.get()), &st) != 0 || S_ISDIR(st.st_mode)) fail(stdout, unable, 255);

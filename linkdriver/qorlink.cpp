@@ -23,7 +23,7 @@
 
 #include "qorlink_args.h"
 
-extern char **environ;
+extern char** environ;
 
 namespace {
 
@@ -31,12 +31,12 @@ using namespace qorlink;
 
 std::string temp_name; // the response file handed to gcc
 
-constexpr const char *usage_text = "Usage: qorlink [options] <mainfile>.exe [objects/libs | @<rspfile>]\n";
+constexpr const char* usage_text = "Usage: qorlink [options] <mainfile>.exe [objects/libs | @<rspfile>]\n";
 
 // Creates the first free name of TAA.AAA, TAA.AAB, ... TZZ.ZZZ in the current
 // folder. The creation is exclusive: a name that appears meanwhile, or a
 // dangling link, is passed over like any taken name.
-std::FILE *create_temp_file() {
+std::FILE* create_temp_file() {
     constexpr int letters = 26;
     constexpr long candidates = 26L * letters * letters * letters * letters;
     for (long n = 0; n < candidates; ++n) {
@@ -49,7 +49,7 @@ std::FILE *create_temp_file() {
         int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) break;
-        std::FILE *tmp = ::fdopen(fd, "w");
+        std::FILE* tmp = ::fdopen(fd, "w");
         if (tmp == nullptr) {
             ::close(fd);
             std::remove(name.c_str());
@@ -64,13 +64,13 @@ std::FILE *create_temp_file() {
 // Prints the command line, runs the program found along PATH with the
 // current environment and waits for it. Answers its exit status, 128 plus the
 // signal number when a signal ended it, or -1 when it could not be started.
-int run(const char *program, const std::string &argument) {
+int run(const char* program, const std::string& argument) {
     std::printf("%s %s\n", program, argument.c_str());
     std::fflush(stdout);
 
     std::string arg0 = program;
     std::string arg1 = argument;
-    char *argv[] = {arg0.data(), arg1.data(), nullptr};
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
     pid_t pid = 0;
     if (::posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return -1;
     int status = 0;
@@ -83,10 +83,10 @@ int run(const char *program, const std::string &argument) {
 
 // The whole run; an error of the arguments or the temporary file stops it
 // with a Stop.
-int link(int argc, char **argv) {
+int link(int argc, char** argv) {
     if (argc < 2) fail(stderr, usage_text, 255);
 
-    std::FILE *tmp = create_temp_file();
+    std::FILE* tmp = create_temp_file();
     read_library_path();
 
     for (int i = 1; i < argc; ++i) {
@@ -123,11 +123,11 @@ int link(int argc, char **argv) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     pc::answer_help_or_version(argc, argv, pc::about::qorlink);
     try {
         return link(argc, argv);
-    } catch (const Stop &stop) {
+    } catch (const Stop& stop) {
         std::fputs(stop.message.c_str(), stop.stream);
         return stop.status;
     }

@@ -47,14 +47,12 @@ struct Case {
 
 using testsupport::write_file;
 
-std::string read_file(const fs::path &path) {
-    return testsupport::read_text(path).value_or("");
-}
+std::string read_file(const fs::path& path) { return testsupport::read_text(path).value_or(""); }
 
 // A scratch folder holding bin/ (the PATH) and work/ (the current folder),
 // and the streams of the last run.
 class Sandbox {
-  public:
+public:
     Sandbox() {
         fs::create_directories(bin());
         fs::create_directories(work());
@@ -64,8 +62,8 @@ class Sandbox {
     fs::path work() const { return root_ / "work"; }
     fs::path root() const { return root_.path(); }
 
-    void place_standins(const std::vector<std::string> &missing) {
-        for (const char *program : {"gcc", "strip", "coff2exe", "rm"}) {
+    void place_standins(const std::vector<std::string>& missing) {
+        for (const char* program : {"gcc", "strip", "coff2exe", "rm"}) {
             if (std::find(missing.begin(), missing.end(), program) == missing.end())
                 fs::create_symlink(STANDIN_PATH, bin() / program);
         }
@@ -73,8 +71,8 @@ class Sandbox {
 
     // Runs `program args...` in work/ with the given environment on top of
     // this process's (minus PATH and LIBRARY_PATH); answers the exit status.
-    int run(const std::string &program, const std::vector<std::string> &args,
-            const std::vector<std::string> &env_extra) {
+    int run(const std::string& program, const std::vector<std::string>& args,
+            const std::vector<std::string>& env_extra) {
         std::vector<std::string> env{"PATH", "LIBRARY_PATH"};
         env.insert(env.end(), env_extra.begin(), env_extra.end());
         last_ = testsupport::run({.program = program, .args = args, .env = env, .dir = work()});
@@ -84,14 +82,12 @@ class Sandbox {
     std::string out() const { return last_.out; }
     std::string err() const { return last_.err; }
 
-  private:
+private:
     testsupport::Scratch root_{"qorlink"};
     testsupport::Result last_;
 };
 
-std::string repeat(char c, std::size_t n) {
-    return std::string(n, c);
-}
+std::string repeat(char c, std::size_t n) { return std::string(n, c); }
 
 // LIBRARY_PATH with 30 long directory names (over 700 characters), the
 // library only in the last one.
@@ -114,8 +110,7 @@ Case long_library_path() {
 // second-last letter.
 Case temp_names_carry() {
     Case c{.name = "TempNameCarriesToNextLetter", .args = {"prog.exe", "a.o"}};
-    for (char l = 'A'; l <= 'Z'; ++l)
-        c.files.emplace_back(std::string("TAA.AA") + l, "taken");
+    for (char l = 'A'; l <= 'Z'; ++l) c.files.emplace_back(std::string("TAA.AA") + l, "taken");
     c.out = "gcc @TAA.ABA\nstrip prog\ncoff2exe prog\nrm prog\n";
     c.ran = "gcc [@TAA.ABA]\nstrip [prog]\ncoff2exe [prog]\nrm [prog]\n";
     c.rsp = "a.o -o prog\r\n";
@@ -359,27 +354,23 @@ std::vector<Case> cases() {
 }
 
 // Names the row in test output instead of dumping its bytes.
-void PrintTo(const Case &c, std::ostream *os) {
-    *os << c.name;
-}
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class QorlinkRun : public testing::TestWithParam<Case> {};
 
 TEST_P(QorlinkRun, PrintsRunsAndLeaves) {
-    const Case &c = GetParam();
+    const Case& c = GetParam();
     Sandbox box;
     box.place_standins(c.missing);
-    for (const auto &[path, bytes] : c.files)
-        write_file(box.work() / path, bytes);
-    for (const auto &[path, target] : c.links)
-        fs::create_symlink(target, box.work() / path);
+    for (const auto& [path, bytes] : c.files) write_file(box.work() / path, bytes);
+    for (const auto& [path, target] : c.links) fs::create_symlink(target, box.work() / path);
 
     std::vector<std::string> env{"PATH=" + box.bin().string(), "STANDIN_LOG=" + (box.root() / "log").string(),
                                  "STANDIN_RSP=" + (box.root() / "rsp").string()};
     if (c.library_path) env.push_back("LIBRARY_PATH=" + *c.library_path);
-    for (const auto &[program, status] : c.status)
+    for (const auto& [program, status] : c.status)
         env.push_back("STANDIN_STATUS_" + program + "=" + std::to_string(status));
-    for (const auto &[program, number] : c.signal)
+    for (const auto& [program, number] : c.signal)
         env.push_back("STANDIN_SIGNAL_" + program + "=" + std::to_string(number));
 
     EXPECT_EQ(box.run(QORLINK_PATH, c.args, env), c.exit);
@@ -390,7 +381,7 @@ TEST_P(QorlinkRun, PrintsRunsAndLeaves) {
         EXPECT_EQ(read_file(box.root() / "rsp"), *c.rsp);
     else
         EXPECT_FALSE(fs::exists(box.root() / "rsp"));
-    for (const auto &[path, content] : c.after) {
+    for (const auto& [path, content] : c.after) {
         fs::path file = box.work() / path;
         if (content)
             EXPECT_EQ(read_file(file), *content) << path;
@@ -400,14 +391,14 @@ TEST_P(QorlinkRun, PrintsRunsAndLeaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, QorlinkRun, testing::ValuesIn(cases()),
-                         [](const testing::TestParamInfo<Case> &row) { return row.param.name; });
+                         [](const testing::TestParamInfo<Case>& row) { return row.param.name; });
 
 // With the system's gcc the quoted response file links an object whose name
 // holds a space into an image whose name holds one too.
 TEST(QorlinkWithRealGcc, LinksNamesWithSpaces) {
-    const char *system_dirs[] = {"/usr/local/bin", "/usr/bin", "/bin"};
+    const char* system_dirs[] = {"/usr/local/bin", "/usr/bin", "/bin"};
     std::string gcc_dir;
-    for (const char *dir : system_dirs) {
+    for (const char* dir : system_dirs) {
         if (::access((std::string(dir) + "/gcc").c_str(), X_OK) == 0) {
             gcc_dir = dir;
             break;

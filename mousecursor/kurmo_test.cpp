@@ -52,7 +52,7 @@ protected:
     // once, so that the cases drive kurmo_show with no tick in between.
     void start(bool hooked) {
         pc::install_mouse();
-        vga.set_mode(pc::Vga::text_mode); // fresh font and text memory
+        vga.set_mode(pc::Vga::text_mode);  // fresh font and text memory
         for (int row = 0; row < 27; ++row) // two rows past the screen: rows are not clipped
             for (int column = 0; column < 80; ++column) {
                 put_cell(column, row, start_code(column, row));
@@ -109,7 +109,7 @@ struct Step {
 
 struct Case {
     const char* what;
-    std::vector<Step> steps; // after kurmo_init, which draws at dot (1, 1)
+    std::vector<Step> steps;    // after kurmo_init, which draws at dot (1, 1)
     std::optional<Dot> pointer; // where the arrow must show; none: nowhere
     // Cells (column, row) whose code must differ from the start screen. Rows
     // 25 and 26 are text memory past the screen.
@@ -117,7 +117,10 @@ struct Case {
 };
 
 const Case cases[] = {
-    {"first drawing at dot (1, 1)", {}, Dot{1, 1}, {{{0, 0}, 220}, {{1, 0}, 221}, {{0, 1}, 222}, {{1, 1}, 223}}},
+    {"first drawing at dot (1, 1)",
+     {},
+     Dot{1, 1},
+     {{{0, 0}, 220}, {{1, 0}, 221}, {{0, 1}, 222}, {{1, 1}, 223}}},
     {"x a multiple of 8 spreads over both columns",
      {{Step::show, 80, 40}},
      Dot{80, 40},
@@ -177,10 +180,18 @@ TEST_F(KurmoTest, ComposesThePointerOverTheText) {
         start(false);
         for (const auto& s : c.steps) {
             switch (s.op) {
-            case Step::show: kurmo_show(s.x, s.y); break;
-            case Step::hide: kurmo_hide(); break;
-            case Step::reveal: kurmo_reveal(); break;
-            case Step::write: put_cell(s.x, s.y, s.code); break;
+            case Step::show:
+                kurmo_show(s.x, s.y);
+                break;
+            case Step::hide:
+                kurmo_hide();
+                break;
+            case Step::reveal:
+                kurmo_reveal();
+                break;
+            case Step::write:
+                put_cell(s.x, s.y, s.code);
+                break;
             }
         }
         for (int row = 0; row < 27; ++row)
@@ -258,7 +269,8 @@ TEST_F(KurmoTest, GlyphsGoThroughTheFontPlaneAtARetrace) {
     pc::Picture picture = render();
     for (int line = 0; line < 16; ++line)
         for (int bit = 0; bit < 8; ++bit)
-            ASSERT_EQ(picture.at(40 * 8 + bit, 10 * 16 + line), (glyphs[16 + line] >> (7 - bit)) & 1 ? ink : ground);
+            ASSERT_EQ(picture.at(40 * 8 + bit, 10 * 16 + line),
+                      (glyphs[16 + line] >> (7 - bit)) & 1 ? ink : ground);
 }
 
 TEST_F(KurmoTest, BankSetUpMapsOnePlaneAndPutsTheRegistersBack) {
@@ -304,9 +316,9 @@ TEST_F(KurmoTest, TimerHookFollowsTheMouseAndCloseUnhooks) {
     EXPECT_GE(timer.ticks(), ticks + 2) << "the BIOS routine still runs";
     EXPECT_EQ(kurmo_xr, 300);
     EXPECT_EQ(kurmo_yr, 200);
-    EXPECT_TRUE(same_picture(render(),
-                             expected({{{37, 12}, 220}, {{38, 12}, 221}, {{37, 13}, 222}, {{38, 13}, 223}},
-                                      Dot{300, 200})));
+    EXPECT_TRUE(
+        same_picture(render(), expected({{{37, 12}, 220}, {{38, 12}, 221}, {{37, 13}, 222}, {{38, 13}, 223}},
+                                        Dot{300, 200})));
 
     kurmo_hide();
     machine.set_pointer(100, 50);
@@ -337,7 +349,8 @@ TEST_F(KurmoTest, DirectDrawingsWithTheTickRunningLeaveTheScreenIntact) {
                 bool in_block = column - kurmo_px >= 0 && column - kurmo_px < 2 && row - kurmo_py >= 0 &&
                                 row - kurmo_py < 2;
                 if (in_block) continue;
-                ASSERT_EQ(cell(column, row), start_code(column, row)) << "cell (" << column << ", " << row << ")";
+                ASSERT_EQ(cell(column, row), start_code(column, row))
+                    << "cell (" << column << ", " << row << ")";
             }
     }
     kurmo_close();

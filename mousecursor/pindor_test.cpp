@@ -72,14 +72,14 @@ struct ReportCase {
 
 const ReportCase report_cases[] = {
     {"the pointer's cell", "{mouse:300,200}{wait:300}{enter}{esc}", true, "cursor is at <0037,0012>"},
-    {"h then Enter: where it was hidden", "{mouse:100,50}{wait:300}h{mouse:300,200}{wait:300}{enter}{esc}", true,
-     "cursor is at <0012,0003>"},
+    {"h then Enter: where it was hidden", "{mouse:100,50}{wait:300}h{mouse:300,200}{wait:300}{enter}{esc}",
+     true, "cursor is at <0012,0003>"},
     {"Alt+F1 hides like h", "{mouse:100,50}{wait:300}{alt-f1}{mouse:300,200}{wait:300}{enter}{esc}", true,
      "cursor is at <0012,0003>"},
     {"upper-case H does nothing", "{mouse:100,50}{wait:300}H{mouse:300,200}{wait:300}{enter}{esc}", true,
      "cursor is at <0037,0012>"},
-    {"r after h follows the mouse again",
-     "{mouse:100,50}{wait:300}hr{mouse:300,200}{wait:300}{enter}{esc}", true, "cursor is at <0037,0012>"},
+    {"r after h follows the mouse again", "{mouse:100,50}{wait:300}hr{mouse:300,200}{wait:300}{enter}{esc}",
+     true, "cursor is at <0037,0012>"},
     {"no mouse driver", "{mouse:300,200}{wait:300}{enter}{esc}", false, "cursor is at <0000,0000>"},
 };
 
@@ -88,7 +88,8 @@ TEST(Pindor, EnterReportsTheCell) {
         SCOPED_TRACE(c.what);
         PindorRun run = run_pindor(c.keys, c.mouse);
         EXPECT_EQ(run.status, 0);
-        EXPECT_NE(run.out.find(c.report), std::string::npos) << run.out.substr(run.out.size() > 200 ? run.out.size() - 200 : 0);
+        EXPECT_NE(run.out.find(c.report), std::string::npos)
+            << run.out.substr(run.out.size() > 200 ? run.out.size() - 200 : 0);
     }
 }
 

@@ -26,7 +26,8 @@ Tree tree_of(const fs::path& root) {
     Tree tree;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         std::string name = fs::relative(entry.path(), root).string();
-        tree[name] = entry.is_regular_file() ? testsupport::read_file(entry.path()).value() : testsupport::Bytes{};
+        tree[name] =
+            entry.is_regular_file() ? testsupport::read_file(entry.path()).value() : testsupport::Bytes{};
     }
     return tree;
 }
@@ -45,7 +46,8 @@ clientes socio(int16_t codigo, const char* nombre) {
 // not merged yet, and a dictionary of one word.
 void fill_drive_k(const fs::path& files) {
     testsupport::write_file(files / "clientes.dat", codificar(std::vector<clientes>{socio(1, "Ana")}));
-    testsupport::write_file(files / "clientes.mov", codificar(std::vector<movi>{movimiento('A', socio(2, "Luis"))}));
+    testsupport::write_file(files / "clientes.mov",
+                            codificar(std::vector<movi>{movimiento('A', socio(2, "Luis"))}));
     testsupport::write_file(files / "clientes.cdg", testsupport::Bytes{2, 0});
     std::string bsd = "Fichero del diccionario";
     bsd += std::string("\x0a\x00", 2);
@@ -62,10 +64,10 @@ struct Program {
     bool reads_settings;  // the VPC_ settings, whose --help names the settings file
 };
 
-const Program programs[] = {
-    {"veltris", false, true}, {"zunda", false, true},  {"ordena", false, true}, {"lexaro", false, true},
-    {"kobran4", false, true}, {"qorlink", true, false}, {"pindor", false, true}, {"VORLAX", false, true},
-    {"zudaza", false, false}, {"muestra", false, true}};
+const Program programs[] = {{"veltris", false, true}, {"zunda", false, true},   {"ordena", false, true},
+                            {"lexaro", false, true},  {"kobran4", false, true}, {"qorlink", true, false},
+                            {"pindor", false, true},  {"VORLAX", false, true},  {"zudaza", false, false},
+                            {"muestra", false, true}};
 
 enum class Expect { help, version, refused };
 
@@ -96,14 +98,16 @@ protected:
 
     testsupport::Result run(const std::string& program, const std::vector<std::string>& args) const {
         // Enter on the client menu, down to "5.- Actualizar", Enter: the merge.
-        return testsupport::run({SUITE_BIN_DIR "/" + program, args,
-                                 {"VPC_DISPLAY=headless", "VPC_DRIVE_K=" + (scratch / "k").string(),
-                                  "HOME=" + (scratch / "home").string(), "XDG_DATA_HOME", "VPC_TRACE",
-                                  "XDG_CONFIG_HOME=" + (scratch / "config").string(),
-                                  "VPC_SHOTS=" + (scratch / "shots").string(),
-                                  "VPC_KEYS={enter}{down}{down}{down}{down}{enter}{enter}{enter}{esc}{esc}",
-                                  "TMPDIR=" + (scratch / "work").string()},
-                                 "s\ns\n", scratch / "work"});
+        return testsupport::run(
+            {SUITE_BIN_DIR "/" + program,
+             args,
+             {"VPC_DISPLAY=headless", "VPC_DRIVE_K=" + (scratch / "k").string(),
+              "HOME=" + (scratch / "home").string(), "XDG_DATA_HOME", "VPC_TRACE",
+              "XDG_CONFIG_HOME=" + (scratch / "config").string(), "VPC_SHOTS=" + (scratch / "shots").string(),
+              "VPC_KEYS={enter}{down}{down}{down}{down}{enter}{enter}{enter}{esc}{esc}",
+              "TMPDIR=" + (scratch / "work").string()},
+             "s\ns\n",
+             scratch / "work"});
     }
 
     testsupport::Scratch scratch{"arguments_test"};
@@ -139,7 +143,8 @@ TEST_F(Arguments, AnsweredOrRefusedWithoutTouchingAFile) {
                 EXPECT_EQ(r.status, 2);
                 EXPECT_EQ(r.out, "");
                 EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-                EXPECT_NE(r.err.find(std::string(p.name) + " [--help | --version]"), std::string::npos) << r.err;
+                EXPECT_NE(r.err.find(std::string(p.name) + " [--help | --version]"), std::string::npos)
+                    << r.err;
                 break;
             }
             ASSERT_EQ(tree_of(scratch.path()), before) << "files changed";

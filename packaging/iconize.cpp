@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
                     r += c.r, g += c.g, b += c.b, ++n;
                 }
             uint8_t* p = rgba.data() + (static_cast<size_t>(top + y) * size + left + x) * 4;
-            p[0] = static_cast<uint8_t>(r / n), p[1] = static_cast<uint8_t>(g / n), p[2] = static_cast<uint8_t>(b / n);
+            p[0] = static_cast<uint8_t>(r / n), p[1] = static_cast<uint8_t>(g / n),
+            p[2] = static_cast<uint8_t>(b / n);
             p[3] = 255;
         }
     }

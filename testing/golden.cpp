@@ -15,16 +15,14 @@ namespace {
 
 // Where a failed comparison leaves its pictures, NAME.actual.png and
 // NAME.diff.png, NAME the golden's file name without its folder or ending.
-fs::path failure_path(const std::string& golden, const char* kind)
-{
+fs::path failure_path(const std::string& golden, const char* kind) {
     fs::path dir = SUITE_GOLDEN_FAILURES;
     fs::create_directories(dir);
     return dir / (fs::path(golden).stem().string() + "." + kind + ".png");
 }
 
 // The golden dimmed to greys, with the differing pixels red.
-pc::Picture difference(const pc::Picture& golden, const pc::Picture& actual)
-{
+pc::Picture difference(const pc::Picture& golden, const pc::Picture& actual) {
     pc::Picture d(golden.width(), golden.height(), 3);
     d.palette() = {{0, 0, 0}, {64, 64, 64}, {255, 0, 0}};
     for (int y = 0; y < d.height(); ++y)
@@ -35,22 +33,19 @@ pc::Picture difference(const pc::Picture& golden, const pc::Picture& actual)
 
 } // namespace
 
-bool regenerating_goldens()
-{
+bool regenerating_goldens() {
     const char* v = std::getenv("SUITE_REGENERATE_GOLDENS");
     return v && std::string(v) == "1";
 }
 
-::testing::AssertionResult matches_golden(const pc::Picture& actual, const std::string& golden)
-{
+::testing::AssertionResult matches_golden(const pc::Picture& actual, const std::string& golden) {
     if (regenerating_goldens()) {
         // A golden that still holds the picture stays as it is, so that only
         // the pictures a change touched differ in the repository (the PNG
         // bytes of an unchanged picture may differ from one encoder to the next).
-        if (auto kept = pc::Picture::read_png(golden); kept && kept->width() == actual.width() &&
-                                                       kept->height() == actual.height() &&
-                                                       kept->pixels() == actual.pixels() &&
-                                                       kept->palette() == actual.palette())
+        if (auto kept = pc::Picture::read_png(golden);
+            kept && kept->width() == actual.width() && kept->height() == actual.height() &&
+            kept->pixels() == actual.pixels() && kept->palette() == actual.palette())
             return ::testing::AssertionSuccess();
         fs::create_directories(fs::path(golden).parent_path());
         if (!actual.write_png(golden)) return ::testing::AssertionFailure() << "cannot write " << golden;
@@ -58,8 +53,7 @@ bool regenerating_goldens()
     }
     auto expected = pc::Picture::read_png(golden);
     if (!expected) {
-        return ::testing::AssertionFailure()
-               << "no golden picture " << golden << " (make goldens writes it)";
+        return ::testing::AssertionFailure() << "no golden picture " << golden << " (make goldens writes it)";
     }
     std::string why;
     long differing = 0;
@@ -72,9 +66,9 @@ bool regenerating_goldens()
             for (int x = 0; x < actual.width(); ++x)
                 if (actual.at(x, y) != expected->at(x, y) && differing++ == 0) first_x = x, first_y = y;
         if (differing)
-            why = std::to_string(differing) + " pixels differ, the first at " + std::to_string(first_x) + "," +
-                  std::to_string(first_y) + " (" + std::to_string(actual.at(first_x, first_y)) + ", golden " +
-                  std::to_string(expected->at(first_x, first_y)) + ")";
+            why = std::to_string(differing) + " pixels differ, the first at " + std::to_string(first_x) +
+                  "," + std::to_string(first_y) + " (" + std::to_string(actual.at(first_x, first_y)) +
+                  ", golden " + std::to_string(expected->at(first_x, first_y)) + ")";
         else if (actual.palette() != expected->palette())
             why = "the palette differs";
     }
@@ -92,18 +86,17 @@ bool regenerating_goldens()
     return failure;
 }
 
-::testing::AssertionResult png_matches_golden(const std::string& png, const std::string& golden)
-{
+::testing::AssertionResult png_matches_golden(const std::string& png, const std::string& golden) {
     auto actual = pc::Picture::read_png(png);
     if (!actual) return ::testing::AssertionFailure() << "the program wrote no picture " << png;
     return matches_golden(*actual, golden);
 }
 
-int expect_screens(const Screens& screens)
-{
+int expect_screens(const Screens& screens) {
     Scratch shots("golden");
-    std::vector<std::string> env = {"VPC_DISPLAY=headless", "VPC_SPEED=instant", "VPC_SHOTS=" + shots.path().string(),
-                                    "VPC_KEYS=" + screens.keys, "VPC_CLOCK=1995-03-14T10:20:30"};
+    std::vector<std::string> env = {"VPC_DISPLAY=headless", "VPC_SPEED=instant",
+                                    "VPC_SHOTS=" + shots.path().string(), "VPC_KEYS=" + screens.keys,
+                                    "VPC_CLOCK=1995-03-14T10:20:30"};
     env.insert(env.end(), screens.env.begin(), screens.env.end());
     Result r = run({screens.program, {}, env});
 
@@ -115,7 +108,8 @@ int expect_screens(const Screens& screens)
     for (const auto& name : names)
         EXPECT_TRUE(png_matches_golden((shots.path() / (name + ".png")).string(),
                                        (fs::path(screens.golden_dir) / (name + ".png")).string()))
-            << "status " << r.status << "\n" << r.out << r.err;
+            << "status " << r.status << "\n"
+            << r.out << r.err;
     return r.status;
 }
 

@@ -34,8 +34,7 @@ template <class Container> std::optional<Container> read_whole(const fs::path& p
 // This process's environment with `changes` applied, as execve wants it.
 std::vector<std::string> environment(const std::vector<std::string>& changes) {
     std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e)
-        env.emplace_back(*e);
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
     for (const std::string& change : changes) {
         std::string name = change.substr(0, change.find('='));
         std::erase_if(env, [&](const std::string& e) { return e.starts_with(name + "="); });
@@ -47,21 +46,16 @@ std::vector<std::string> environment(const std::vector<std::string>& changes) {
 std::vector<char*> c_strings(std::vector<std::string>& v) {
     std::vector<char*> out;
     out.reserve(v.size() + 1);
-    for (std::string& s : v)
-        out.push_back(s.data());
+    for (std::string& s : v) out.push_back(s.data());
     out.push_back(nullptr);
     return out;
 }
 
 } // namespace
 
-std::optional<Bytes> read_file(const fs::path& path) {
-    return read_whole<Bytes>(path);
-}
+std::optional<Bytes> read_file(const fs::path& path) { return read_whole<Bytes>(path); }
 
-std::optional<std::string> read_text(const fs::path& path) {
-    return read_whole<std::string>(path);
-}
+std::optional<std::string> read_text(const fs::path& path) { return read_whole<std::string>(path); }
 
 void write_file(const fs::path& path, std::string_view bytes) {
     if (path.has_parent_path()) fs::create_directories(path.parent_path());
@@ -154,8 +148,7 @@ Result run(const Command& command) {
     ::sigaction(SIGPIPE, &old, nullptr);
 
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
-        continue;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) continue;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }

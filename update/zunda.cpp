@@ -53,13 +53,12 @@ bool fin_mov = false, fin_maes = false;
 
 bool movido = false;      // the old master is clientes.tmp (an empty one when there was none)
 bool primera_vez = false; // there was no master: this run makes the first one
-Bytes bajas; // the deleted clients as they stood, as log records, logged at the end
+Bytes bajas;              // the deleted clients as they stood, as log records, logged at the end
 
 void limpiar1() { std::memset(&regmov, 0, sizeof regmov); }
 void limpiar2() { std::memset(&regmaes, 0, sizeof regmaes); }
 
-void leer_movimiento()
-{
+void leer_movimiento() {
     limpiar1();
     if (pos_mov + TAM_MOVI > movimientos.size()) {
         fin_mov = true;
@@ -70,8 +69,7 @@ void leer_movimiento()
 }
 
 // A first run has no old master: it is exhausted from the start.
-void leer_maestro()
-{
+void leer_maestro() {
     limpiar2();
     if (!maestmp || !leer(maestmp, regmaes)) fin_maes = true;
 }
@@ -82,21 +80,18 @@ void leer_maestro()
 constexpr size_t TAM_BLOQUE = 1 << 16;
 char bloque_maes[TAM_BLOQUE], bloque_maestmp[TAM_BLOQUE];
 
-std::FILE* abrir(const char* ruta, const char* modo, char (&bloque)[TAM_BLOQUE])
-{
+std::FILE* abrir(const char* ruta, const char* modo, char (&bloque)[TAM_BLOQUE]) {
     std::FILE* f = pc::fopen(ruta, modo);
     if (f) std::setvbuf(f, bloque, _IOFBF, TAM_BLOQUE);
     return f;
 }
 
-void cerrar(std::FILE*& f)
-{
+void cerrar(std::FILE*& f) {
     if (f) std::fclose(f);
     f = nullptr;
 }
 
-[[noreturn]] void fallar(const char* mensaje)
-{
+[[noreturn]] void fallar(const char* mensaje) {
     pc::printf("%s", mensaje);
     getch();
     pc::exit(1);
@@ -105,8 +100,7 @@ void cerrar(std::FILE*& f)
 // A whole file's bytes; false when it exists and cannot be read (or is too
 // large to hold). The bytes go straight into the vector, sized for the whole
 // file: one read, and one more that finds the end.
-bool leer_todo(const char* ruta, Bytes& datos)
-{
+bool leer_todo(const char* ruta, Bytes& datos) {
     datos.clear();
     if (!pc::exists(ruta)) return true;
     std::FILE* f = pc::fopen(ruta, "rb");
@@ -135,11 +129,11 @@ bool leer_todo(const char* ruta, Bytes& datos)
 // replaced whole by its old content and the new bytes, so a cut leaves one
 // or the other. Bytes the file already ends with are not added again: they
 // are those a run that stopped right after keeping them kept.
-bool apartar(const Bytes& restos)
-{
+bool apartar(const Bytes& restos) {
     Bytes ya;
     if (!leer_todo(FICHERO_APARTADO, ya)) return false;
-    if (ya.size() >= restos.size() && std::equal(restos.begin(), restos.end(), ya.end() - static_cast<long>(restos.size())))
+    if (ya.size() >= restos.size() &&
+        std::equal(restos.begin(), restos.end(), ya.end() - static_cast<long>(restos.size())))
         return true;
     ya.insert(ya.end(), restos.begin(), restos.end());
     return pc::replace_file(FICHERO_APARTADO, ya.data(), ya.size());
@@ -149,8 +143,7 @@ bool apartar(const Bytes& restos)
 // outside: zunda writes whole records) would block every merge. Its whole
 // records are the clients; the torn end is kept in clientes.res, cut off the
 // master, and the user is told once.
-void apartar_cola(const char* ruta)
-{
+void apartar_cola(const char* ruta) {
     const long long largo = pc::file_size(ruta);
     const long long cola = largo > 0 ? largo % static_cast<long long>(TAM_CLIENTE) : 0;
     if (cola == 0) return;
@@ -166,15 +159,15 @@ void apartar_cola(const char* ruta)
 // every whole record in it is one of the old master's or one a movement
 // makes. `dat` gets its bytes. False with `leido` false when a file cannot
 // be read.
-bool es_maestro_a_medias(Bytes& dat, bool& leido)
-{
+bool es_maestro_a_medias(Bytes& dat, bool& leido) {
     Bytes tmp, movs;
     leido = leer_todo(FICHERO_MAESTRO, dat) && leer_todo(FICHERO_TEMPORAL, tmp) &&
             leer_todo(FICHERO_MOVIMIENTOS, movs);
     if (!leido) return false;
     std::set<Bytes> conocidos;
     for (size_t i = 0; i + TAM_CLIENTE <= tmp.size(); i += TAM_CLIENTE)
-        conocidos.emplace(tmp.begin() + static_cast<long>(i), tmp.begin() + static_cast<long>(i + TAM_CLIENTE));
+        conocidos.emplace(tmp.begin() + static_cast<long>(i),
+                          tmp.begin() + static_cast<long>(i + TAM_CLIENTE));
     for (size_t i = 0; i + TAM_MOVI <= movs.size(); i += TAM_MOVI) {
         movi m;
         decodificar(movs.data() + i, m);
@@ -183,7 +176,8 @@ bool es_maestro_a_medias(Bytes& dat, bool& leido)
         conocidos.insert(r);
     }
     for (size_t i = 0; i + TAM_CLIENTE <= dat.size(); i += TAM_CLIENTE)
-        if (conocidos.count(Bytes(dat.begin() + static_cast<long>(i), dat.begin() + static_cast<long>(i + TAM_CLIENTE))) == 0)
+        if (conocidos.count(Bytes(dat.begin() + static_cast<long>(i),
+                                  dat.begin() + static_cast<long>(i + TAM_CLIENTE))) == 0)
             return false;
     return true;
 }
@@ -192,14 +186,15 @@ bool es_maestro_a_medias(Bytes& dat, bool& leido)
 // runs again: every record in it came from the old master or a movement, and
 // both are still there. A file holding anything else is not one of ours; it
 // is kept in clientes.res before it goes.
-bool descartar_maestro_nuevo()
-{
+bool descartar_maestro_nuevo() {
     if (!pc::exists(FICHERO_MAESTRO)) return true;
     Bytes dat;
     bool leido = false;
     if (!es_maestro_a_medias(dat, leido)) {
         if (!leido || !apartar(dat)) return false;
-        pc::printf("%s", "Aviso: clientes.dat no era de una actualización a medias y se ha guardado en clientes.res."_cp);
+        pc::printf(
+            "%s",
+            "Aviso: clientes.dat no era de una actualización a medias y se ha guardado en clientes.res."_cp);
         getch();
     }
     // On disk before the old master comes back: after a first run, whose
@@ -213,8 +208,7 @@ bool descartar_maestro_nuevo()
 // its own: until the next one (the merge run again moves the master aside
 // and syncs the folder) a cut leaves a state this same recovery takes up
 // again, and after a failure nothing more is written.
-bool reponer()
-{
+bool reponer() {
     if (primera_vez && pc::exists(FICHERO_MAESTRO)) {
         // An empty stand-in beside a master no first run could have begun
         // (clients that no movement makes) stands for nothing: the master stays.
@@ -240,14 +234,14 @@ bool terminar_historico() { return pc::replace_with(FICHERO_HISTORICO, FICHERO_H
 // Without them it was: the new log takes its place and the old master goes.
 // A clientes.tmp beside a master and no movements is never put in the
 // master's place; alone, it is the master.
-void recuperar()
-{
+void recuperar() {
     const bool tmp = pc::exists(FICHERO_TEMPORAL);
     if (pc::exists(FICHERO_MOVIMIENTOS)) {
         // Unsynced, as in reponer(): a new log that comes back beside the
         // movements is removed again, and the merge syncs the folder before
         // it is decided.
-        if (pc::exists(FICHERO_HISTORICO_NUEVO) && pc::remove(FICHERO_HISTORICO_NUEVO) != 0) fallar(ERROR_ACTUALIZAR);
+        if (pc::exists(FICHERO_HISTORICO_NUEVO) && pc::remove(FICHERO_HISTORICO_NUEVO) != 0)
+            fallar(ERROR_ACTUALIZAR);
         if (tmp) {
             // An empty old master stands for none: that run was a first run.
             primera_vez = pc::file_size(FICHERO_TEMPORAL) == 0;
@@ -256,8 +250,7 @@ void recuperar()
         }
         return;
     }
-    if (pc::exists(FICHERO_HISTORICO_NUEVO) &&
-        !(terminar_historico() && pc::sync_folder(FICHERO_HISTORICO)))
+    if (pc::exists(FICHERO_HISTORICO_NUEVO) && !(terminar_historico() && pc::sync_folder(FICHERO_HISTORICO)))
         fallar(ERROR_ACTUALIZAR);
     if (!tmp) return;
     bool ok;
@@ -271,8 +264,7 @@ void recuperar()
 // Something could not be written or opened before the merge was decided:
 // every file goes back as it was (the old master under clientes.dat, or at
 // worst still as clientes.tmp, which the next run puts back) and the run ends.
-[[noreturn]] void abortar()
-{
+[[noreturn]] void abortar() {
     cerrar(maes);
     cerrar(maestmp);
     if (pc::exists(FICHERO_HISTORICO_NUEVO)) pc::remove(FICHERO_HISTORICO_NUEVO);
@@ -280,22 +272,19 @@ void recuperar()
     fallar(ERROR_ACTUALIZAR);
 }
 
-void grabar(const maestro& r)
-{
+void grabar(const maestro& r) {
     if (!escribir(maes, r)) abortar();
 }
 
 // An addition past the old master's last client: shown, then a key.
-void mostrar_alta(const maestro& r)
-{
+void mostrar_alta(const maestro& r) {
     clrscr();
     pc::printf("%d \n%s \n%s \n%s \n%s", r.codigo, texto(r.nombre).c_str(), texto(r.apellidos).c_str(),
                texto(r.direccion).c_str(), texto(r.telefono).c_str());
     getch();
 }
 
-void no_existe()
-{
+void no_existe() {
     pc::printf("Error: El cliente no existe.");
     getch();
 }
@@ -305,10 +294,11 @@ void no_existe()
 // the run could not write it, and would stop half way. Checked under the
 // files lock (but the lock's own name, checked before it is taken): a name
 // that another program's step is renaming meanwhile cannot be followed.
-[[noreturn]] void fuera_de_la_unidad() { fallar("Error: un fichero de clientes apunta fuera de la unidad K."_cp); }
+[[noreturn]] void fuera_de_la_unidad() {
+    fallar("Error: un fichero de clientes apunta fuera de la unidad K."_cp);
+}
 
-void comprobar_rutas()
-{
+void comprobar_rutas() {
     for (const char* f : {FICHERO_MAESTRO, FICHERO_MOVIMIENTOS, FICHERO_TEMPORAL, FICHERO_HISTORICO,
                           FICHERO_HISTORICO_NUEVO, FICHERO_APARTADO})
         if (pc::host_path(f).empty()) fuera_de_la_unidad();
@@ -318,12 +308,12 @@ void comprobar_rutas()
 // once it is whole on disk): it is cut off. Movements out of order would
 // drop clients: refused before any change. The movements read here are the
 // ones the merge applies.
-void leer_movimientos()
-{
+void leer_movimientos() {
     const long long largo = pc::file_size(FICHERO_MOVIMIENTOS);
     const long long cola = largo > 0 ? largo % static_cast<long long>(TAM_MOVI) : 0;
     if (cola != 0 && !pc::truncate(FICHERO_MOVIMIENTOS, largo - cola)) fallar(ERROR_ACTUALIZAR);
-    if (!pc::exists(FICHERO_MOVIMIENTOS) || !leer_todo(FICHERO_MOVIMIENTOS, movimientos)) fallar(ERROR_ACTUALIZAR);
+    if (!pc::exists(FICHERO_MOVIMIENTOS) || !leer_todo(FICHERO_MOVIMIENTOS, movimientos))
+        fallar(ERROR_ACTUALIZAR);
     movimientos.resize(movimientos.size() - movimientos.size() % TAM_MOVI);
     movi m;
     int16_t anterior = 0;
@@ -339,8 +329,7 @@ void leer_movimientos()
 // left at the end is written. Additions past the old master's last client
 // are shown, as in a first run; movements that find no client are reported,
 // except in a first run, which passes over them silently.
-void aplicar_grupo()
-{
+void aplicar_grupo() {
     const int16_t codigo = regmov.codigo;
     const bool al_final = fin_maes;
     bool existe = !fin_maes && regmaes.codigo == codigo;
@@ -363,7 +352,8 @@ void aplicar_grupo()
             bajas.resize(bajas.size() + TAM_CLIENTE);
             codificar(actual, bajas.data() + bajas.size() - TAM_CLIENTE);
             break;
-        case Efecto::cambio: break;
+        case Efecto::cambio:
+            break;
         case Efecto::no_existe:
             if (!primera_vez) no_existe();
             break;
@@ -375,8 +365,7 @@ void aplicar_grupo()
 // The sequential merge: old master records below the next movement's code
 // are copied, each code with movements is applied as a group, and what is
 // left of the old master is copied at the end.
-void fusionar_registros()
-{
+void fusionar_registros() {
     leer_movimiento();
     leer_maestro();
     while (!fin_mov) {
@@ -393,8 +382,7 @@ void fusionar_registros()
 // No master yet: the additions make it. An empty clientes.tmp stands for
 // the missing old master meanwhile, so that an interrupted first run is also
 // found and run again.
-void crear_maestro()
-{
+void crear_maestro() {
     primera_vez = true;
     std::FILE* marca = pc::fopen(FICHERO_TEMPORAL, "wb");
     if (!marca) fallar(ERROR_ACTUALIZAR);
@@ -405,8 +393,7 @@ void crear_maestro()
     fusionar_registros();
 }
 
-void fusionar()
-{
+void fusionar() {
     if (pc::rename(FICHERO_MAESTRO, FICHERO_TEMPORAL) != 0) fallar(ERROR_ACTUALIZAR);
     movido = true;
     if (!pc::sync_folder(FICHERO_TEMPORAL)) abortar();
@@ -419,8 +406,7 @@ void fusionar()
 // The new log, the old one with the deleted clients after it, as
 // clientes.lgn with its bytes on disk (its name is synced with the new
 // master's).
-void preparar_historico()
-{
+void preparar_historico() {
     Bytes log;
     if (!leer_todo(FICHERO_HISTORICO, log)) abortar();
     // A torn end (damage from outside: the log is only ever replaced whole)
@@ -428,7 +414,8 @@ void preparar_historico()
     if (const size_t cola = log.size() % TAM_CLIENTE; cola != 0) {
         if (!apartar(Bytes(log.end() - static_cast<long>(cola), log.end()))) abortar();
         log.resize(log.size() - cola);
-        pc::printf("%s", "Aviso: el final de clientes.log estaba dañado y se ha guardado en clientes.res."_cp);
+        pc::printf("%s",
+                   "Aviso: el final de clientes.log estaba dañado y se ha guardado en clientes.res."_cp);
         getch();
     }
     std::FILE* f = pc::fopen(FICHERO_HISTORICO_NUEVO, "wb"); // unbuffered: a write for each part
@@ -444,8 +431,7 @@ void preparar_historico()
 // then decides the merge, after which the new log takes the old one's place
 // and the old master goes. A failure after the decision leaves what the next
 // run finishes.
-void terminar()
-{
+void terminar() {
     if (!pc::sync_file(maes)) abortar();
     cerrar(maestmp);
     bool cerrado = std::fclose(maes) == 0;
@@ -466,15 +452,15 @@ void terminar()
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     pc::take_no_arguments(argc, argv, pc::about::zunda);
     if (pc::host_path(FICHERO_CERROJO).empty()) fuera_de_la_unidad();
     pc::FileLock cerrojo = cerrojo_clientes();
     // Not held: another program kept the files past the wait, or (no lock
     // file to be had) the folder cannot be written at all.
     if (!cerrojo.held())
-        fallar(pc::exists(FICHERO_CERROJO) ? "Error: los ficheros de clientes están ocupados."_cp : ERROR_ACTUALIZAR);
+        fallar(pc::exists(FICHERO_CERROJO) ? "Error: los ficheros de clientes están ocupados."_cp
+                                           : ERROR_ACTUALIZAR);
     comprobar_rutas();
     recuperar();
     if (pc::exists(FICHERO_MAESTRO)) apartar_cola(FICHERO_MAESTRO);
@@ -486,8 +472,10 @@ int main(int argc, char** argv)
     // Room for a deletion of every code a movement may name, reserved, not
     // touched: the log records are written in place as the merge goes.
     bajas.reserve(std::min<size_t>(movimientos.size() / TAM_MOVI, 1 << 16) * TAM_CLIENTE);
-    if (pc::exists(FICHERO_MAESTRO)) fusionar();
-    else crear_maestro();
+    if (pc::exists(FICHERO_MAESTRO))
+        fusionar();
+    else
+        crear_maestro();
     terminar();
     pc::exit(0);
 }

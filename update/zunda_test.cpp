@@ -22,8 +22,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-clientes cliente(int16_t codigo, const char* nombre = nullptr)
-{
+clientes cliente(int16_t codigo, const char* nombre = nullptr) {
     clientes c{};
     c.codigo = codigo;
     std::string n = nombre ? nombre : "Nom" + std::to_string(codigo);
@@ -34,8 +33,7 @@ clientes cliente(int16_t codigo, const char* nombre = nullptr)
     return c;
 }
 
-movi mov(char tipo, int16_t codigo, const char* nombre = nullptr)
-{
+movi mov(char tipo, int16_t codigo, const char* nombre = nullptr) {
     return movimiento(tipo, cliente(codigo, nombre));
 }
 
@@ -44,14 +42,12 @@ Bytes maestro_de(const std::vector<clientes>& v) { return codificar(v); }
 Bytes movimientos_de(const std::vector<movi>& v) { return codificar(v); }
 
 // What zunda prints for an addition it shows (clrscr prints nothing on a pipe).
-std::string alta(int16_t codigo)
-{
+std::string alta(int16_t codigo) {
     std::string n = std::to_string(codigo);
     return n + " \nNom" + n + " \nApe" + n + " \nDir" + n + " \nTel" + n;
 }
 
-Bytes con_cola(Bytes b, size_t n)
-{
+Bytes con_cola(Bytes b, size_t n) {
     b.resize(b.size() + n, 0);
     return b;
 }
@@ -63,21 +59,18 @@ protected:
     fs::path fichero(const char* nombre) const { return raiz / "files" / nombre; }
     void poner(const char* nombre, const Bytes& b) const { testsupport::write_file(fichero(nombre), b); }
     // The bytes of a file; nullopt when it does not exist.
-    std::optional<Bytes> contenido(const char* nombre) const
-    {
+    std::optional<Bytes> contenido(const char* nombre) const {
         return testsupport::read_file(fichero(nombre));
     }
     std::vector<std::string> entorno() const { return {"VPC_DRIVE_K=" + raiz.string()}; }
     // The names in the files folder, in order.
-    std::vector<std::string> quedan() const
-    {
+    std::vector<std::string> quedan() const {
         std::vector<std::string> v;
         for (const auto& e : fs::directory_iterator(raiz / "files")) v.push_back(e.path().filename());
         std::sort(v.begin(), v.end());
         return v;
     }
-    crashtest::Run zunda(crashtest::Fault fallo = crashtest::Fault::none, int paso = 0) const
-    {
+    crashtest::Run zunda(crashtest::Fault fallo = crashtest::Fault::none, int paso = 0) const {
         return crashtest::run({SUITE_BIN_DIR "/zunda"}, entorno(), fallo, paso);
     }
 
@@ -90,15 +83,14 @@ struct CasoFusion {
     std::optional<std::vector<clientes>> maestro; // nullopt: no master file yet
     std::vector<movi> movimientos;
     std::vector<clientes> resultado;
-    std::vector<clientes> historico;  // records the log gains
+    std::vector<clientes> historico; // records the log gains
     std::string salida;
 };
 void PrintTo(const CasoFusion& caso, std::ostream* os) { *os << caso.nombre; }
 
 class Fusion : public Zunda, public ::testing::WithParamInterface<CasoFusion> {};
 
-TEST_P(Fusion, GivesTheMasterLogAndConsoleText)
-{
+TEST_P(Fusion, GivesTheMasterLogAndConsoleText) {
     const CasoFusion& caso = GetParam();
     if (caso.maestro) poner("clientes.dat", maestro_de(*caso.maestro));
     poner("clientes.mov", movimientos_de(caso.movimientos));
@@ -190,12 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {cliente(1), cliente(3)},
                    {},
                    "Error: El cliente no existe."},
-        CasoFusion{"EmptyMovementFileOnlyCopies",
-                   std::vector{cliente(1)},
-                   {},
-                   {cliente(1)},
-                   {},
-                   ""},
+        CasoFusion{"EmptyMovementFileOnlyCopies", std::vector{cliente(1)}, {}, {cliente(1)}, {}, ""},
         // A first run passes over movements that find no client, silently.
         CasoFusion{"FirstRunAppliesTheMovementsOfEachCodeInTurn",
                    std::nullopt,
@@ -205,8 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                    alta(1) + "Dando de baja..." + alta(2)}),
     [](const auto& p) { return std::string(p.param.nombre); });
 
-TEST_F(Zunda, DeletedClientsAreAppendedToTheLog)
-{
+TEST_F(Zunda, DeletedClientsAreAppendedToTheLog) {
     poner("clientes.dat", maestro_de({cliente(1), cliente(2)}));
     poner("clientes.log", maestro_de({cliente(7)}));
     poner("clientes.mov", movimientos_de({mov('B', 1, "Mov")}));
@@ -217,21 +203,21 @@ TEST_F(Zunda, DeletedClientsAreAppendedToTheLog)
 // A log with a torn end (damage from outside) would shift every client
 // logged after it: the end is kept in clientes.res and the new deletion
 // starts on a whole record.
-TEST_F(Zunda, TornEndOfTheLogIsSetAsideBeforeTheDeletedClient)
-{
+TEST_F(Zunda, TornEndOfTheLogIsSetAsideBeforeTheDeletedClient) {
     poner("clientes.dat", maestro_de({cliente(1), cliente(2)}));
     poner("clientes.log", con_cola(maestro_de({cliente(7)}), 9));
     poner("clientes.mov", movimientos_de({mov('B', 1, "Mov")}));
     auto r = zunda();
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(r.output, "Dando de baja...Aviso: el final de clientes.log estaba dañado y se ha guardado en clientes.res.");
+    EXPECT_EQ(
+        r.output,
+        "Dando de baja...Aviso: el final de clientes.log estaba dañado y se ha guardado en clientes.res.");
     EXPECT_EQ(contenido("clientes.log"), maestro_de({cliente(7), cliente(1)}));
     EXPECT_EQ(contenido("clientes.res"), Bytes(9, 0));
     EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(2)}));
 }
 
-TEST_F(Zunda, NoMovementsIsNothingToDo)
-{
+TEST_F(Zunda, NoMovementsIsNothingToDo) {
     poner("clientes.dat", maestro_de({cliente(1)}));
     auto r = zunda();
     EXPECT_EQ(r.status, 0);
@@ -250,8 +236,7 @@ void PrintTo(const CasoRechazo& caso, std::ostream* os) { *os << caso.nombre; }
 
 class Rechazo : public Zunda, public ::testing::WithParamInterface<CasoRechazo> {};
 
-TEST_P(Rechazo, LeavesEveryFileAsItWas)
-{
+TEST_P(Rechazo, LeavesEveryFileAsItWas) {
     const CasoRechazo& caso = GetParam();
     poner("clientes.dat", caso.maestro);
     poner("clientes.mov", caso.movimientos);
@@ -263,20 +248,17 @@ TEST_P(Rechazo, LeavesEveryFileAsItWas)
     EXPECT_EQ(quedan(), (std::vector<std::string>{"clientes.dat", "clientes.lck", "clientes.mov"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entradas, Rechazo,
-    ::testing::Values(
-        CasoRechazo{"UnsortedMovements", maestro_de({cliente(1)}),
-                    movimientos_de({mov('A', 5), mov('A', 3)}),
-                    "Error: los movimientos no están ordenados."},
-        // Signed codes: -1 comes before 1.
-        CasoRechazo{"UnsortedSignedCodes", maestro_de({cliente(1)}),
-                    movimientos_de({mov('A', 1), mov('A', -1)}),
-                    "Error: los movimientos no están ordenados."}),
-    [](const auto& p) { return std::string(p.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Entradas, Rechazo,
+                         ::testing::Values(CasoRechazo{"UnsortedMovements", maestro_de({cliente(1)}),
+                                                       movimientos_de({mov('A', 5), mov('A', 3)}),
+                                                       "Error: los movimientos no están ordenados."},
+                                           // Signed codes: -1 comes before 1.
+                                           CasoRechazo{"UnsortedSignedCodes", maestro_de({cliente(1)}),
+                                                       movimientos_de({mov('A', 1), mov('A', -1)}),
+                                                       "Error: los movimientos no están ordenados."}),
+                         [](const auto& p) { return std::string(p.param.nombre); });
 
-TEST_F(Zunda, UnfinishedMergeIsRunAgainFromTheOldMaster)
-{
+TEST_F(Zunda, UnfinishedMergeIsRunAgainFromTheOldMaster) {
     // The state a crash leaves halfway: old master as clientes.tmp, a torn
     // new master, the movements still there.
     poner("clientes.tmp", maestro_de({cliente(1), cliente(2)}));
@@ -303,8 +285,7 @@ void PrintTo(const CasoCaida& caso, std::ostream* os) { *os << caso.nombre; }
 
 class Caida : public Zunda, public ::testing::WithParamInterface<CasoCaida> {};
 
-TEST_P(Caida, NoClientIsLostAtAnyStep)
-{
+TEST_P(Caida, NoClientIsLostAtAnyStep) {
     if (!crashtest::available()) GTEST_SKIP() << "this sandbox does not allow ptrace";
     const CasoCaida& caso = GetParam();
     auto preparar = [&] {
@@ -375,8 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A torn last movement (an append cut short, never confirmed) is cut off,
 // and the whole ones are merged.
-TEST_F(Zunda, TornLastMovementIsCutAndTheRestMerged)
-{
+TEST_F(Zunda, TornLastMovementIsCutAndTheRestMerged) {
     poner("clientes.dat", maestro_de({cliente(1)}));
     poner("clientes.mov", con_cola(movimientos_de({mov('A', 0)}), 62));
     auto r = zunda();
@@ -388,9 +368,9 @@ TEST_F(Zunda, TornLastMovementIsCutAndTheRestMerged)
 // A master that is not a whole number of records: its whole records are the
 // clients, the torn end is kept in clientes.res (appended, never replaced),
 // and the user is told once.
-TEST_F(Zunda, TornEndOfTheMasterIsSetAsideAndSaidOnce)
-{
-    const std::string AVISO = "Aviso: el final de clientes.dat estaba dañado y se ha guardado en clientes.res.";
+TEST_F(Zunda, TornEndOfTheMasterIsSetAsideAndSaidOnce) {
+    const std::string AVISO =
+        "Aviso: el final de clientes.dat estaba dañado y se ha guardado en clientes.res.";
     Bytes cola1 = {'u', 'n', 'o'}, cola2 = {'d', 'o', 's', 0};
     Bytes dat = maestro_de({cliente(1), cliente(2)});
     dat.insert(dat.end(), cola1.begin(), cola1.end());
@@ -432,8 +412,7 @@ void PrintTo(const CasoTemporal& caso, std::ostream* os) { *os << caso.nombre; }
 
 class Temporal : public Zunda, public ::testing::WithParamInterface<CasoTemporal> {};
 
-TEST_P(Temporal, WithoutMovementsNeverReplacesAMaster)
-{
+TEST_P(Temporal, WithoutMovementsNeverReplacesAMaster) {
     const CasoTemporal& caso = GetParam();
     if (caso.maestro) poner("clientes.dat", *caso.maestro);
     poner("clientes.tmp", caso.temporal);
@@ -448,19 +427,18 @@ const Bytes DOS = maestro_de({cliente(1), cliente(2)});
 
 INSTANTIATE_TEST_SUITE_P(
     Estados, Temporal,
-    ::testing::Values(
-        CasoTemporal{"EmptyBesideAMaster", DOS, {}, DOS, std::nullopt},
-        CasoTemporal{"TornBesideAMaster", DOS, con_cola(maestro_de({cliente(1)}), 5), DOS, std::nullopt},
-        CasoTemporal{"LargerBesideAMaster", maestro_de({cliente(1)}), DOS, maestro_de({cliente(1)}),
-                     std::nullopt},
-        CasoTemporal{"AloneIsTheMaster", std::nullopt, con_cola(DOS, 5), DOS, Bytes(5, 0)},
-        CasoTemporal{"EmptyAloneIsNoMaster", std::nullopt, {}, std::nullopt, std::nullopt}),
+    ::testing::Values(CasoTemporal{"EmptyBesideAMaster", DOS, {}, DOS, std::nullopt},
+                      CasoTemporal{"TornBesideAMaster", DOS, con_cola(maestro_de({cliente(1)}), 5), DOS,
+                                   std::nullopt},
+                      CasoTemporal{"LargerBesideAMaster", maestro_de({cliente(1)}), DOS,
+                                   maestro_de({cliente(1)}), std::nullopt},
+                      CasoTemporal{"AloneIsTheMaster", std::nullopt, con_cola(DOS, 5), DOS, Bytes(5, 0)},
+                      CasoTemporal{"EmptyAloneIsNoMaster", std::nullopt, {}, std::nullopt, std::nullopt}),
     [](const auto& p) { return std::string(p.param.nombre); });
 
 // An empty clientes.tmp (the stand-in of a first run) beside a master that
 // no first run could have begun: the master is kept and merged.
-TEST_F(Zunda, EmptyStandInBesideAMasterOfOtherClientsKeepsTheMaster)
-{
+TEST_F(Zunda, EmptyStandInBesideAMasterOfOtherClientsKeepsTheMaster) {
     poner("clientes.tmp", {});
     poner("clientes.dat", DOS);
     poner("clientes.mov", movimientos_de({mov('A', 3)}));
@@ -474,8 +452,7 @@ TEST_F(Zunda, EmptyStandInBesideAMasterOfOtherClientsKeepsTheMaster)
 // A first run that stopped half way is run again as a first run: only the
 // additions are shown, a change or deletion of a code never added is passed
 // over without a key wait, and no log is made when nobody was deleted.
-TEST_F(Zunda, InterruptedFirstRunIsRunAgainAsOne)
-{
+TEST_F(Zunda, InterruptedFirstRunIsRunAgainAsOne) {
     poner("clientes.tmp", {});
     poner("clientes.dat", con_cola(maestro_de({cliente(1)}), 20));
     poner("clientes.mov", movimientos_de({mov('A', 1), mov('A', 2), mov('M', 7, "Mov"), mov('B', 8, "Mov")}));
@@ -488,8 +465,7 @@ TEST_F(Zunda, InterruptedFirstRunIsRunAgainAsOne)
 
 // A run stopped after its merge was decided (the movements gone) is
 // finished, not run again: the new log takes its place, the old master goes.
-TEST_F(Zunda, DecidedMergeIsFinished)
-{
+TEST_F(Zunda, DecidedMergeIsFinished) {
     poner("clientes.tmp", DOS);
     poner("clientes.dat", maestro_de({cliente(2)}));
     poner("clientes.log", maestro_de({cliente(7)}));
@@ -503,8 +479,7 @@ TEST_F(Zunda, DecidedMergeIsFinished)
 
 // A client file whose name leads out of the drive (a link elsewhere) is
 // refused before anything changes.
-TEST_F(Zunda, MasterLinkedOutsideTheDriveIsRefused)
-{
+TEST_F(Zunda, MasterLinkedOutsideTheDriveIsRefused) {
     testsupport::Scratch fuera{"zunda_fuera"};
     testsupport::write_file(fuera / "otro.dat", DOS);
     fs::create_symlink(fuera / "otro.dat", fichero("clientes.dat"));
@@ -519,8 +494,7 @@ TEST_F(Zunda, MasterLinkedOutsideTheDriveIsRefused)
 
 // Two zunda started at once on the same files: one merges, the other waits
 // for it and finds nothing left to do; each deleted client is logged once.
-TEST_F(Zunda, TwoAtOnceLogEachDeletedClientOnce)
-{
+TEST_F(Zunda, TwoAtOnceLogEachDeletedClientOnce) {
     std::vector<clientes> todos, quedan_, borrados;
     std::vector<movi> bajas;
     for (int16_t c = 1; c <= 60; ++c) {
@@ -558,8 +532,7 @@ TEST_F(Zunda, TwoAtOnceLogEachDeletedClientOnce)
 
 // While another program holds the files, zunda waits a bounded time, then
 // says they are busy and ends with status 1, every file as it was.
-TEST_F(Zunda, FilesHeldByAnotherProgramAreBusy)
-{
+TEST_F(Zunda, FilesHeldByAnotherProgramAreBusy) {
     poner("clientes.dat", DOS);
     poner("clientes.mov", movimientos_de({mov('B', 1)}));
     ::setenv("VPC_DRIVE_K", raiz.c_str(), 1);

@@ -19,9 +19,7 @@ namespace veltris {
 namespace {
 
 // Reads a client file to its end (and closes it); none counts as empty.
-template <typename Registro>
-int16_t mayor_codigo_en(std::FILE* f)
-{
+template <typename Registro> int16_t mayor_codigo_en(std::FILE* f) {
     int16_t mayor = 0;
     if (!f) return mayor;
     Registro r;
@@ -34,8 +32,7 @@ int16_t mayor_codigo_en(std::FILE* f)
 // The highest client code in the master, the previous master of a merge
 // under way, and the movements (0 when there is none); a value past the
 // last code is damage, not a client.
-int16_t mayor_codigo()
-{
+int16_t mayor_codigo() {
     return std::max({mayor_codigo_en<clientes>(pc::fopen(FICHERO_MAESTRO, "rb")),
                      mayor_codigo_en<clientes>(pc::fopen(FICHERO_TEMPORAL, "rb")),
                      mayor_codigo_en<movi>(pc::fopen(FICHERO_MOVIMIENTOS, "rb"))});
@@ -43,8 +40,7 @@ int16_t mayor_codigo()
 
 // Cuts the movement file back to `largo` bytes; when it did not exist
 // (`largo` < 0) it goes.
-bool recortar_movimientos(long long largo)
-{
+bool recortar_movimientos(long long largo) {
     if (largo < 0) return pc::remove(FICHERO_MOVIMIENTOS) == 0 && pc::sync_folder(FICHERO_MOVIMIENTOS);
     return pc::truncate(FICHERO_MOVIMIENTOS, largo);
 }
@@ -55,8 +51,7 @@ bool recortar_movimientos(long long largo)
 // a power failure, which no screen confirmed) would shift every record after
 // it, so it is cut off first; and an append that fails is taken back whole.
 // The caller holds the files lock.
-bool anadir_movimiento(char tipo, const clientes& socio, long long& antes)
-{
+bool anadir_movimiento(char tipo, const clientes& socio, long long& antes) {
     antes = pc::file_size(FICHERO_MOVIMIENTOS);
     const auto registro = static_cast<long long>(TAM_MOVI);
     if (antes > 0 && antes % registro != 0) {
@@ -76,8 +71,7 @@ bool anadir_movimiento(char tipo, const clientes& socio, long long& antes)
 // Takes the files lock for one step. Not held, the step ends with why:
 // another program kept it past the wait, or (no lock file to be had) the
 // folder cannot be written at all.
-Grabado tomar_cerrojo(pc::FileLock& cerrojo)
-{
+Grabado tomar_cerrojo(pc::FileLock& cerrojo) {
     cerrojo = cerrojo_clientes();
     if (cerrojo.held()) return Grabado::hecho;
     return pc::exists(FICHERO_CERROJO) ? Grabado::ocupados : Grabado::fallido;
@@ -85,8 +79,7 @@ Grabado tomar_cerrojo(pc::FileLock& cerrojo)
 
 } // namespace
 
-std::FILE* abrir_maestro()
-{
+std::FILE* abrir_maestro() {
     // While zunda merges, the old master is clientes.tmp and the new one is
     // being written as clientes.dat; the merge is decided when the movements
     // go. So as long as both clientes.tmp and clientes.mov are there (a merge
@@ -97,15 +90,13 @@ std::FILE* abrir_maestro()
     return pc::fopen(FICHERO_MAESTRO, "rb");
 }
 
-bool hay_clientes()
-{
+bool hay_clientes() {
     for (const char* f : {FICHERO_MAESTRO, FICHERO_TEMPORAL, FICHERO_MOVIMIENTOS})
         if (pc::exists(f)) return true;
     return false;
 }
 
-bool nuevo_codigo(int& codigo)
-{
+bool nuevo_codigo(int& codigo) {
     if (!hay_clientes()) {
         codigo = 1;
         return true;
@@ -116,8 +107,7 @@ bool nuevo_codigo(int& codigo)
     std::rewind(f);
     uint8_t b[2];
     int16_t ultimo = 0;
-    if (std::fread(b, 1, 2, f) == 2)
-        ultimo = static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
+    if (std::fread(b, 1, 2, f) == 2) ultimo = static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
     std::fclose(f);
     // A counter past the last code is damage, as such a code in the files
     // is: it would close "Altas" for good. The files say where codes stand.
@@ -130,8 +120,7 @@ bool nuevo_codigo(int& codigo)
     return true;
 }
 
-bool buscar_socio(long codigo, clientes& socio)
-{
+bool buscar_socio(long codigo, clientes& socio) {
     bool existe = false;
     if (std::FILE* maestro = abrir_maestro()) {
         existe = buscar_cliente(maestro, codigo, socio);
@@ -149,8 +138,7 @@ bool buscar_socio(long codigo, clientes& socio)
     return existe;
 }
 
-Grabado consultar_socio(long codigo, clientes& socio)
-{
+Grabado consultar_socio(long codigo, clientes& socio) {
     // A folder that cannot be written holds no lock file, and nobody can
     // change the files there: they are read as they are.
     pc::FileLock cerrojo;
@@ -158,16 +146,14 @@ Grabado consultar_socio(long codigo, clientes& socio)
     return buscar_socio(codigo, socio) ? Grabado::hecho : Grabado::no_socio;
 }
 
-Grabado abrir_alta(int& codigo)
-{
+Grabado abrir_alta(int& codigo) {
     pc::FileLock cerrojo;
     if (Grabado r = tomar_cerrojo(cerrojo); r != Grabado::hecho) return r;
     if (!nuevo_codigo(codigo)) return Grabado::fallido;
     return codigo > ULTIMO_CODIGO ? Grabado::sin_codigo : Grabado::hecho;
 }
 
-Grabado grabar_alta(clientes& socio)
-{
+Grabado grabar_alta(clientes& socio) {
     pc::FileLock cerrojo;
     if (Grabado r = tomar_cerrojo(cerrojo); r != Grabado::hecho) return r;
     // The code shown when the screen opened may have been given out since
@@ -188,8 +174,7 @@ Grabado grabar_alta(clientes& socio)
     return Grabado::fallido;
 }
 
-Grabado grabar_baja(clientes& socio)
-{
+Grabado grabar_baja(clientes& socio) {
     pc::FileLock cerrojo;
     if (Grabado r = tomar_cerrojo(cerrojo); r != Grabado::hecho) return r;
     // The client as it stands now: another veltris may have changed or
@@ -199,8 +184,7 @@ Grabado grabar_baja(clientes& socio)
     return anadir_movimiento('B', socio, antes) ? Grabado::hecho : Grabado::fallido;
 }
 
-Grabado grabar_cambio(clientes& socio, unsigned campos)
-{
+Grabado grabar_cambio(clientes& socio, unsigned campos) {
     pc::FileLock cerrojo;
     if (Grabado r = tomar_cerrojo(cerrojo); r != Grabado::hecho) return r;
     // Only the retyped fields change: a change another veltris stored since
@@ -218,8 +202,7 @@ Grabado grabar_cambio(clientes& socio, unsigned campos)
     return anadir_movimiento('M', socio, antes) ? Grabado::hecho : Grabado::fallido;
 }
 
-long leer_numero(const char* texto)
-{
+long leer_numero(const char* texto) {
     const long tope = 1000000; // far above any code, far below overflow
     while (std::isspace(static_cast<unsigned char>(*texto))) ++texto;
     bool negativo = *texto == '-';
@@ -230,8 +213,7 @@ long leer_numero(const char* texto)
     return negativo ? -n : n;
 }
 
-bool buscar_cliente(std::FILE* maestro, long codigo, clientes& socio)
-{
+bool buscar_cliente(std::FILE* maestro, long codigo, clientes& socio) {
     if (codigo < 1 || codigo > ULTIMO_CODIGO) return false;
     std::rewind(maestro);
     while (leer(maestro, socio))

@@ -5,16 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <sys/resource.h>
 #include <type_traits>
-#include <algorithm>
-#include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -31,15 +31,13 @@ class Movimientos : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ::setenv("VPC_DRIVE_K", raiz.c_str(), 1); }
     static void TearDownTestSuite() { fs::remove_all(raiz); }
-    void SetUp() override
-    {
+    void SetUp() override {
         fs::remove_all(raiz);
         fs::create_directories(raiz / "files");
     }
     static fs::path fichero(const char* nombre) { return raiz / "files" / nombre; }
     static void poner(const char* nombre, const Bytes& b) { testsupport::write_file(fichero(nombre), b); }
-    static std::optional<Bytes> contenido(const char* nombre)
-    {
+    static std::optional<Bytes> contenido(const char* nombre) {
         return testsupport::read_file(fichero(nombre));
     }
 };
@@ -48,9 +46,7 @@ const Bytes UN_CLIENTE(TAM_CLIENTE, 0);
 const Bytes UN_MOVIMIENTO(TAM_MOVI, 0);
 
 // Master or movement records carrying these codes, their texts empty.
-template <typename Registro>
-Bytes con_codigos(std::initializer_list<int16_t> codigos)
-{
+template <typename Registro> Bytes con_codigos(std::initializer_list<int16_t> codigos) {
     Bytes b;
     for (int16_t c : codigos) {
         Registro r{};
@@ -74,8 +70,7 @@ void PrintTo(const CasoCodigo& caso, std::ostream* os) { *os << caso.nombre; }
 
 class Codigo : public Movimientos, public ::testing::WithParamInterface<CasoCodigo> {};
 
-TEST_P(Codigo, IsAssignedFromTheFiles)
-{
+TEST_P(Codigo, IsAssignedFromTheFiles) {
     const CasoCodigo& caso = GetParam();
     if (caso.maestro) poner("clientes.dat", *caso.maestro);
     if (caso.movimientos) poner("clientes.mov", *caso.movimientos);
@@ -93,10 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Bytes{50, 0}},
         CasoCodigo{"MovementsWithoutCounterCreateItEmpty", std::nullopt, UN_MOVIMIENTO, std::nullopt, 1,
                    Bytes{}},
-        CasoCodigo{"MasterAndCounter", UN_CLIENTE, std::nullopt, Bytes{0x29, 0x01}, 0x12A,
-                   Bytes{0x29, 0x01}},
-        CasoCodigo{"LastCodeGivenOut", UN_CLIENTE, std::nullopt, Bytes{0xFF, 0x7C}, 32000,
-                   Bytes{0xFF, 0x7C}},
+        CasoCodigo{"MasterAndCounter", UN_CLIENTE, std::nullopt, Bytes{0x29, 0x01}, 0x12A, Bytes{0x29, 0x01}},
+        CasoCodigo{"LastCodeGivenOut", UN_CLIENTE, std::nullopt, Bytes{0xFF, 0x7C}, 32000, Bytes{0xFF, 0x7C}},
         // A counter behind the files never hands out a code a client holds.
         CasoCodigo{"CounterBehindTheMaster", con_codigos<clientes>({1, 7, 3}), std::nullopt, Bytes{2, 0}, 8,
                    Bytes{2, 0}},
@@ -106,14 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
                    con_codigos<movi>({4, 32500, 2}), Bytes{9}, 5, Bytes{9}},
         CasoCodigo{"NegativeCounter", std::nullopt, UN_MOVIMIENTO, Bytes{0xFB, 0xFF}, 1, Bytes{0xFB, 0xFF}},
         // A counter past the last code is damage: the files say where codes stand.
-        CasoCodigo{"CounterPastTheLastCode", con_codigos<clientes>({1, 3}), std::nullopt, Bytes{0xFF, 0x7F}, 4,
-                   Bytes{0xFF, 0x7F}},
-        CasoCodigo{"CounterJustPastTheLastCode", con_codigos<clientes>({1}), std::nullopt, Bytes{0x00, 0x7D}, 2,
-                   Bytes{0x00, 0x7D}}),
+        CasoCodigo{"CounterPastTheLastCode", con_codigos<clientes>({1, 3}), std::nullopt, Bytes{0xFF, 0x7F},
+                   4, Bytes{0xFF, 0x7F}},
+        CasoCodigo{"CounterJustPastTheLastCode", con_codigos<clientes>({1}), std::nullopt, Bytes{0x00, 0x7D},
+                   2, Bytes{0x00, 0x7D}}),
     [](const auto& p) { return std::string(p.param.nombre); });
 
-clientes socio(int16_t codigo)
-{
+clientes socio(int16_t codigo) {
     clientes c{};
     c.codigo = codigo;
     std::strcpy(c.nombre, "Ana");
@@ -125,15 +117,13 @@ clientes socio(int16_t codigo)
 
 Bytes maestro_de(std::initializer_list<clientes> v) { return codificar(std::vector<clientes>(v)); }
 
-Bytes movimiento_de(char tipo, const clientes& c)
-{
+Bytes movimiento_de(char tipo, const clientes& c) {
     Bytes b(TAM_MOVI);
     codificar(movimiento(tipo, c), b.data());
     return b;
 }
 
-TEST_F(Movimientos, ConfirmedAdditionWritesMovementThenCounter)
-{
+TEST_F(Movimientos, ConfirmedAdditionWritesMovementThenCounter) {
     poner("clientes.mov", {});
     clientes s = socio(1);
     ASSERT_EQ(veltris::grabar_alta(s), veltris::Grabado::hecho);
@@ -146,8 +136,7 @@ TEST_F(Movimientos, ConfirmedAdditionWritesMovementThenCounter)
     EXPECT_EQ(quedan, (std::vector<std::string>{"clientes.cdg", "clientes.lck", "clientes.mov"}));
 }
 
-TEST_F(Movimientos, AdditionWhoseCounterCannotBeStoredIsTakenBack)
-{
+TEST_F(Movimientos, AdditionWhoseCounterCannotBeStoredIsTakenBack) {
     poner("clientes.mov", movimiento_de('B', socio(3)));
     fs::create_directories(fichero("clientes.cdg") / "x"); // cannot be replaced by a file
     clientes s = socio(4);
@@ -155,8 +144,7 @@ TEST_F(Movimientos, AdditionWhoseCounterCannotBeStoredIsTakenBack)
     EXPECT_EQ(contenido("clientes.mov"), movimiento_de('B', socio(3)));
 }
 
-TEST_F(Movimientos, MovementThatCannotBeWrittenSaysSo)
-{
+TEST_F(Movimientos, MovementThatCannotBeWrittenSaysSo) {
     poner("clientes.dat", maestro_de({socio(3)}));
     fs::create_directories(fichero("clientes.mov"));
     clientes s = socio(3);
@@ -166,8 +154,7 @@ TEST_F(Movimientos, MovementThatCannotBeWrittenSaysSo)
     EXPECT_EQ(contenido("clientes.cdg").value_or(Bytes{}), Bytes{}); // no code stored
 }
 
-TEST_F(Movimientos, TornLastMovementIsCutOffBeforeTheNextOne)
-{
+TEST_F(Movimientos, TornLastMovementIsCutOffBeforeTheNextOne) {
     poner("clientes.dat", maestro_de({socio(5)}));
     Bytes roto = movimiento_de('B', socio(3));
     roto.insert(roto.end(), 40, 'x'); // an append cut short
@@ -180,8 +167,7 @@ TEST_F(Movimientos, TornLastMovementIsCutOffBeforeTheNextOne)
     EXPECT_EQ(contenido("clientes.mov"), esperado);
 }
 
-TEST_F(Movimientos, MovementCutShortByAFullDiskIsTakenBack)
-{
+TEST_F(Movimientos, MovementCutShortByAFullDiskIsTakenBack) {
     poner("clientes.dat", maestro_de({socio(5)}));
     const Bytes previo = movimiento_de('B', socio(3));
     poner("clientes.mov", previo);
@@ -200,17 +186,15 @@ TEST_F(Movimientos, MovementCutShortByAFullDiskIsTakenBack)
     EXPECT_EQ(contenido("clientes.mov"), previo);
 }
 
-TEST_F(Movimientos, AdditionRefusedAtTheLastCodeOpensNothing)
-{
+TEST_F(Movimientos, AdditionRefusedAtTheLastCodeOpensNothing) {
     poner("clientes.dat", UN_CLIENTE);
     poner("clientes.cdg", {0xFF, 0x7C}); // 31999
-    veltris::altas_clientes();            // returns before any drawing or key
+    veltris::altas_clientes();           // returns before any drawing or key
     EXPECT_EQ(contenido("clientes.cdg"), (Bytes{0xFF, 0x7C}));
     EXPECT_FALSE(contenido("clientes.mov"));
 }
 
-TEST_F(Movimientos, AfterAnUnfinishedMergeTheClientsAreThoseOfThePreviousMaster)
-{
+TEST_F(Movimientos, AfterAnUnfinishedMergeTheClientsAreThoseOfThePreviousMaster) {
     // zunda stopped after writing client 1 of the new master.
     Bytes previo;
     for (int c : {1, 2, 3}) {
@@ -233,8 +217,7 @@ TEST_F(Movimientos, AfterAnUnfinishedMergeTheClientsAreThoseOfThePreviousMaster)
     EXPECT_EQ(codigo, 4);
 }
 
-TEST_F(Movimientos, PreviousMasterAloneStillHoldsItsCodes)
-{
+TEST_F(Movimientos, PreviousMasterAloneStillHoldsItsCodes) {
     // A merge stopped right after the master became clientes.tmp, and its
     // movements were lost: the next code is still above the clients in it.
     poner("clientes.tmp", con_codigos<clientes>({1, 7}));
@@ -244,8 +227,7 @@ TEST_F(Movimientos, PreviousMasterAloneStillHoldsItsCodes)
     EXPECT_EQ(codigo, 8);
 }
 
-TEST_F(Movimientos, TheLastCodesAreGivenOutOnceWithTheCounterBehind)
-{
+TEST_F(Movimientos, TheLastCodesAreGivenOutOnceWithTheCounterBehind) {
     poner("clientes.dat", maestro_de({socio(5), socio(31998)}));
     poner("clientes.cdg", {5, 0});
     clientes s = socio(0);
@@ -261,8 +243,7 @@ TEST_F(Movimientos, TheLastCodesAreGivenOutOnceWithTheCounterBehind)
 
 // The last code is a client like any other: the screens find it, with its
 // pending movements, and can delete it.
-TEST_F(Movimientos, TheLastCodeIsFoundAndCanBeDeleted)
-{
+TEST_F(Movimientos, TheLastCodeIsFoundAndCanBeDeleted) {
     poner("clientes.dat", maestro_de({socio(31998), socio(31999)}));
     poner("clientes.cdg", {0xFF, 0x7C});
     clientes s{};
@@ -274,8 +255,7 @@ TEST_F(Movimientos, TheLastCodeIsFoundAndCanBeDeleted)
     EXPECT_EQ(veltris::consultar_socio(31998, s), veltris::Grabado::hecho);
 }
 
-TEST_F(Movimientos, AnAdditionTakesTheCodeDueWhenItIsConfirmed)
-{
+TEST_F(Movimientos, AnAdditionTakesTheCodeDueWhenItIsConfirmed) {
     // Two add screens opened on one code; the second to confirm gets the next.
     poner("clientes.mov", {});
     int primero = 0, segundo = 0;
@@ -289,22 +269,19 @@ TEST_F(Movimientos, AnAdditionTakesTheCodeDueWhenItIsConfirmed)
     EXPECT_EQ(b.codigo, 2);
 }
 
-clientes con_telefono(clientes c, const char* telefono)
-{
+clientes con_telefono(clientes c, const char* telefono) {
     std::memset(c.telefono, 0, sizeof c.telefono);
     std::strcpy(c.telefono, telefono);
     return c;
 }
 
-clientes con_apellidos(clientes c, const char* apellidos)
-{
+clientes con_apellidos(clientes c, const char* apellidos) {
     std::memset(c.apellidos, 0, sizeof c.apellidos);
     std::strcpy(c.apellidos, apellidos);
     return c;
 }
 
-Bytes bytes_de(const clientes& c)
-{
+Bytes bytes_de(const clientes& c) {
     Bytes b(TAM_CLIENTE);
     codificar(c, b.data());
     return b;
@@ -313,8 +290,7 @@ Bytes bytes_de(const clientes& c)
 // The client a screen finds is the master's with the pending movements
 // applied in order: a second change starts from the first, a client added
 // but not merged yet is found, a deleted one is not.
-TEST_F(Movimientos, ScreensSeeTheClientWithItsPendingMovements)
-{
+TEST_F(Movimientos, ScreensSeeTheClientWithItsPendingMovements) {
     poner("clientes.dat", maestro_de({socio(1), socio(2)}));
     poner("clientes.cdg", {2, 0});
     const unsigned TELEFONO = 1u << 3, APELLIDOS = 1u << 1;
@@ -362,17 +338,19 @@ TEST_F(Movimientos, ScreensSeeTheClientWithItsPendingMovements)
     EXPECT_EQ(contenido("clientes.mov"), esperado);
 }
 
-TEST(Codigos, TypedCodeIsReadAsAtoiWithoutOverflow)
-{
-    struct { const char* texto; long valor; } casos[] = {
-        {"", 0}, {"abc", 0}, {"12", 12}, {"  7x", 7}, {"-3", -3}, {"+8", 8}, {"0012", 12},
-        {"65537", 65537}, {"9999999999", 1000000},
+TEST(Codigos, TypedCodeIsReadAsAtoiWithoutOverflow) {
+    struct {
+        const char* texto;
+        long valor;
+    } casos[] = {
+        {"", 0},      {"abc", 0},       {"12", 12},
+        {"  7x", 7},  {"-3", -3},       {"+8", 8},
+        {"0012", 12}, {"65537", 65537}, {"9999999999", 1000000},
     };
     for (const auto& c : casos) EXPECT_EQ(veltris::leer_numero(c.texto), c.valor) << c.texto;
 }
 
-TEST(Codigos, CodesOutsideTheRangeAreNeverFound)
-{
+TEST(Codigos, CodesOutsideTheRangeAreNeverFound) {
     std::FILE* f = std::tmpfile();
     ASSERT_NE(f, nullptr);
     // Records of code 0 (cleared) and below are on file too, and never found.

@@ -12,8 +12,8 @@
 namespace {
 
 // One 66-byte client record.
-std::string client(int16_t code, const char* name, const char* surnames, const char* address, const char* phone)
-{
+std::string client(int16_t code, const char* name, const char* surnames, const char* address,
+                   const char* phone) {
     std::string c(66, '\0');
     c[0] = static_cast<char>(code & 0xFF);
     c[1] = static_cast<char>((code >> 8) & 0xFF);
@@ -24,13 +24,20 @@ std::string client(int16_t code, const char* name, const char* surnames, const c
     return c;
 }
 
-TEST(VeltrisGolden, Screens)
-{
+TEST(VeltrisGolden, Screens) {
     testsupport::Scratch k("veltris_golden");
-    testsupport::write_file(k / "files/clientes.dat",
-                            client(1, "Luis", "Garc\xA1" "a Ruiz", "Sol 2", "922222222") +
-                                client(2, "Eva", "Pe\xA4" "a", "Luna 3", "933333333") +
-                                client(3, "Ana", "Mu\xA4" "oz P\x82rez", "Calle Mayor 1", "911111111"));
+    testsupport::write_file(k / "files/clientes.dat", client(1, "Luis",
+                                                             "Garc\xA1"
+                                                             "a Ruiz",
+                                                             "Sol 2", "922222222") +
+                                                          client(2, "Eva",
+                                                                 "Pe\xA4"
+                                                                 "a",
+                                                                 "Luna 3", "933333333") +
+                                                          client(3, "Ana",
+                                                                 "Mu\xA4"
+                                                                 "oz P\x82rez",
+                                                                 "Calle Mayor 1", "911111111"));
     testsupport::write_file(k / "files/clientes.cdg", std::string("\x03\x00", 2));
     const std::string keys =
         "{shot:menu}{enter}{shot:clientes}"
@@ -41,10 +48,13 @@ TEST(VeltrisGolden, Screens)
         "{shot:modificar_pregunta}n"
         "{down}{enter}{shot:lista}{enter}"
         "{down}{down}{enter}{shot:vuelta}{down}{enter}{shot:peliculas}{down}{down}{down}{down}{enter}"
-        "{down}{down}{enter}{shot:alquileres}{down}{down}{down}{enter}{down}{down}{down}{enter}{shot:devoluciones}";
+        "{down}{down}{enter}{shot:alquileres}{down}{down}{down}{enter}{down}{down}{down}{enter}{shot:"
+        "devoluciones}";
     // The script ends on the returns menu: exit.png must hold that screen.
-    int status = testsupport::expect_screens(
-        {SUITE_BIN_DIR "/veltris", keys, {"VPC_DRIVE_K=" + k.path().string()}, SUITE_SOURCE_DIR "/videoclub/golden"});
+    int status = testsupport::expect_screens({SUITE_BIN_DIR "/veltris",
+                                              keys,
+                                              {"VPC_DRIVE_K=" + k.path().string()},
+                                              SUITE_SOURCE_DIR "/videoclub/golden"});
     EXPECT_EQ(status, 3);
     auto last = pc::Picture::read_png(SUITE_SOURCE_DIR "/videoclub/golden/devoluciones.png");
     auto exit = pc::Picture::read_png(SUITE_SOURCE_DIR "/videoclub/golden/exit.png");

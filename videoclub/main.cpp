@@ -5,8 +5,7 @@
 #include "pc/arguments.h"
 #include "pc/machine.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     pc::take_no_arguments(argc, argv, pc::about::veltris);
     veltris::bucle_principal();
     pc::exit(0);

@@ -60,14 +60,16 @@ struct Menu {
 };
 
 const Menu menus[] = {
-    {1, "Menú General"_cp,
+    {1,
+     "Menú General"_cp,
      {{{"1.- Gestión de Clientes"_cp, Accion::submenu, 6},
        {"2.- Gestión de Películas"_cp, Accion::submenu, 5},
        {"3.- Alquileres"_cp, Accion::submenu, 4},
        {"4.- Devoluciones"_cp, Accion::submenu, 3},
        {"5.- Salir"_cp, Accion::salir}}},
      5},
-    {11, "Menú General / Gestión de Clientes"_cp,
+    {11,
+     "Menú General / Gestión de Clientes"_cp,
      {{{"1.- Altas de Clientes"_cp, Accion::altas},
        {"2.- Bajas de Clientes"_cp, Accion::bajas},
        {"3.- Modificaciones"_cp, Accion::modificar},
@@ -75,43 +77,43 @@ const Menu menus[] = {
        {"5.- Actualizar"_cp, Accion::actualizar},
        {"6.- Volver"_cp, Accion::volver}}},
      6},
-    {12, "Menú General / Gestión de Pedidos"_cp,
+    {12,
+     "Menú General / Gestión de Pedidos"_cp,
      {{{"1.- Altas de Películas"_cp, Accion::ninguna},
        {"2.- Bajas de Películas"_cp, Accion::ninguna},
        {"3.- Modificaciones"_cp, Accion::ninguna},
        {"4.- Listado de datos"_cp, Accion::ninguna},
        {"5.- Volver"_cp, Accion::volver}}},
      5},
-    {13, "Menú General / Alquileres"_cp,
+    {13,
+     "Menú General / Alquileres"_cp,
      {{{"1.- Altas de Alquiler"_cp, Accion::ninguna},
        {"2.- Modificar"_cp, Accion::ninguna},
        {"3.- Listar Alquileres"_cp, Accion::ninguna},
        {"4.- Volver"_cp, Accion::volver}}},
      4},
-    {14, "Menú General / Devoluciones"_cp,
+    {14,
+     "Menú General / Devoluciones"_cp,
      {{{"1.- Devoluciones"_cp, Accion::ninguna},
        {"2.- Modificaciones"_cp, Accion::ninguna},
        {"3.- Volver"_cp, Accion::volver}}},
      3},
 };
 
-const Menu* buscar_menu(int16_t codigo)
-{
+const Menu* buscar_menu(int16_t codigo) {
     for (const Menu& m : menus)
         if (m.codigo == codigo) return &m;
     return nullptr;
 }
 
-void surco(int y)
-{
+void surco(int y) {
     setcolor(8);
     line(5, y, getmaxx() - 5, y);
     setcolor(15);
     line(5, y + 1, getmaxx() - 5, y + 1);
 }
 
-void marco(int16_t estoy)
-{
+void marco(int16_t estoy) {
     setviewport(0, 0, getmaxx(), getmaxy(), 0);
     settextstyle(SMALL_FONT, HORIZ_DIR, 5);
     const auto ancho = static_cast<int16_t>(getmaxx()), alto = static_cast<int16_t>(getmaxy());
@@ -126,8 +128,7 @@ void marco(int16_t estoy)
     refresco = 0;
 }
 
-void volver_al_principal()
-{
+void volver_al_principal() {
     *p_estoy_en = 1;
     *p_select_actual = 1;
     *p_n_op_menu = 5;
@@ -138,8 +139,7 @@ void volver_al_principal()
 // after the sort succeeded. Both run under this program's files lock, lent
 // to them: no other veltris can append a movement between the sort and the
 // merge (the merge would find the file out of order, or lose the movement).
-void actualizar()
-{
+void actualizar() {
     pc::FileLock cerrojo = cerrojo_clientes();
     if (!cerrojo.held()) {
         ventana_error(pc::exists(FICHERO_CERROJO) ? "Ficheros ocupados !!" : "No se puede grabar !!");
@@ -158,8 +158,7 @@ void actualizar()
 
 } // namespace
 
-void modo_grafico()
-{
+void modo_grafico() {
     int driver = DETECT, modo = 0;
     initgraph(&driver, &modo, "c:\\tc\\bgi");
     int codigo = graphresult();
@@ -171,16 +170,14 @@ void modo_grafico()
     }
 }
 
-void localizacion(int16_t estoy, int16_t x, int16_t y)
-{
+void localizacion(int16_t estoy, int16_t x, int16_t y) {
     settextstyle(SMALL_FONT, HORIZ_DIR, 5);
     boton(5, 100, static_cast<int16_t>(getmaxx() - 225), 124, 1, "Localización:"_cp, 8, 7);
     setcolor(1);
     if (const Menu* m = buscar_menu(estoy)) outtextxy(x, y, m->lugar);
 }
 
-void reloj(int16_t x, int16_t y)
-{
+void reloj(int16_t x, int16_t y) {
     setviewport(0, 0, getmaxx(), getmaxy(), 1);
     std::time_t ahora = pc::time(nullptr);
     const char* fecha = pc::ctime(&ahora);
@@ -188,8 +185,7 @@ void reloj(int16_t x, int16_t y)
     boton(x, y, static_cast<int16_t>(x + 210), static_cast<int16_t>(y + 25), 0, fecha, 1, 7);
 }
 
-void menu(int16_t estoy, int16_t select)
-{
+void menu(int16_t estoy, int16_t select) {
     if (refresco == 1) marco(estoy);
     setviewport(185, 180, 600, 300, 0);
     settextstyle(SMALL_FONT, HORIZ_DIR, 6);
@@ -208,31 +204,43 @@ void menu(int16_t estoy, int16_t select)
     setlinestyle(SOLID_LINE, 0, 0);
 }
 
-void miga(int16_t* estoy, int16_t* select)
-{
+void miga(int16_t* estoy, int16_t* select) {
     *p_refresco = 1;
     const Menu* m = buscar_menu(*estoy);
     if (!m || *select < 1 || *select > m->n) return;
     const Opcion& o = m->opciones[*select - 1];
     switch (o.accion) {
-    case Accion::ninguna: break;
+    case Accion::ninguna:
+        break;
     case Accion::submenu:
         *estoy = static_cast<int16_t>(*estoy * 10 + *select);
         *p_n_op_menu = o.opciones_submenu;
         *select = 1;
         break;
-    case Accion::salir: pc::exit(1);
-    case Accion::volver: volver_al_principal(); break;
-    case Accion::altas: altas_clientes(); break;
-    case Accion::bajas: bajas_clientes(); break;
-    case Accion::modificar: modificar_clientes(); break;
-    case Accion::listar: listar_clientes(); break;
-    case Accion::actualizar: actualizar(); break;
+    case Accion::salir:
+        pc::exit(1);
+    case Accion::volver:
+        volver_al_principal();
+        break;
+    case Accion::altas:
+        altas_clientes();
+        break;
+    case Accion::bajas:
+        bajas_clientes();
+        break;
+    case Accion::modificar:
+        modificar_clientes();
+        break;
+    case Accion::listar:
+        listar_clientes();
+        break;
+    case Accion::actualizar:
+        actualizar();
+        break;
     }
 }
 
-void bucle_principal()
-{
+void bucle_principal() {
     // Closing the window ends the program as Esc in the main menu does:
     // every confirmed change is already on disk.
     on_close([] {

@@ -49,16 +49,14 @@ const Campo codigo_campo = {"Código:"_cp, 190, 220, nullptr, 11};
 
 const char* const PREGUNTA_SEGURO = "¿Está seguro? (s/n)"_cp;
 
-void pitido()
-{
+void pitido() {
     sound(500);
     delay(300);
     nosound();
 }
 
 // 's' or 'n', lower case only; other keys are ignored.
-bool respuesta_si()
-{
+bool respuesta_si() {
     for (;;) {
         int tecla = getch();
         if (tecla == 's') return true;
@@ -66,21 +64,16 @@ bool respuesta_si()
     }
 }
 
-void etiqueta(const Campo& c, int16_t color)
-{
+void etiqueta(const Campo& c, int16_t color) {
     setcolor(color);
     outtextxy(30, c.fila, c.etiqueta);
 }
 
-void caja(const Campo& c)
-{
-    boton(120, c.fila, c.derecha, static_cast<int16_t>(c.fila + 20), 1, "", 0, 0);
-}
+void caja(const Campo& c) { boton(120, c.fila, c.derecha, static_cast<int16_t>(c.fila + 20), 1, "", 0, 0); }
 
 // The common form: window, prompt, groove, labels and empty boxes. Data
 // labels are blue when they can be typed into, dark grey when they only show.
-void formulario(const char* titulo_form, const char* pregunta, bool datos_editables)
-{
+void formulario(const char* titulo_form, const char* pregunta, bool datos_editables) {
     setviewport(70, 160, getmaxx(), getmaxy(), 0);
     ventana(0, 0, 500, 250, titulo_form, 0, 0);
     setcolor(ROJO);
@@ -97,8 +90,7 @@ void formulario(const char* titulo_form, const char* pregunta, bool datos_editab
     caja(codigo_campo);
 }
 
-void mostrar_datos()
-{
+void mostrar_datos() {
     setcolor(NEGRO);
     for (const Campo& c : campos) {
         // A field read from the file holds at most a+1 bytes, its NUL included.
@@ -108,8 +100,7 @@ void mostrar_datos()
 }
 
 // Small window B: a question (answered s/n) or an error (beep and a key).
-void ventana_b(const char* titulo_b, const char* texto_b, bool pregunta)
-{
+void ventana_b(const char* titulo_b, const char* texto_b, bool pregunta) {
     setviewport(305, 318, 560, 400, 1);
     ventana(1, 1, 250, 75, titulo_b, 4, 0);
     setcolor(0);
@@ -123,8 +114,7 @@ void ventana_b(const char* titulo_b, const char* texto_b, bool pregunta)
     }
 }
 
-bool preguntar(const char* titulo_b)
-{
+bool preguntar(const char* titulo_b) {
     ventana_b(titulo_b, PREGUNTA_SEGURO, true);
     return respuesta_si();
 }
@@ -132,20 +122,27 @@ bool preguntar(const char* titulo_b)
 const char* const NO_SOCIO = "El cliente no es socio nuestro.";
 
 // What a step on the files that did not get done tells the user.
-void avisar(Grabado r)
-{
+void avisar(Grabado r) {
     switch (r) {
-    case Grabado::hecho: break;
-    case Grabado::ocupados: ventana_error("Ficheros ocupados !!"); break;
-    case Grabado::sin_codigo: ventana_error("No quedan códigos !!"_cp); break;
-    case Grabado::no_socio: ventana_b("Error", NO_SOCIO, false); break;
-    case Grabado::fallido: ventana_error("No se puede grabar !!"); break;
+    case Grabado::hecho:
+        break;
+    case Grabado::ocupados:
+        ventana_error("Ficheros ocupados !!");
+        break;
+    case Grabado::sin_codigo:
+        ventana_error("No quedan códigos !!"_cp);
+        break;
+    case Grabado::no_socio:
+        ventana_b("Error", NO_SOCIO, false);
+        break;
+    case Grabado::fallido:
+        ventana_error("No se puede grabar !!");
+        break;
     }
 }
 
 // Reads a client code into the code box and finds the client as it stands.
-bool pedir_cliente()
-{
+bool pedir_cliente() {
     icon2(10, 193);
     limpiar3();
     char texto_codigo[11] = {};
@@ -155,8 +152,7 @@ bool pedir_cliente()
     return r == Grabado::hecho;
 }
 
-bool abre(const char* ruta, const char* mensaje)
-{
+bool abre(const char* ruta, const char* mensaje) {
     std::FILE* f = pc::fopen(ruta, "rb");
     if (!f) {
         ventana_error(mensaje);
@@ -168,13 +164,9 @@ bool abre(const char* ruta, const char* mensaje)
 
 } // namespace
 
-void limpiar3()
-{
-    std::memset(&socios, 0, sizeof socios);
-}
+void limpiar3() { std::memset(&socios, 0, sizeof socios); }
 
-void ventana_error(const char* mensaje)
-{
+void ventana_error(const char* mensaje) {
     setviewport(180, 220, getmaxx(), getmaxy(), 0);
     ventana(20, 20, 240, 100, "Error", 4, 0);
     setcolor(0);
@@ -185,8 +177,7 @@ void ventana_error(const char* mensaje)
     getch();
 }
 
-void altas_clientes()
-{
+void altas_clientes() {
     limpiar3();
     int codigo = 0;
     Grabado abierta = abrir_alta(codigo);
@@ -223,8 +214,7 @@ void altas_clientes()
     }
 }
 
-void bajas_clientes()
-{
+void bajas_clientes() {
     if (!hay_clientes()) {
         ventana_error("No hay clientes !!");
         return;
@@ -236,8 +226,7 @@ void bajas_clientes()
     if (preguntar("Confirmar eliminación"_cp)) avisar(grabar_baja(socios));
 }
 
-void modificar_clientes()
-{
+void modificar_clientes() {
     if (!hay_clientes()) {
         ventana_error("No hay clientes !!");
         return;
@@ -256,9 +245,7 @@ void modificar_clientes()
     for (const Campo& c : campos) etiqueta(c, AZUL);
 
     int actual = 0; // field under the arrow, 0 to 3
-    auto flecha = [&](int16_t color) {
-        icon9(10, static_cast<int16_t>(campos[actual].fila + 3), color);
-    };
+    auto flecha = [&](int16_t color) { icon9(10, static_cast<int16_t>(campos[actual].fila + 3), color); };
     flecha(ROJO);
     int cambios = 0;
     unsigned retocados = 0; // the fields retyped, one bit each
@@ -289,8 +276,7 @@ void modificar_clientes()
     }
 }
 
-void listar_clientes()
-{
+void listar_clientes() {
     std::FILE* maestro = abrir_maestro();
     if (!maestro) {
         ventana_error("No hay clientes !!");

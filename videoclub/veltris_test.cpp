@@ -13,14 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <atomic>
-#include <thread>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -31,8 +31,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 clientes cliente(int16_t codigo, const char* nombre, const char* apellidos, const char* direccion,
-                 const char* telefono)
-{
+                 const char* telefono) {
     clientes c{};
     c.codigo = codigo;
     std::strcpy(c.nombre, nombre);
@@ -42,8 +41,7 @@ clientes cliente(int16_t codigo, const char* nombre, const char* apellidos, cons
     return c;
 }
 
-clientes socio(int16_t codigo)
-{
+clientes socio(int16_t codigo) {
     std::string n = std::to_string(codigo);
     return cliente(codigo, ("Socio" + n).c_str(), ("Apellido" + n).c_str(), ("Calle " + n).c_str(),
                    ("91000000" + n).substr(0, 9).c_str());
@@ -53,28 +51,24 @@ Bytes maestro_de(const std::vector<clientes>& v) { return codificar(v); }
 
 class Veltris : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         fs::create_directories(raiz / "k" / "files");
         fs::create_directories(raiz / "shots");
     }
 
     fs::path fichero(const char* nombre) const { return raiz / "k" / "files" / nombre; }
     void poner(const char* nombre, const Bytes& b) const { testsupport::write_file(fichero(nombre), b); }
-    std::optional<Bytes> contenido(const char* nombre) const
-    {
+    std::optional<Bytes> contenido(const char* nombre) const {
         return testsupport::read_file(fichero(nombre));
     }
-    crashtest::Run veltris(const std::string& teclas, const std::string& velocidad = "instant") const
-    {
+    crashtest::Run veltris(const std::string& teclas, const std::string& velocidad = "instant") const {
         return crashtest::run({SUITE_BIN_DIR "/veltris"},
                               {"VPC_DRIVE_K=" + (raiz / "k").string(),
                                "VPC_SHOTS=" + (raiz / "shots").string(), "VPC_KEYS=" + teclas,
                                "VPC_CLOCK=1995-03-14T10:20:30", "VPC_DISPLAY=headless",
                                "VPC_SPEED=" + velocidad});
     }
-    pc::Picture foto(const char* nombre) const
-    {
+    pc::Picture foto(const char* nombre) const {
         auto p = pc::Picture::read_png((raiz / "shots" / (std::string(nombre) + ".png")).string());
         EXPECT_TRUE(p) << nombre;
         return p ? *p : pc::Picture(640, 480, 16);
@@ -85,17 +79,14 @@ protected:
 };
 
 // How many pixels of a rectangle (inclusive) have a colour.
-int cuenta(const pc::Picture& p, int x1, int y1, int x2, int y2, uint8_t color)
-{
+int cuenta(const pc::Picture& p, int x1, int y1, int x2, int y2, uint8_t color) {
     int n = 0;
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x) n += p.at(x, y) == color;
     return n;
 }
 
-
-TEST_F(Veltris, AddListDeleteChangeAndUpdate)
-{
+TEST_F(Veltris, AddListDeleteChangeAndUpdate) {
     // Ten clients already merged; the counter gave out code 10 last.
     std::vector<clientes> previos;
     for (int16_t c = 1; c <= 10; ++c) previos.push_back(socio(c));
@@ -126,7 +117,10 @@ TEST_F(Veltris, AddListDeleteChangeAndUpdate)
     for (int16_t c = 1; c <= 10; ++c)
         if (c != 5) esperado.push_back(socio(c));
     esperado.push_back(cliente(11, "Ana", "Mu\xA4oz P\x82rez", "Calle Mayor 1", "911111111"));
-    esperado.push_back(cliente(12, "Luis", "Garc\xA1" "a", "Sol 2", "600111222"));
+    esperado.push_back(cliente(12, "Luis",
+                               "Garc\xA1"
+                               "a",
+                               "Sol 2", "600111222"));
     esperado.push_back(cliente(13, "Eva", "Ruiz", "Luna 3", "933333333"));
     EXPECT_EQ(contenido("clientes.dat"), maestro_de(esperado));
     EXPECT_EQ(contenido("clientes.log"), maestro_de({socio(5)}));
@@ -141,7 +135,7 @@ TEST_F(Veltris, AddListDeleteChangeAndUpdate)
     EXPECT_EQ(menu.at(310, 225), 7);
     EXPECT_EQ(marca2.at(310, 185), 7);
     EXPECT_EQ(marca2.at(310, 225), 0);
-    EXPECT_GT(cuenta(menu, 190, 189, 430, 189, 0), 0);   // the dotted inner frame
+    EXPECT_GT(cuenta(menu, 190, 189, 430, 189, 0), 0); // the dotted inner frame
     EXPECT_GT(cuenta(menu, 190, 189, 430, 189, 7), 0);
 
     // The location line: a sunken box with the place in blue.
@@ -155,17 +149,17 @@ TEST_F(Veltris, AddListDeleteChangeAndUpdate)
     // The add form at (70, 160): sunken boxes, blue data labels, a dark
     // grey code label, the new code in black and the arrow at the name.
     auto alta = foto("alta");
-    EXPECT_EQ(alta.at(240, 230), 0);   // name box: dark top edges
+    EXPECT_EQ(alta.at(240, 230), 0); // name box: dark top edges
     EXPECT_EQ(alta.at(240, 231), 8);
-    EXPECT_EQ(alta.at(240, 249), 15);  // light bottom edges
+    EXPECT_EQ(alta.at(240, 249), 15); // light bottom edges
     EXPECT_EQ(alta.at(240, 250), 7);
-    EXPECT_EQ(alta.at(191, 270), 8);   // surnames box: dark inner left edge
-    EXPECT_EQ(alta.at(364, 270), 15);  // and light inner right edge at 295 + 70 - 1
-    EXPECT_GT(cuenta(alta, 100, 230, 185, 245, 1), 0);  // "Nombre:" in blue
-    EXPECT_EQ(cuenta(alta, 100, 350, 185, 365, 1), 0);  // "Código:" not in blue
+    EXPECT_EQ(alta.at(191, 270), 8);                   // surnames box: dark inner left edge
+    EXPECT_EQ(alta.at(364, 270), 15);                  // and light inner right edge at 295 + 70 - 1
+    EXPECT_GT(cuenta(alta, 100, 230, 185, 245, 1), 0); // "Nombre:" in blue
+    EXPECT_EQ(cuenta(alta, 100, 350, 185, 365, 1), 0); // "Código:" not in blue
     EXPECT_GT(cuenta(alta, 100, 350, 185, 365, 8), 0);
-    EXPECT_GT(cuenta(alta, 200, 352, 240, 367, 0), 0);  // the code 11
-    EXPECT_EQ(alta.at(82, 238), 1);                     // icon2 before the name box
+    EXPECT_GT(cuenta(alta, 200, 352, 240, 367, 0), 0); // the code 11
+    EXPECT_EQ(alta.at(82, 238), 1);                    // icon2 before the name box
 
     // The list: 12 lines on the first page, the 13th alone on the second.
     auto lista1 = foto("lista1"), lista2 = foto("lista2");
@@ -177,8 +171,7 @@ TEST_F(Veltris, AddListDeleteChangeAndUpdate)
     EXPECT_NE(foto("zunda").pixels(), clientes_foto.pixels());
 }
 
-TEST_F(Veltris, ErrorMessageStandsClearOfItsWindowsFrame)
-{
+TEST_F(Veltris, ErrorMessageStandsClearOfItsWindowsFrame) {
     // A movement file that cannot be written: deleting a client fails, and
     // error window A (x 200 to 420) says "No se puede grabar !!", its longest
     // message, from x 240 at size 6.
@@ -218,8 +211,7 @@ struct CasoSalida {
 void PrintTo(const CasoSalida& caso, std::ostream* os) { *os << caso.nombre; }
 
 // Error window A's red title bar (origin 180, 220), and small window B's (305, 318).
-Ventana ventana_en(const pc::Picture& p)
-{
+Ventana ventana_en(const pc::Picture& p) {
     if (p.at(300, 250) == 4) return Ventana::error_a;
     if (p.at(540, 330) == 4) return Ventana::pregunta_b; // the title bar past its title
     return Ventana::ninguna;
@@ -227,8 +219,7 @@ Ventana ventana_en(const pc::Picture& p)
 
 class Salida : public Veltris, public ::testing::WithParamInterface<CasoSalida> {};
 
-TEST_P(Salida, ShowsItsWindowAndStoresNothing)
-{
+TEST_P(Salida, ShowsItsWindowAndStoresNothing) {
     const CasoSalida& caso = GetParam();
     for (const auto& [nombre, bytes] : caso.ficheros) poner(nombre, bytes);
     auto r = veltris("{enter}" + caso.teclas + "{esc}{esc}");
@@ -250,38 +241,41 @@ const Bytes CONTADOR = {2, 0};
 INSTANTIATE_TEST_SUITE_P(
     Casos, Salida,
     ::testing::Values(
-        CasoSalida{"DeleteWithoutMaster", {{"clientes.cdg", CONTADOR}},
+        CasoSalida{"DeleteWithoutMaster",
+                   {{"clientes.cdg", CONTADOR}},
                    "{down}{enter}{shot:aviso}x{shot:despues}",
                    {{"aviso", Ventana::error_a}, {"despues", Ventana::ninguna}}},
-        CasoSalida{"ChangeWithoutCounter", {{"clientes.dat", MAESTRO}},
+        CasoSalida{"ChangeWithoutCounter",
+                   {{"clientes.dat", MAESTRO}},
                    "{down}{down}{enter}{shot:aviso}x{shot:despues}",
                    {{"aviso", Ventana::error_a}, {"despues", Ventana::ninguna}}},
-        CasoSalida{"ListWithoutCounterWaitsOneMoreKey", {{"clientes.dat", MAESTRO}},
+        CasoSalida{"ListWithoutCounterWaitsOneMoreKey",
+                   {{"clientes.dat", MAESTRO}},
                    "{down}{down}{down}{enter}{shot:aviso}x{shot:otra}x{shot:despues}",
-                   {{"aviso", Ventana::error_a}, {"otra", Ventana::error_a},
-                    {"despues", Ventana::ninguna}}},
+                   {{"aviso", Ventana::error_a}, {"otra", Ventana::error_a}, {"despues", Ventana::ninguna}}},
         CasoSalida{"CodeThatIsNotANumberIsNotFound",
                    {{"clientes.dat", MAESTRO_CON_BORRADO}, {"clientes.cdg", CONTADOR}},
                    "{down}{enter}abc{enter}{shot:aviso}x{shot:despues}",
                    {{"aviso", Ventana::pregunta_b}, {"despues", Ventana::ninguna}}},
-        CasoSalida{"CancelledDelete", {{"clientes.dat", MAESTRO}, {"clientes.cdg", CONTADOR}},
-                   "{down}{enter}2{enter}{shot:aviso}x{shot:sigue}n{shot:despues}",
-                   {{"aviso", Ventana::pregunta_b}, {"sigue", Ventana::pregunta_b},
-                    {"despues", Ventana::ninguna}}},
+        CasoSalida{
+            "CancelledDelete",
+            {{"clientes.dat", MAESTRO}, {"clientes.cdg", CONTADOR}},
+            "{down}{enter}2{enter}{shot:aviso}x{shot:sigue}n{shot:despues}",
+            {{"aviso", Ventana::pregunta_b}, {"sigue", Ventana::pregunta_b}, {"despues", Ventana::ninguna}}},
         CasoSalida{"ChangeWithNothingChangedAsksNothing",
                    {{"clientes.dat", MAESTRO}, {"clientes.cdg", CONTADOR}},
                    "{down}{down}{enter}2{enter}{down}{esc}{shot:despues}",
                    {{"despues", Ventana::ninguna}}},
         CasoSalida{"DeleteOfAClientDeletedMeanwhile",
-                   {{"clientes.dat", MAESTRO}, {"clientes.cdg", CONTADOR},
+                   {{"clientes.dat", MAESTRO},
+                    {"clientes.cdg", CONTADOR},
                     {"clientes.mov", codificar(std::vector{movimiento('B', socio(2))})}},
                    "{down}{enter}2{enter}{shot:aviso}x{shot:despues}",
                    {{"aviso", Ventana::pregunta_b}, {"despues", Ventana::ninguna}}}),
     [](const auto& p) { return std::string(p.param.nombre); });
 
 // The sort fails (the movements are a folder): nothing is merged.
-TEST_F(Veltris, FailedSortMergesNothing)
-{
+TEST_F(Veltris, FailedSortMergesNothing) {
     poner("clientes.dat", MAESTRO);
     fs::create_directories(fichero("clientes.mov"));
     auto r = veltris("{enter}{down}{down}{down}{down}{enter}{shot:aviso}x{shot:despues}{esc}{esc}");
@@ -294,8 +288,7 @@ TEST_F(Veltris, FailedSortMergesNothing)
 
 // A torn last movement (an append a power failure cut short, never
 // confirmed) is cut off before the sort, and the merge runs.
-TEST_F(Veltris, TornLastMovementIsCutBeforeTheSort)
-{
+TEST_F(Veltris, TornLastMovementIsCutBeforeTheSort) {
     poner("clientes.dat", MAESTRO);
     poner("clientes.cdg", CONTADOR);
     Bytes mov = codificar(std::vector{movimiento('A', socio(4)), movimiento('B', socio(1))});
@@ -312,20 +305,18 @@ TEST_F(Veltris, TornLastMovementIsCutBeforeTheSort)
 // Two changes of one client before "Actualizar" both reach the master (the
 // second starts from the first); a change then a deletion deletes the
 // client, logged once as it stood after the change.
-TEST_F(Veltris, MovementsOfOneClientApplyInTurn)
-{
+TEST_F(Veltris, MovementsOfOneClientApplyInTurn) {
     poner("clientes.dat", maestro_de({socio(1), socio(2), socio(3)}));
     poner("clientes.cdg", {3, 0});
-    const std::string teclas =
-        "{enter}"
-        // Client 2: the telephone, then (a second change) the surname.
-        "{down}{down}{enter}2{enter}{down}{down}{down}{enter}600111222{enter}{esc}s"
-        "{enter}2{enter}{down}{enter}Nuevo{enter}{esc}s"
-        // Client 1: the name, then deleted.
-        "{enter}1{enter}{enter}Otro{enter}{esc}s"
-        "{up}{enter}1{enter}s"
-        // Actualizar, and out.
-        "{down}{down}{down}{enter}{esc}{esc}";
+    const std::string teclas = "{enter}"
+                               // Client 2: the telephone, then (a second change) the surname.
+                               "{down}{down}{enter}2{enter}{down}{down}{down}{enter}600111222{enter}{esc}s"
+                               "{enter}2{enter}{down}{enter}Nuevo{enter}{esc}s"
+                               // Client 1: the name, then deleted.
+                               "{enter}1{enter}{enter}Otro{enter}{esc}s"
+                               "{up}{enter}1{enter}s"
+                               // Actualizar, and out.
+                               "{down}{down}{down}{enter}{esc}{esc}";
     auto r = veltris(teclas);
     EXPECT_EQ(r.status, 0) << r.output;
     clientes dos = socio(2);
@@ -343,11 +334,11 @@ TEST_F(Veltris, MovementsOfOneClientApplyInTurn)
 // In the change screen the arrow stops at the last field however often Down
 // is pressed, and a field typed shorter than it was keeps nothing of its old
 // text, not even in the bytes after its end.
-TEST_F(Veltris, ChangeArrowStopsAtTheLastFieldAndARetypedFieldKeepsNoOldBytes)
-{
+TEST_F(Veltris, ChangeArrowStopsAtTheLastFieldAndARetypedFieldKeepsNoOldBytes) {
     poner("clientes.dat", maestro_de({socio(1), socio(2)}));
     poner("clientes.cdg", {2, 0});
-    auto r = veltris("{enter}{down}{down}{enter}2{enter}{down}{down}{down}{down}{down}{enter}611{enter}{esc}s{esc}{esc}");
+    auto r = veltris(
+        "{enter}{down}{down}{enter}2{enter}{down}{down}{down}{down}{down}{enter}611{enter}{esc}s{esc}{esc}");
     EXPECT_EQ(r.status, 0) << r.output;
     clientes dos = socio(2);
     std::memset(dos.telefono, 0, sizeof dos.telefono);
@@ -358,8 +349,7 @@ TEST_F(Veltris, ChangeArrowStopsAtTheLastFieldAndARetypedFieldKeepsNoOldBytes)
 // Down stops at the last item, in the main menu as it first shows and after
 // a submenu with more items: Enter there is "Salir", which ends with status 1
 // (a run whose keys ran out ends with 3).
-TEST_F(Veltris, TheMarkStopsAtTheLastItem)
-{
+TEST_F(Veltris, TheMarkStopsAtTheLastItem) {
     const std::string seis_abajo = "{down}{down}{down}{down}{down}{down}";
     EXPECT_EQ(veltris(seis_abajo + "{enter}").status, 1);
     EXPECT_EQ(veltris("{enter}{esc}" + seis_abajo + "{enter}").status, 1);
@@ -367,8 +357,7 @@ TEST_F(Veltris, TheMarkStopsAtTheLastItem)
 
 // A blank record (code 0) in the master is no client: the list shows the
 // same page as without it.
-TEST_F(Veltris, ListPassesOverBlankRecords)
-{
+TEST_F(Veltris, ListPassesOverBlankRecords) {
     poner("clientes.cdg", {2, 0});
     const std::string teclas = "{enter}{down}{down}{down}{enter}{shot:lista}x{esc}{esc}";
     poner("clientes.dat", maestro_de({socio(1), socio(2)}));
@@ -381,8 +370,7 @@ TEST_F(Veltris, ListPassesOverBlankRecords)
 
 // An "Actualizar" that finds the files held by another program waits a
 // bounded time, then says so and changes nothing.
-TEST_F(Veltris, UpdateWhileAnotherProgramHoldsTheFilesSaysTheyAreBusy)
-{
+TEST_F(Veltris, UpdateWhileAnotherProgramHoldsTheFilesSaysTheyAreBusy) {
     poner("clientes.dat", MAESTRO);
     const Bytes mov = codificar(std::vector{movimiento('B', socio(1))});
     poner("clientes.mov", mov);
@@ -399,8 +387,7 @@ TEST_F(Veltris, UpdateWhileAnotherProgramHoldsTheFilesSaysTheyAreBusy)
 
 // Additions typed in a veltris: client number i of `quien` (its name says
 // so). With `pausa`, each form stays open a moment before it is confirmed.
-std::string altas(const std::string& quien, int cuantas, bool aviso_posible, bool pausa = false)
-{
+std::string altas(const std::string& quien, int cuantas, bool aviso_posible, bool pausa = false) {
     std::string teclas = "{enter}";
     for (int i = 1; i <= cuantas; ++i) {
         teclas += "{enter}" + quien + std::to_string(i) + "{enter}Ape{enter}Dir{enter}Tel{enter}";
@@ -412,8 +399,7 @@ std::string altas(const std::string& quien, int cuantas, bool aviso_posible, boo
 }
 
 // The master's clients by name; each code must appear once, in ascending order.
-std::map<std::string, int16_t> clientes_por_nombre(const Bytes& maestro)
-{
+std::map<std::string, int16_t> clientes_por_nombre(const Bytes& maestro) {
     std::map<std::string, int16_t> nombres;
     int16_t anterior = 0;
     for (size_t i = 0; i + TAM_CLIENTE <= maestro.size(); i += TAM_CLIENTE) {
@@ -430,8 +416,7 @@ std::map<std::string, int16_t> clientes_por_nombre(const Bytes& maestro)
 // form open a moment at real speed so that the merges fall between them on
 // a loaded machine too: every confirmed client ends in the master, each
 // code once.
-TEST_F(Veltris, MergesRunningBesideAdditionsLoseNoClient)
-{
+TEST_F(Veltris, MergesRunningBesideAdditionsLoseNoClient) {
     crashtest::Run escritor;
     std::thread alta([&] { escritor = veltris(altas("Nom", 40, false, true), "real"); });
     const std::vector<std::string> entorno = {"VPC_DRIVE_K=" + (raiz / "k").string()};
@@ -459,8 +444,7 @@ TEST_F(Veltris, MergesRunningBesideAdditionsLoseNoClient)
 // Two veltris adding at once, at real speed, each form open a moment before
 // it is confirmed, so that both often show one code: both lists of clients
 // are confirmed whole, and no code is given twice.
-TEST_F(Veltris, TwoAddingAtOnceNeverShareACode)
-{
+TEST_F(Veltris, TwoAddingAtOnceNeverShareACode) {
     crashtest::Run a, b;
     std::thread uno([&] { a = veltris(altas("A", 20, true, true), "real"); });
     std::thread otro([&] { b = veltris(altas("B", 20, true, true), "real"); });

@@ -9,8 +9,7 @@
 
 using namespace pc;
 
-void modo_grafico(const char* ruta)
-{
+void modo_grafico(const char* ruta) {
     int driver = DETECT, modo = 0;
     initgraph(&driver, &modo, ruta);
     int codigo = graphresult();
@@ -22,9 +21,8 @@ void modo_grafico(const char* ruta)
     }
 }
 
-void ventana(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const char* titulo,
-             int16_t fondo_titulo, int16_t fondo_ventana)
-{
+void ventana(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const char* titulo, int16_t fondo_titulo,
+             int16_t fondo_ventana) {
     setcolor(7);
     rectangle(x1, y1, x2, y2);
     setcolor(16);
@@ -44,8 +42,7 @@ void ventana(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const char* titulo,
 }
 
 void boton(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t pulsado, const char* titulo,
-           int16_t color_titulo, int16_t fondo_boton)
-{
+           int16_t color_titulo, int16_t fondo_boton) {
     setcolor(7);
     rectangle(x1, y1, x2, y2);
     setcolor(16);

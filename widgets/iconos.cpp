@@ -10,8 +10,7 @@ using namespace pc;
 
 namespace {
 
-void flecha(int16_t x, int16_t y, int16_t c)
-{
+void flecha(int16_t x, int16_t y, int16_t c) {
     setcolor(c);
     setlinestyle(SOLID_LINE, 1, THICK_WIDTH);
     line(x, y + 5, x + 5, y + 5);
@@ -24,8 +23,7 @@ void flecha(int16_t x, int16_t y, int16_t c)
 }
 
 // A circle filled from its centre up to its outline colour.
-void disco(int x, int y, int radio, int borde, int relleno)
-{
+void disco(int x, int y, int radio, int borde, int relleno) {
     setlinestyle(SOLID_LINE, 1, NORM_WIDTH);
     setcolor(borde);
     circle(x, y, radio);
@@ -35,8 +33,7 @@ void disco(int x, int y, int radio, int borde, int relleno)
 
 } // namespace
 
-void icon1(int16_t x, int16_t y)
-{
+void icon1(int16_t x, int16_t y) {
     setcolor(4);
     setlinestyle(SOLID_LINE, 1, THICK_WIDTH);
     line(x, y, x + 10, y + 10);
@@ -53,8 +50,7 @@ void icon7(int16_t x, int16_t y) { disco(x, y, 10, 0, 0); }
 void icon8(int16_t x, int16_t y) { flecha(x, y, 7); }
 void icon9(int16_t x, int16_t y, int16_t c) { flecha(x, y, c); }
 
-void icon10(int16_t x, int16_t y)
-{
+void icon10(int16_t x, int16_t y) {
     setcolor(0);
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
     line(x, y + 20, x + 20, y + 20);
@@ -70,16 +66,14 @@ void icon10(int16_t x, int16_t y)
     floodfill(x + 10, y + 17, 0);
 }
 
-void icon11(int16_t x, int16_t y)
-{
+void icon11(int16_t x, int16_t y) {
     setcolor(1);
     rectangle(x, y, x + 8, y + 6);
     setfillstyle(SOLID_FILL, 1);
     floodfill(x + 1, y + 1, 1);
 }
 
-void icon12(int16_t x, int16_t y)
-{
+void icon12(int16_t x, int16_t y) {
     setcolor(15);
     setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
     arc(x + 15, y + 9, 300, 180, 5);

@@ -15,15 +15,13 @@ namespace {
 
 constexpr int ENTER = 13, RETROCESO = 8;
 
-void pitido()
-{
+void pitido() {
     sound(1000);
     delay(50);
     nosound();
 }
 
-void dibujar(int16_t x, int16_t y, const char* cad, int16_t color, int16_t s, int16_t t)
-{
+void dibujar(int16_t x, int16_t y, const char* cad, int16_t color, int16_t s, int16_t t) {
     setcolor(color);
     settextstyle(s, HORIZ_DIR, t);
     outtextxy(x, y, cad);
@@ -31,9 +29,7 @@ void dibujar(int16_t x, int16_t y, const char* cad, int16_t color, int16_t s, in
 
 } // namespace
 
-void introcad(int16_t x, int16_t y, char* cad, int16_t a, int16_t c, int16_t s, int16_t t,
-              int16_t col)
-{
+void introcad(int16_t x, int16_t y, char* cad, int16_t a, int16_t c, int16_t s, int16_t t, int16_t col) {
     int n = 0;
     cad[0] = '\0';
     for (;;) {

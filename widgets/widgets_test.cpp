@@ -18,11 +18,11 @@ using namespace pc;
 
 namespace {
 
-const std::string traza = (std::filesystem::temp_directory_path() /
-                           ("widgets_test_" + std::to_string(::getpid()) + ".trace")).string();
+const std::string traza =
+    (std::filesystem::temp_directory_path() / ("widgets_test_" + std::to_string(::getpid()) + ".trace"))
+        .string();
 
-Settings sin_ventana()
-{
+Settings sin_ventana() {
     Settings s;
     s.headless = true;
     s.speed = Speed::instant;
@@ -35,8 +35,7 @@ class Kit : public ::testing::Test {
 protected:
     ~Kit() override { std::filesystem::remove(traza); }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         modo_grafico("c:\\tc\\bgi");
         setviewport(0, 0, getmaxx(), getmaxy(), 0);
         setfillstyle(SOLID_FILL, 7);
@@ -45,8 +44,7 @@ protected:
 
     Picture& pantalla() { return maquina_.display().picture(); }
 
-    static int pitidos()
-    {
+    static int pitidos() {
         std::ifstream in(traza);
         int n = 0;
         for (std::string l; std::getline(in, l);) n += l == "sound 1000";
@@ -57,8 +55,7 @@ protected:
     Machine::Use en_uso_{maquina_};
 };
 
-TEST_F(Kit, BotonRaisedAndSunkenAreMirrorImages)
-{
+TEST_F(Kit, BotonRaisedAndSunkenAreMirrorImages) {
     const int x1 = 100, y1 = 100, x2 = 200, y2 = 140;
     boton(x1, y1, x2, y2, 0, "", 0, 0);
     Picture alzado = pantalla();
@@ -67,10 +64,13 @@ TEST_F(Kit, BotonRaisedAndSunkenAreMirrorImages)
 
     // Raised: black outer and dark grey inner edge at the bottom right, white
     // inner edge at the top left; sunken mirrors it through the centre.
-    struct Borde { int x, y; uint8_t alzado, hundido; } bordes[] = {
-        {150, y2, 0, 7},     {x2, 120, 0, 7},      {150, y1, 7, 0},     {x1, 120, 7, 0},
-        {150, y2 - 1, 8, 15}, {x2 - 1, 120, 8, 15}, {150, y1 + 1, 15, 8}, {x1 + 1, 120, 15, 8},
-        {150, 120, 7, 7},
+    struct Borde {
+        int x, y;
+        uint8_t alzado, hundido;
+    } bordes[] = {
+        {150, y2, 0, 7},      {x2, 120, 0, 7},      {150, y1, 7, 0},
+        {x1, 120, 7, 0},      {150, y2 - 1, 8, 15}, {x2 - 1, 120, 8, 15},
+        {150, y1 + 1, 15, 8}, {x1 + 1, 120, 15, 8}, {150, 120, 7, 7},
     };
     for (const auto& b : bordes) {
         EXPECT_EQ(alzado.at(b.x, b.y), b.alzado) << b.x << "," << b.y;
@@ -86,23 +86,24 @@ TEST_F(Kit, BotonRaisedAndSunkenAreMirrorImages)
     EXPECT_EQ(pantalla().at(150, 120), 3);
 }
 
-TEST_F(Kit, Icon8ErasesIcon2OnLightGrey)
-{
+TEST_F(Kit, Icon8ErasesIcon2OnLightGrey) {
     Picture antes = pantalla();
     icon2(10, 193);
     Picture con_flecha = pantalla();
-    EXPECT_EQ(con_flecha.at(12, 198), 1);  // shaft
-    EXPECT_EQ(con_flecha.at(16, 199), 1);  // filled head
+    EXPECT_EQ(con_flecha.at(12, 198), 1); // shaft
+    EXPECT_EQ(con_flecha.at(16, 199), 1); // filled head
     icon8(10, 193);
     EXPECT_EQ(pantalla().pixels(), antes.pixels());
 }
 
-TEST_F(Kit, VentanaFrameTitleBarAndBody)
-{
+TEST_F(Kit, VentanaFrameTitleBarAndBody) {
     ventana(20, 20, 240, 100, "", 4, 0);
-    struct { int x, y; uint8_t c; } puntos[] = {
-        {20, 50, 7}, {240, 50, 0}, {100, 100, 0}, {21, 50, 15}, {239, 50, 8},
-        {100, 23, 4}, {100, 40, 4}, {236, 30, 4}, {100, 41, 7}, {237, 30, 7}, {22, 22, 7},
+    struct {
+        int x, y;
+        uint8_t c;
+    } puntos[] = {
+        {20, 50, 7},  {240, 50, 0}, {100, 100, 0}, {21, 50, 15}, {239, 50, 8}, {100, 23, 4},
+        {100, 40, 4}, {236, 30, 4}, {100, 41, 7},  {237, 30, 7}, {22, 22, 7},
     };
     for (const auto& p : puntos) EXPECT_EQ(pantalla().at(p.x, p.y), p.c) << p.x << "," << p.y;
     EXPECT_EQ(getcolor(), 15);
@@ -119,8 +120,7 @@ void PrintTo(const CasoTexto& caso, std::ostream* os) { *os << caso.nombre; }
 
 class Introcad : public Kit, public ::testing::WithParamInterface<CasoTexto> {};
 
-TEST_P(Introcad, KeepsTextBeepsAndLeavesItDrawn)
-{
+TEST_P(Introcad, KeepsTextBeepsAndLeavesItDrawn) {
     const CasoTexto& caso = GetParam();
     for (uint8_t t : caso.teclas) maquina_.keyboard().push(t);
     int antes = pitidos();
@@ -149,8 +149,8 @@ TEST_P(Introcad, KeepsTextBeepsAndLeavesItDrawn)
 INSTANTIATE_TEST_SUITE_P(
     Teclas, Introcad,
     ::testing::Values(
-        CasoTexto{"NineOfTenThenEnter", {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 13}, 10,
-                  "ABCDEFGHI", 1},
+        CasoTexto{
+            "NineOfTenThenEnter", {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 13}, 10, "ABCDEFGHI", 1},
         CasoTexto{"EnterInEmptyFieldIgnored", {13, 13, 'x', 13}, 10, "x", 0},
         CasoTexto{"BackspaceInEmptyFieldBeeps", {8, 'y', 13}, 10, "y", 1},
         CasoTexto{"BackspaceToEmptyIgnoresEnterAgain", {'a', 8, 13, 'b', 13}, 10, "b", 0},

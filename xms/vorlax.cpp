@@ -31,7 +31,8 @@ void store(FarPtr at, int32_t value) {
 }
 
 int32_t load(FarPtr at) {
-    return int32_t(uint32_t(peek(at.segment, at.offset)) | uint32_t(peek(at.segment, uint16_t(at.offset + 2))) << 16);
+    return int32_t(uint32_t(peek(at.segment, at.offset)) | uint32_t(peek(at.segment, uint16_t(at.offset + 2)))
+                                                               << 16);
 }
 
 } // namespace

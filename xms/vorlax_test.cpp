@@ -14,8 +14,7 @@ namespace {
 testsupport::Result vorlax(const std::string& settings) {
     std::vector<std::string> env{"VPC_XMS_KB", "VPC_XMS_TEST_CORRUPT"};
     std::istringstream words(settings);
-    for (std::string word; words >> word;)
-        env.push_back(word);
+    for (std::string word; words >> word;) env.push_back(word);
     return testsupport::run({.program = SUITE_BIN_DIR "/VORLAX", .env = env});
 }
 

@@ -31,9 +31,7 @@ void driver(uint8_t function, Registers& regs) {
     pc::farcall(entry, regs);
 }
 
-uint32_t far_address(FarPtr p) {
-    return uint32_t(p.segment) << 16 | p.offset;
-}
+uint32_t far_address(FarPtr p) { return uint32_t(p.segment) << 16 | p.offset; }
 
 // Lays out length, source handle and offset, destination handle and offset,
 // each little-endian, at the top of the stack, and calls the move function.

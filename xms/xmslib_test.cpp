@@ -16,9 +16,7 @@ namespace {
 using pc::FarPtr;
 using pc::Registers;
 
-pc::Cpu& cpu() {
-    return pc::Machine::current().cpu();
-}
+pc::Cpu& cpu() { return pc::Machine::current().cpu(); }
 
 // Puts interrupt 2Fh back as it was when the test ends.
 struct KeepMultiplexVector {
@@ -42,8 +40,7 @@ struct RecordingDriver : KeepMultiplexVector {
         entry = cpu().add_routine([this](Registers& regs) {
             Call c{regs, {}};
             uint32_t at = FarPtr{regs.si, regs.ds}.linear();
-            for (uint32_t i = 0; i < 16; ++i)
-                c.move[i] = cpu().memory().read8(at + i);
+            for (uint32_t i = 0; i < 16; ++i) c.move[i] = cpu().memory().read8(at + i);
             calls.push_back(c);
             regs.ax = answer.ax;
             regs.bx = answer.bx;
@@ -99,8 +96,7 @@ TEST(Library, SizesAreKilobytesTimes1024EachFromItsOwnQuery) {
     EXPECT_EQ(hicontig(), 3072u * 1024);
     EXPECT_EQ(hiavail(), 0xFFFFu * 1024);
     ASSERT_EQ(driver.calls.size(), 2u);
-    for (const auto& c : driver.calls)
-        EXPECT_EQ(c.regs.ah(), 0x08);
+    for (const auto& c : driver.calls) EXPECT_EQ(c.regs.ah(), 0x08);
 }
 
 TEST(Library, FreePassesTheHandleAndTheVerdict) {
@@ -159,8 +155,7 @@ TEST_F(WithDriver, FourBytesComeBackFromOffset8) {
     auto& memory = cpu().memory();
     const FarPtr src{0x0100, 0x1000}, dest{0x0200, 0x1000};
     const uint8_t bytes[] = {0xDE, 0xAD, 0xBE, 0xEF};
-    for (uint16_t i = 0; i < 4; ++i)
-        memory.write8(FarPtr{uint16_t(src.offset + i), src.segment}, bytes[i]);
+    for (uint16_t i = 0; i < 4; ++i) memory.write8(FarPtr{uint16_t(src.offset + i), src.segment}, bytes[i]);
 
     uint16_t handle = hialloc(4096);
     ASSERT_NE(handle, 0);

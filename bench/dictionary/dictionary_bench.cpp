@@ -87,7 +87,8 @@ std::vector<std::string> palabras_naturales(size_t& mayor, int& grandes) {
     for (int k = 0; k < CUBOS && todas.size() < ENTRADAS; ++k) {
         size_t cuantas = std::max<size_t>(1, static_cast<size_t>(std::lround(ENTRADAS * peso[k] / total)));
         std::set<std::string> cubo;
-        while (cubo.size() < cuantas) cubo.insert(prefijos[k] + letras(azar, 2 + static_cast<int>(azar() % 10)));
+        while (cubo.size() < cuantas)
+            cubo.insert(prefijos[k] + letras(azar, 2 + static_cast<int>(azar() % 10)));
         mayor = std::max(mayor, cubo.size());
         grandes += cubo.size() > 1000;
         todas.insert(cubo.begin(), cubo.end());
@@ -115,21 +116,26 @@ void escribir_fichero(const fs::path& ruta, const std::vector<std::string>& pala
 // common prefix now and then and before a common ending, so that the first
 // three letters cluster as a real word list's do ("con", "des", "pre").
 std::vector<std::string> palabras_espanolas(size_t cuantas) {
-    static const char* const inicios[] = {"", "", "b", "c", "c", "d", "d", "f", "g", "h", "j", "l", "l", "m", "m",
-                                          "n", "p", "p", "r", "s", "s", "t", "t", "v", "z", "ll", "ch", "qu", "gu",
-                                          "br", "bl", "cr", "cl", "dr", "fr", "fl", "gr", "pr", "pl", "tr"};
-    static const char* const vocales[] = {"a", "a", "a", "e", "e", "e", "o", "o", "i", "i", "u", "ia", "ie", "ue", "io"};
+    static const char* const inicios[] = {"",   "",   "b",  "c",  "c",  "d",  "d",  "f",  "g",  "h",
+                                          "j",  "l",  "l",  "m",  "m",  "n",  "p",  "p",  "r",  "s",
+                                          "s",  "t",  "t",  "v",  "z",  "ll", "ch", "qu", "gu", "br",
+                                          "bl", "cr", "cl", "dr", "fr", "fl", "gr", "pr", "pl", "tr"};
+    static const char* const vocales[] = {"a", "a", "a", "e",  "e",  "e",  "o", "o",
+                                          "i", "i", "u", "ia", "ie", "ue", "io"};
     static const char* const finales[] = {"", "", "", "", "n", "s", "r", "l", "d", "z"};
-    static const char* const prefijos[] = {"des", "con", "pre", "re", "in", "ex", "sub", "tras", "en", "com", "anti"};
-    static const char* const terminaciones[] = {"", "", "ar", "er", "ir", "ado", "ada", "cion", "mente", "dad",
-                                                "oso", "osa", "ero", "era", "ista", "ismo", "able", "ito", "ita"};
+    static const char* const prefijos[] = {"des", "con",  "pre", "re",  "in",  "ex",
+                                           "sub", "tras", "en",  "com", "anti"};
+    static const char* const terminaciones[] = {"",     "",      "ar",   "er",  "ir",  "ado", "ada",
+                                                "cion", "mente", "dad",  "oso", "osa", "ero", "era",
+                                                "ista", "ismo",  "able", "ito", "ita"};
     std::mt19937 azar(86);
     auto de = [&](const auto& tabla) { return std::string(tabla[azar() % std::size(tabla)]); };
     std::set<std::string> todas;
     while (todas.size() < cuantas) {
         std::string p = azar() % 4 == 0 ? de(prefijos) : "";
         int silabas = 1 + static_cast<int>(azar() % 3);
-        for (int i = 0; i < silabas; ++i) p += de(inicios) + de(vocales) + (i + 1 < silabas ? de(finales) : "");
+        for (int i = 0; i < silabas; ++i)
+            p += de(inicios) + de(vocales) + (i + 1 < silabas ? de(finales) : "");
         p += de(terminaciones);
         if (p.size() >= 3 && p.size() <= 18) todas.insert(p);
     }
@@ -141,8 +147,8 @@ void escribir_diccionarios() {
     int grandes = 0;
     std::vector<std::string> naturales = palabras_naturales(mayor, grandes);
     escribir_fichero(guardado("natural.bsd"), naturales);
-    std::fprintf(stderr, "natural: %zu entries, largest bucket %zu, %d buckets over 1000\n", naturales.size(), mayor,
-                 grandes);
+    std::fprintf(stderr, "natural: %zu entries, largest bucket %zu, %d buckets over 1000\n", naturales.size(),
+                 mayor, grandes);
 
     std::mt19937 azar(13);
     std::set<std::string> unicas;

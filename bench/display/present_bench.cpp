@@ -36,8 +36,8 @@ void BM_PresentInteger640x480(benchmark::State& state) { present(state, pc::Scal
 // CPU time is the program thread's own (what a present takes from the
 // program); wall time is reported beside it. Under Xvfb the rasterising is
 // done on the processor by Mesa's threads as well, which process_time shows.
-#define PRESENT(fn)                                                                                        \
-    BENCHMARK(fn)->Unit(benchmark::kMicrosecond)->UseRealTime();                                           \
+#define PRESENT(fn)                                                                                          \
+    BENCHMARK(fn)->Unit(benchmark::kMicrosecond)->UseRealTime();                                             \
     BENCHMARK(fn)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime()
 PRESENT(BM_PresentSharp640x480);
 PRESENT(BM_PresentSharp320x200);

@@ -26,7 +26,7 @@ void start() {
     if (!started) std::abort();
 }
 
-void memset_screen(benchmark::State &state) {
+void memset_screen(benchmark::State& state) {
     std::vector<uint8_t> bytes(640 * 480);
     int colour = 0;
     for (auto _ : state) {
@@ -37,7 +37,7 @@ void memset_screen(benchmark::State &state) {
 }
 BENCHMARK(memset_screen);
 
-void bar_screen(benchmark::State &state) {
+void bar_screen(benchmark::State& state) {
     start();
     int colour = 0;
     for (auto _ : state) {
@@ -48,7 +48,7 @@ void bar_screen(benchmark::State &state) {
 }
 BENCHMARK(bar_screen);
 
-void floodfill_screen(benchmark::State &state) {
+void floodfill_screen(benchmark::State& state) {
     start();
     setfillstyle(SOLID_FILL, 1);
     bar(0, 0, 639, 479);
@@ -64,11 +64,11 @@ void floodfill_screen(benchmark::State &state) {
 }
 BENCHMARK(floodfill_screen);
 
-void small_font_80_characters(benchmark::State &state) {
+void small_font_80_characters(benchmark::State& state) {
     start();
     settextstyle(SMALL_FONT, HORIZ_DIR, 5);
     setcolor(14);
-    const char *text = "Programa Gestion del VideoClub Kiro. Altas, bajas y modificaciones de clientes..";
+    const char* text = "Programa Gestion del VideoClub Kiro. Altas, bajas y modificaciones de clientes..";
     for (auto _ : state) {
         outtextxy(0, 100, text);
         benchmark::ClobberMemory();
@@ -79,7 +79,7 @@ BENCHMARK(small_font_80_characters);
 
 // A snapshot (exit.png) of a screen like the programs' own: a window's
 // bevels and bars and some lines of text, written as an indexed PNG.
-void snapshot_png(benchmark::State &state) {
+void snapshot_png(benchmark::State& state) {
     start();
     setviewport(0, 0, getmaxx(), getmaxy(), 1);
     setfillstyle(SOLID_FILL, 7);
@@ -90,8 +90,9 @@ void snapshot_png(benchmark::State &state) {
     rectangle(1, 1, 638, 478);
     settextstyle(SMALL_FONT, HORIZ_DIR, 5);
     for (int y = 40; y < 460; y += 20) outtextxy(20, y, "Programa Gestion del VideoClub Kiro. Altas y bajas");
-    const std::string path = (std::filesystem::temp_directory_path() / "graphics_bench_snapshot.png").string();
-    const Picture &picture = Machine::current().display().picture();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "graphics_bench_snapshot.png").string();
+    const Picture& picture = Machine::current().display().picture();
     for (auto _ : state)
         if (!picture.write_png(path)) state.SkipWithError("the snapshot could not be written");
     std::filesystem::remove(path);

@@ -51,7 +51,8 @@ int main() {
         rusage usage{};
         pid_t done = -1;
         if (pid > 0)
-            while ((done = wait4(pid, &status, 0, &usage)) < 0 && errno == EINTR) {}
+            while ((done = wait4(pid, &status, 0, &usage)) < 0 && errno == EINTR) {
+            }
         long long elapsed = now_ns() - start;
         int code = done == pid && WIFEXITED(status) && WEXITSTATUS(status) != 127 ? WEXITSTATUS(status) : -1;
         std::printf("%lld %ld %d\n", elapsed, usage.ru_maxrss, code);

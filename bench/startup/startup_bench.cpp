@@ -52,7 +52,8 @@ public:
     Runner() {
         std::vector<std::string> strings;
         for (char** e = environ; *e; ++e) strings.emplace_back(*e);
-        for (const char* setting : {"VPC_DISPLAY=headless", "VPC_SPEED=instant"}) strings.emplace_back(setting);
+        for (const char* setting : {"VPC_DISPLAY=headless", "VPC_SPEED=instant"})
+            strings.emplace_back(setting);
         strings.push_back("VPC_DRIVE_K=" + scratch_.path.string());
         strings.push_back("VPC_SHOTS=" + scratch_.path.string());
         std::vector<char*> envp;

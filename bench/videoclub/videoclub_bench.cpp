@@ -4,17 +4,17 @@
 //   file), and beside dd writing the same bytes as one block with one fsync;
 // - veltris drawing its whole frame beside filling the screen with bar, and
 //   one list page of 12 clients.
-#include "veltris.h"
 #include "crashtest.h"
+#include "veltris.h"
 
 #include "pc/graphics.h"
 #include "pc/machine.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -28,15 +28,13 @@ namespace {
 
 constexpr int N = ULTIMO_CODIGO; // every code a master can hold
 
-fs::path carpeta(const char* nombre)
-{
+fs::path carpeta(const char* nombre) {
     fs::path p = fs::temp_directory_path() / (std::string(nombre) + std::to_string(::getpid()));
     fs::create_directories(p / "files");
     return p;
 }
 
-clientes socio(int16_t codigo)
-{
+clientes socio(int16_t codigo) {
     clientes c{};
     c.codigo = codigo;
     std::snprintf(c.nombre, sizeof c.nombre, "N%d", codigo);
@@ -46,15 +44,13 @@ clientes socio(int16_t codigo)
     return c;
 }
 
-void escribir_fichero(const fs::path& p, const std::vector<uint8_t>& b)
-{
+void escribir_fichero(const fs::path& p, const std::vector<uint8_t>& b) {
     std::ofstream(p, std::ios::binary)
         .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 // The files of the merge; returns the bytes zunda writes (master and log).
-size_t preparar_fusion(const fs::path& raiz)
-{
+size_t preparar_fusion(const fs::path& raiz) {
     std::vector<uint8_t> maes, mov;
     size_t quedan = 0, bajas = 0;
     for (int16_t c = 1; c <= N; ++c) {
@@ -85,8 +81,7 @@ size_t preparar_fusion(const fs::path& raiz)
 // and a replace so that a stop at any instant leaves one whole log; that
 // costs one more write with its fsyncs, which the yardstick leaves out.
 
-std::vector<uint8_t> leer_entero(const fs::path& p)
-{
+std::vector<uint8_t> leer_entero(const fs::path& p) {
     std::vector<uint8_t> b;
     int fd = ::open(p.c_str(), O_RDONLY);
     if (fd < 0) return b;
@@ -106,16 +101,14 @@ std::vector<uint8_t> leer_entero(const fs::path& p)
     return b;
 }
 
-bool escribir_y_volcar(const fs::path& p, const std::vector<uint8_t>& b, int modo)
-{
+bool escribir_y_volcar(const fs::path& p, const std::vector<uint8_t>& b, int modo) {
     int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | modo, 0666);
     if (fd < 0) return false;
     bool ok = ::write(fd, b.data(), b.size()) == static_cast<ssize_t>(b.size()) && ::fsync(fd) == 0;
     return ::close(fd) == 0 && ok;
 }
 
-bool volcar_carpeta_host(const fs::path& carpeta)
-{
+bool volcar_carpeta_host(const fs::path& carpeta) {
     int fd = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return false;
     bool ok = ::fsync(fd) == 0;
@@ -123,8 +116,7 @@ bool volcar_carpeta_host(const fs::path& carpeta)
     return ok;
 }
 
-bool fusion_minima(const fs::path& raiz)
-{
+bool fusion_minima(const fs::path& raiz) {
     const fs::path carpeta = raiz / "files";
     const fs::path dat = carpeta / "clientes.dat", mov = carpeta / "clientes.mov",
                    tmp = carpeta / "clientes.tmp", log = carpeta / "clientes.log";
@@ -166,15 +158,13 @@ bool fusion_minima(const fs::path& raiz)
            ::unlink(tmp.c_str()) == 0 && volcar_carpeta_host(carpeta);
 }
 
-double segundos_desde(std::chrono::steady_clock::time_point t)
-{
+double segundos_desde(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
 // zunda's time, and beside it in every iteration the minimal merge of the
 // same files: minima_ms and ratio (zunda over the minimal merge).
-void BM_zunda_fusion(benchmark::State& state)
-{
+void BM_zunda_fusion(benchmark::State& state) {
     fs::path raiz = carpeta("bench_zunda_");
     size_t bytes = 0;
     double zunda_s = 0, minima_s = 0;
@@ -202,14 +192,14 @@ void BM_zunda_fusion(benchmark::State& state)
 BENCHMARK(BM_zunda_fusion)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The new master's bytes written by dd as one block with one fsync.
-void BM_dd_fichero_entero(benchmark::State& state)
-{
+void BM_dd_fichero_entero(benchmark::State& state) {
     fs::path raiz = carpeta("bench_dd_");
     const size_t bytes = static_cast<size_t>(N) * TAM_CLIENTE;
     const std::string salida = "of=" + (raiz / "files" / "clientes.dat").string();
     for (auto _ : state) {
         auto r = crashtest::run(
-            {"/usr/bin/dd", "if=/dev/zero", salida, "bs=" + std::to_string(bytes), "count=1", "conv=fsync"}, {});
+            {"/usr/bin/dd", "if=/dev/zero", salida, "bs=" + std::to_string(bytes), "count=1", "conv=fsync"},
+            {});
         if (r.status != 0) state.SkipWithError("dd failed");
     }
     state.SetBytesProcessed(static_cast<int64_t>(bytes * state.iterations()));
@@ -218,8 +208,7 @@ void BM_dd_fichero_entero(benchmark::State& state)
 BENCHMARK(BM_dd_fichero_entero)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // veltris in headless graphics mode, once for the drawing benchmarks.
-void modo_grafico_una_vez()
-{
+void modo_grafico_una_vez() {
     static bool hecho = false;
     if (hecho) return;
     hecho = true;
@@ -231,8 +220,7 @@ void modo_grafico_una_vez()
 // The whole main screen drawn again (frame, menu, clock), and beside it in
 // every iteration the same screen filled once with bar: bar_us and ratio
 // (the redraw over the fill).
-void BM_veltris_marco(benchmark::State& state)
-{
+void BM_veltris_marco(benchmark::State& state) {
     modo_grafico_una_vez();
     double marco_s = 0, bar_s = 0;
     int color = 0;
@@ -259,8 +247,7 @@ void BM_veltris_marco(benchmark::State& state)
 }
 BENCHMARK(BM_veltris_marco)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
-void BM_veltris_pagina_listado(benchmark::State& state)
-{
+void BM_veltris_pagina_listado(benchmark::State& state) {
     fs::path raiz = carpeta("bench_listado_");
     ::setenv("VPC_DRIVE_K", raiz.c_str(), 1);
     std::vector<uint8_t> maes;

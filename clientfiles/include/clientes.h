@@ -18,7 +18,7 @@
 
 // The client record (66 bytes in a file). zunda calls it `maestro`.
 struct clientes {
-    int16_t codigo;      // 1 to ULTIMO_CODIGO; 0 marks a cleared record
+    int16_t codigo; // 1 to ULTIMO_CODIGO; 0 marks a cleared record
     char nombre[11];
     char apellidos[21];
     char direccion[21];
@@ -28,9 +28,9 @@ using maestro = clientes;
 
 // The movement record (63 bytes): one confirmed addition, deletion or change.
 struct movi {
-    char tipo;           // 'A' addition, 'B' deletion, 'M' change
+    char tipo; // 'A' addition, 'B' deletion, 'M' change
     int16_t codigo;
-    char nombre[10];     // the first 10, 20, 20 and 10 bytes of the client's texts
+    char nombre[10]; // the first 10, 20, 20 and 10 bytes of the client's texts
     char apellidos[20];
     char direccion[20];
     char telefono[10];
@@ -73,9 +73,7 @@ movi movimiento(char tipo, const clientes& c);
 clientes cliente_de(const movi& m);
 
 // A text field as a string: up to its NUL, never past the field.
-template <size_t N>
-std::string texto(const char (&campo)[N])
-{
+template <size_t N> std::string texto(const char (&campo)[N]) {
     size_t n = 0;
     while (n < N && campo[n] != '\0') ++n;
     return std::string(campo, n);

@@ -64,8 +64,8 @@ extern std::array<point3, vertex_count + 1> vertices;
 extern std::array<face, face_count + 1> faces;
 extern std::array<point3, vertex_count + 1> rotated;
 extern std::array<point2, vertex_count + 1> projected;
-extern std::array<int32_t, face_count + 1> face_depth; // after sort_faces: by position
-extern std::array<int32_t, face_count + 1> draw_order; // farthest face first
+extern std::array<int32_t, face_count + 1> face_depth;  // after sort_faces: by position
+extern std::array<int32_t, face_count + 1> draw_order;  // farthest face first
 extern std::array<point3, face_count + 1> face_normals; // length 256, pointing into the cube
 extern std::array<point3, face_count + 1> rotated_normals;
 extern vector3 light;
@@ -107,13 +107,14 @@ void scan_edge_texture(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t u
                        uint8_t v1);
 void flat_poly(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                uint8_t colour, uint8_t* buffer);
-void flat_poly_add(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
-                   uint8_t value, uint8_t* buffer);
-void gouraud_poly(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
-                  uint8_t shade0, uint8_t shade1, uint8_t shade2, uint8_t shade3, uint8_t* buffer);
-void texture_poly(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
-                  uint8_t u0, uint8_t v0, uint8_t u1, uint8_t v1, uint8_t u2, uint8_t v2, uint8_t u3, uint8_t v3,
-                  const uint8_t* texture, uint8_t* buffer);
+void flat_poly_add(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
+                   int32_t y3, uint8_t value, uint8_t* buffer);
+void gouraud_poly(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
+                  int32_t y3, uint8_t shade0, uint8_t shade1, uint8_t shade2, uint8_t shade3,
+                  uint8_t* buffer);
+void texture_poly(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
+                  int32_t y3, uint8_t u0, uint8_t v0, uint8_t u1, uint8_t v1, uint8_t u2, uint8_t v2,
+                  uint8_t u3, uint8_t v3, const uint8_t* texture, uint8_t* buffer);
 void make_phong_map(uint8_t* map);
 
 // ---- Shading modes (shade.cpp) ----

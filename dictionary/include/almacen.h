@@ -93,8 +93,7 @@ def* apartadas();
 
 // Walks the entries in index order from the bucket (p1, p2, p3) on; a null p2
 // or p3 starts at the head of its level. Stops when visitar answers false.
-template <class F>
-void recorrer_desde(letra1* p1, letra2* p2, letra3* p3, F&& visitar) {
+template <class F> void recorrer_desde(letra1* p1, letra2* p2, letra3* p3, F&& visitar) {
     for (; p1; p1 = p1->sig) {
         for (p2 = p2 ? p2 : p1->nivel2; p2; p2 = p2->sig) {
             for (p3 = p3 ? p3 : p2->nivel3; p3; p3 = p3->sig)
@@ -105,9 +104,6 @@ void recorrer_desde(letra1* p1, letra2* p2, letra3* p3, F&& visitar) {
 }
 
 // The whole store in index order.
-template <class F>
-void recorrer(letra1* dic, F&& visitar) {
-    recorrer_desde(dic, nullptr, nullptr, visitar);
-}
+template <class F> void recorrer(letra1* dic, F&& visitar) { recorrer_desde(dic, nullptr, nullptr, visitar); }
 
 } // namespace diccionario

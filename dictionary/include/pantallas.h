@@ -31,7 +31,8 @@ void esperar_tecla();
 // The input window: its title, "Palabra:" with the word field and `etiqueta`
 // with the definition area, each field filled in its colour (30 while typed
 // in, 28 while waiting or done).
-void ventana_entrada(const char* titulo, const char* etiqueta, int16_t fondo_palabra, int16_t fondo_definicion);
+void ventana_entrada(const char* titulo, const char* etiqueta, int16_t fondo_palabra,
+                     int16_t fondo_definicion);
 void campo_palabra(int16_t fondo);
 void area_definicion(int16_t fondo);
 

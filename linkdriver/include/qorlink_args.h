@@ -12,31 +12,31 @@
 
 namespace qorlink {
 
-extern int16_t have_exe_name;         // 1 once the output name has been taken
-extern int16_t keep_debug;            // 1 once an argument starting "-g" is seen
-extern std::string exe_name;          // output name, three-letter extension cut
+extern int16_t have_exe_name;             // 1 once the output name has been taken
+extern int16_t keep_debug;                // 1 once an argument starting "-g" is seen
+extern std::string exe_name;              // output name, three-letter extension cut
 extern std::vector<std::string> lib_dirs; // non-empty pieces of LIBRARY_PATH, in order
 
 // An error that ends the run: main() prints the message on the stream and
 // ends with the status.
 struct Stop {
-    std::FILE *stream;
+    std::FILE* stream;
     std::string message;
     int status;
 };
-[[noreturn]] void fail(std::FILE *stream, const std::string &message, int status);
+[[noreturn]] void fail(std::FILE* stream, const std::string& message, int status);
 
 // Fills lib_dirs from LIBRARY_PATH.
 void read_library_path();
 
 // Writes one word into the response file so that gcc reads it back as exactly
 // that word.
-void put_word(std::FILE *tmp, std::string_view word);
+void put_word(std::FILE* tmp, std::string_view word);
 
 // Takes one argument: the output name, or a word for gcc.
-void process_arg(std::FILE *tmp, std::string_view arg);
+void process_arg(std::FILE* tmp, std::string_view arg);
 
 // Takes every word of the response file named after the "@" of arg.
-void read_rspfile(std::FILE *tmp, std::string_view arg);
+void read_rspfile(std::FILE* tmp, std::string_view arg);
 
 } // namespace qorlink

@@ -20,31 +20,31 @@
 #include <cstdint>
 
 // ---- State ----
-extern int16_t kurmo_on;             // 1 while shown; while 0, drawing requests do nothing
-extern int16_t kurmo_x, kurmo_y;     // cell of the pointer, set by each drawing request while shown
-extern int16_t kurmo_xr, kurmo_yr;   // dot the pointer was last drawn at
-extern int16_t kurmo_px, kurmo_py;   // top-left cell of the block with the pointer codes; -1, -1: none
-extern uint8_t kurmo_scr[4];         // codes that stood in that block: TL, TR, BL, BR
+extern int16_t kurmo_on;              // 1 while shown; while 0, drawing requests do nothing
+extern int16_t kurmo_x, kurmo_y;      // cell of the pointer, set by each drawing request while shown
+extern int16_t kurmo_xr, kurmo_yr;    // dot the pointer was last drawn at
+extern int16_t kurmo_px, kurmo_py;    // top-left cell of the block with the pointer codes; -1, -1: none
+extern uint8_t kurmo_scr[4];          // codes that stood in that block: TL, TR, BL, BR
 extern const uint8_t kurmo_cfill[16]; // arrow fill, a byte a dot row, bit 7 leftmost: set bit sets the dot
 extern const uint8_t kurmo_cmask[16]; // arrow mask: clear bit clears the dot, set bit keeps the one beneath
 extern uint16_t kurmo_cfl[16], kurmo_cml[16]; // fill and mask shifted to the dot offset: high byte left cell
-extern uint8_t kurmo_font[4080];     // the screen font, 16 rows a code for codes 0..254
-extern pc::FarPtr kurmo_int8;        // the timer routine kurmo found on interrupt 8
+extern uint8_t kurmo_font[4080];              // the screen font, 16 rows a code for codes 0..254
+extern pc::FarPtr kurmo_int8;                 // the timer routine kurmo found on interrupt 8
 
 // ---- Public operations ----
-int16_t kurmo_init();                  // 1 when ready; 0 when no mouse driver answers
+int16_t kurmo_init();                     // 1 when ready; 0 when no mouse driver answers
 int16_t kurmo_show(int16_t x, int16_t y); // draws the pointer at dot (x, y)
 void kurmo_hide();
 void kurmo_reveal();
 void kurmo_getxy(int16_t* x, int16_t* y);       // the pointer's cell
 void kurmo_mouse_getxy(int16_t* x, int16_t* y); // the mouse position, in mouse units
-void kurmo_close();                    // gives interrupt 8 back; the pointer stays drawn
+void kurmo_close();                             // gives interrupt 8 back; the pointer stays drawn
 
 // ---- Inner workings, open to programs that want the glyph transfer ----
-void kurmo_int(pc::Registers& regs);    // the timer hook
-void kurmo_save(int16_t x, int16_t y);  // block at top-left cell (x, y) into kurmo_scr
+void kurmo_int(pc::Registers& regs);   // the timer hook
+void kurmo_save(int16_t x, int16_t y); // block at top-left cell (x, y) into kurmo_scr
 void kurmo_restore(int16_t x, int16_t y);
-void kurmo_cp(int16_t f, int16_t t);    // glyph of code f to the slot of code t in kurmo_font
+void kurmo_cp(int16_t f, int16_t t); // glyph of code f to the slot of code t in kurmo_font
 void kurmo_vpoke(int16_t x, int16_t y, uint8_t v);
 int16_t kurmo_vpeek(int16_t x, int16_t y);
 // Moves `chars` glyphs from code `first` between `buff` and the font plane:

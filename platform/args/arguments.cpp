@@ -52,11 +52,13 @@ void print_readme(const About& about) {
     if (!installed.empty())
         std::printf("  README    %s\n", installed.c_str());
     else
-        std::printf(spanish ? "  README    share/doc/%s/%s junto a la carpeta del programa; %s en las fuentes\n"
-                            : "  README    share/doc/%s/%s beside the program's folder; %s in the sources\n",
+        std::printf(spanish
+                        ? "  README    share/doc/%s/%s junto a la carpeta del programa; %s en las fuentes\n"
+                        : "  README    share/doc/%s/%s beside the program's folder; %s in the sources\n",
                     SUITE_NAME, about.readme, about.readme);
     if (!about.settings)
-        std::printf(spanish ? "  Véase     man 7 %s (la suite)\n" : "  See also  man 7 %s (the suite)\n", SUITE_NAME);
+        std::printf(spanish ? "  Véase     man 7 %s (la suite)\n" : "  See also  man 7 %s (the suite)\n",
+                    SUITE_NAME);
     else
         std::printf(spanish ? "  Ajustes   man 7 %s (los ajustes VPC_* y su fichero)\n"
                             : "  Settings  man 7 %s (the VPC_* settings and their file)\n",
@@ -82,11 +84,11 @@ void take_no_arguments(int argc, char** argv, const About& about) {
     if (argc <= 1) return;
     if (argc == 2 && help_or_version(argv[1])) answer(argv[1], about);
     if (about.language == Language::spanish)
-        std::fprintf(stderr, "%s: no admite el argumento «%s»; uso: %s [--help | --version]\n", about.name, argv[1],
-                     about.name);
+        std::fprintf(stderr, "%s: no admite el argumento «%s»; uso: %s [--help | --version]\n", about.name,
+                     argv[1], about.name);
     else
-        std::fprintf(stderr, "%s: unknown argument '%s'; usage: %s [--help | --version]\n", about.name, argv[1],
-                     about.name);
+        std::fprintf(stderr, "%s: unknown argument '%s'; usage: %s [--help | --version]\n", about.name,
+                     argv[1], about.name);
     std::exit(2);
 }
 

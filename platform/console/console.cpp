@@ -188,29 +188,15 @@ Console::~Console() { current_console.forget(this); }
 
 } // namespace
 
-ConsoleRoute console_route() {
-    return console().route();
-}
+ConsoleRoute console_route() { return console().route(); }
 
-void set_text_screen(TextScreen* screen) {
-    console().set_text_screen(screen);
-}
+void set_text_screen(TextScreen* screen) { console().set_text_screen(screen); }
 
-int getch() {
-    return console().read_key(false);
-}
-int getche() {
-    return console().read_key(true);
-}
-int kbhit() {
-    return console().key_waiting() ? 1 : 0;
-}
-void clrscr() {
-    console().clear();
-}
-void gotoxy(int column, int row) {
-    console().move_cursor(column - 1, row - 1);
-}
+int getch() { return console().read_key(false); }
+int getche() { return console().read_key(true); }
+int kbhit() { return console().key_waiting() ? 1 : 0; }
+void clrscr() { console().clear(); }
+void gotoxy(int column, int row) { console().move_cursor(column - 1, row - 1); }
 
 int vprintf(const char* format, va_list args) {
     // Most texts fit a line's buffer: formatted once, with no allocation.

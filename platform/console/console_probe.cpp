@@ -13,8 +13,7 @@ int main(int argc, char** argv) {
     int keys = argc > 1 ? std::atoi(argv[1]) : 1;
     pc::printf("%s\n", "Año ñandú"_cp);
     clrscr();
-    for (int i = 0; i < keys; ++i)
-        pc::printf("%d ", getch());
+    for (int i = 0; i < keys; ++i) pc::printf("%d ", getch());
     pc::puts("");
     pc::exit(0);
 }

@@ -60,8 +60,7 @@ Outcome run_on_terminal(const std::string& keys, const std::string& input) {
     EXPECT_EQ(::write(master, input.data(), input.size()), static_cast<ssize_t>(input.size()));
     char buffer[4096];
     ssize_t n;
-    while ((n = ::read(master, buffer, sizeof buffer)) > 0)
-        run.out.append(buffer, static_cast<size_t>(n));
+    while ((n = ::read(master, buffer, sizeof buffer)) > 0) run.out.append(buffer, static_cast<size_t>(n));
     ::close(master);
     run.status = wait_for(pid);
     return run;
@@ -87,8 +86,7 @@ TEST(ConsoleOnTerminal, DecodesKeySequencesAndClearsTheScreen) {
     };
     for (const auto& c : cases) {
         int keys = 0;
-        for (char ch : c.codes)
-            keys += ch == ' ';
+        for (char ch : c.codes) keys += ch == ' ';
         Outcome run = run_on_terminal(std::to_string(keys), c.typed);
         EXPECT_EQ(run.status, 0);
         EXPECT_NE(run.out.find("Año ñandú"), std::string::npos);
@@ -129,8 +127,7 @@ TEST(ConsoleOnPicture, DrawsTextInCellsWithLineEndsAndScrolling) {
     pc::printf("x\n");
     EXPECT_TRUE(cell_holds(picture, 0, 0, 'c'));
     EXPECT_TRUE(cell_holds(picture, 0, 58, 'x'));
-    for (int x = 0; x < 640; ++x)
-        EXPECT_EQ(picture.at(x, 479), 0) << x;
+    for (int x = 0; x < 640; ++x) EXPECT_EQ(picture.at(x, 479), 0) << x;
 
     pc::clrscr();
     EXPECT_TRUE(

@@ -39,21 +39,15 @@ HostTerminal::HostTerminal(int in_fd, int out_fd)
     in_box_ = in_tty_ && box && std::strcmp(box, "1") == 0;
 }
 
-HostTerminal::~HostTerminal() {
-    restore();
-}
+HostTerminal::~HostTerminal() { restore(); }
 
 // Text goes out through stdio's standard output, so it keeps its order with
 // whatever the program writes there itself and is buffered as stdio buffers
 // it: by line on a terminal, in blocks to a file or a pipe. flush() sends
 // it on before anything that waits for the user or hands the output on.
-void HostTerminal::send(std::string_view bytes) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-}
+void HostTerminal::send(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
 
-void HostTerminal::flush() {
-    std::fflush(stdout);
-}
+void HostTerminal::flush() { std::fflush(stdout); }
 
 void HostTerminal::write(std::string_view cp437) {
     // Code page 437 is ASCII below 128: such runs go out as they are, and only
@@ -91,8 +85,7 @@ void HostTerminal::enter_raw() {
     raw_ = true;
     raw_fd = in_;
     raw_saved = saved_;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-        std::signal(sig, restore_and_reraise);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, restore_and_reraise);
 }
 
 void HostTerminal::restore() {
@@ -179,8 +172,7 @@ int HostTerminal::decode_utf8(uint8_t lead) {
         bytes += static_cast<char>(b);
     }
     if (bytes.size() != extra + 1) {
-        for (size_t k = bytes.size(); k-- > 1;)
-            ahead_.push_front(static_cast<uint8_t>(bytes[k]));
+        for (size_t k = bytes.size(); k-- > 1;) ahead_.push_front(static_cast<uint8_t>(bytes[k]));
         return lead;
     }
     size_t i = 0;

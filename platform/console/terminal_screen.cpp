@@ -16,8 +16,7 @@ TerminalScreen::TerminalScreen(int columns, int rows)
 int TerminalScreen::take_key_requests() { return std::exchange(key_requests_, 0); }
 
 void TerminalScreen::feed(std::string_view bytes) {
-    for (char ch : bytes)
-        feed(static_cast<uint8_t>(ch));
+    for (char ch : bytes) feed(static_cast<uint8_t>(ch));
 }
 
 void TerminalScreen::feed(uint8_t b) {

@@ -11,7 +11,8 @@ namespace {
 
 std::string row_text(const pc::TerminalScreen& screen, int row) {
     std::string text;
-    for (int column = 0; column < screen.columns(); ++column) text += static_cast<char>(screen.at(column, row));
+    for (int column = 0; column < screen.columns(); ++column)
+        text += static_cast<char>(screen.at(column, row));
     return text;
 }
 

@@ -46,9 +46,7 @@ void AddressSpace::write8(uint32_t linear, uint8_t value) {
     bytes_[linear] = value;
 }
 
-uint16_t AddressSpace::read16(uint32_t linear) {
-    return uint16_t(read8(linear) | (read8(linear + 1) << 8));
-}
+uint16_t AddressSpace::read16(uint32_t linear) { return uint16_t(read8(linear) | (read8(linear + 1) << 8)); }
 
 void AddressSpace::write16(uint32_t linear, uint16_t value) {
     write8(linear, uint8_t(value));

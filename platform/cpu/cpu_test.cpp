@@ -15,11 +15,10 @@ TEST(PortBus, DevicesAnswerOnTheirPortsAndTheRestIsOpenBus) {
     constexpr uint16_t unclaimed[] = {0x0001, 0x003F, 0x0041, 0x3C7, 0x3CA, 0x3D9, 0x3DB, 0xFFFE};
     std::map<uint16_t, uint8_t> latch;
     for (uint16_t port : claimed)
-        cpu.map_port(port, [&latch, port] { return latch[port]; }, [&latch, port](uint8_t v) { latch[port] = v; });
-    for (uint16_t port : claimed)
-        cpu.out(port, uint8_t(port ^ 0x5A));
-    for (uint16_t port : claimed)
-        EXPECT_EQ(cpu.in(port), uint8_t(port ^ 0x5A)) << port;
+        cpu.map_port(
+            port, [&latch, port] { return latch[port]; }, [&latch, port](uint8_t v) { latch[port] = v; });
+    for (uint16_t port : claimed) cpu.out(port, uint8_t(port ^ 0x5A));
+    for (uint16_t port : claimed) EXPECT_EQ(cpu.in(port), uint8_t(port ^ 0x5A)) << port;
 
     for (uint16_t port : unclaimed) {
         cpu.out(port, 0x12);
@@ -31,9 +30,12 @@ TEST(PortBus, DevicesAnswerOnTheirPortsAndTheRestIsOpenBus) {
 TEST(PortBus, MappingAgainReplacesAndUnmappingFreesThePort) {
     Cpu cpu;
     int writes_to_first = 0;
-    cpu.map_port(0x60, [] { return uint8_t(1); }, [&](uint8_t) { ++writes_to_first; });
-    cpu.map_port(0x61, [] { return uint8_t(7); }, nullptr);
-    cpu.map_port(0x60, [] { return uint8_t(2); }, nullptr);
+    cpu.map_port(
+        0x60, [] { return uint8_t(1); }, [&](uint8_t) { ++writes_to_first; });
+    cpu.map_port(
+        0x61, [] { return uint8_t(7); }, nullptr);
+    cpu.map_port(
+        0x60, [] { return uint8_t(2); }, nullptr);
     cpu.out(0x60, 0);
     EXPECT_EQ(writes_to_first, 0);
     EXPECT_EQ(cpu.in(0x60), 2);
@@ -62,7 +64,9 @@ TEST(AddressSpace, StartsZeroWrapsAtOneMegabyteAndRoutesWindows) {
     struct Window : MemoryWindow {
         uint8_t last_offset = 0, last_value = 0;
         uint8_t read(uint32_t offset) override { return uint8_t(offset + 1); }
-        void write(uint32_t offset, uint8_t value) override { last_offset = uint8_t(offset), last_value = value; }
+        void write(uint32_t offset, uint8_t value) override {
+            last_offset = uint8_t(offset), last_value = value;
+        }
     } window;
     memory.map(0xA0000, 0x100, &window);
     memory.write8(0xA0010, 9);

@@ -92,7 +92,8 @@ std::optional<Picture> Picture::read_png(const std::string& path) {
     png_get_PLTE(png, info, &plte, &colours);
     picture = Picture(static_cast<int>(png_get_image_width(png, info)),
                       static_cast<int>(png_get_image_height(png, info)), colours);
-    for (int i = 0; i < colours; ++i) picture.palette_[static_cast<size_t>(i)] = Rgb{plte[i].red, plte[i].green, plte[i].blue};
+    for (int i = 0; i < colours; ++i)
+        picture.palette_[static_cast<size_t>(i)] = Rgb{plte[i].red, plte[i].green, plte[i].blue};
     for (int y = 0; y < picture.height_; ++y) png_read_row(png, picture.row(y), nullptr);
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);

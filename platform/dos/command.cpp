@@ -45,19 +45,15 @@ std::vector<std::string> split_words(std::string_view line) {
     std::vector<std::string> words;
     size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-            ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
         size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
-            ++i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
         if (i > start) words.emplace_back(line.substr(start, i - start));
     }
     return words;
 }
 
-void complain(const std::string& text) {
-    std::fprintf(stderr, "%s\n", text.c_str());
-}
+void complain(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
 // rename A B: B is a plain name in A's folder; never over an existing file.
 int builtin_rename(const std::vector<std::string>& words) {

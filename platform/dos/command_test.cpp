@@ -87,8 +87,7 @@ TEST_F(Interpreter, RenameAndDelOnDosPaths) {
     for (const auto& c : cases) {
         fs::remove_all(drive / "files");
         fs::create_directories(drive / "files");
-        for (const auto& f : c.files)
-            write_file(drive / "files" / f, f);
+        for (const auto& f : c.files) write_file(drive / "files" / f, f);
         EXPECT_EQ(pc::system(c.command.c_str()), c.status) << c.command;
         for (const auto& f : c.present)
             EXPECT_TRUE(fs::exists(drive / "files" / f)) << c.command << ": " << f;
@@ -122,8 +121,7 @@ TEST_F(Interpreter, FindsProgramsInOwnFolderFirstThenAlongPath) {
         {"no_such_program", 127},
         {"k:\\dos_child", 127},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(pc::system(c.command), c.status) << c.command;
+    for (const auto& c : cases) EXPECT_EQ(pc::system(c.command), c.status) << c.command;
     EXPECT_NE(read_text(scratch / "trace.txt").value_or("").find("system dos_child exit 5 -> 5\n"),
               std::string::npos);
     // Empty entries of PATH do not stand for the current folder either.

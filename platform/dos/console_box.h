@@ -24,8 +24,7 @@ class TerminalScreen;
 inline std::vector<char*> exec_array(const std::vector<std::string>& strings) {
     std::vector<char*> out;
     out.reserve(strings.size() + 1);
-    for (const auto& s : strings)
-        out.push_back(const_cast<char*>(s.c_str()));
+    for (const auto& s : strings) out.push_back(const_cast<char*>(s.c_str()));
     out.push_back(nullptr);
     return out;
 }

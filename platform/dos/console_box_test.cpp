@@ -60,8 +60,7 @@ pc::Picture& graphics_mode() {
     pc::Picture& picture = machine.display().picture();
     picture.palette() = pc::standard_16_colours();
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            picture.set(x, y, static_cast<uint8_t>((x / 40 + y / 30) % 16));
+        for (int x = 0; x < 640; ++x) picture.set(x, y, static_cast<uint8_t>((x / 40 + y / 30) % 16));
     return picture;
 }
 

@@ -27,9 +27,7 @@ bool truncate(const char* dos_path, long long size_bytes) {
     return ::close(fd) == 0 && ok;
 }
 
-bool sync_file(std::FILE* stream) {
-    return std::fflush(stream) == 0 && ::fsync(::fileno(stream)) == 0;
-}
+bool sync_file(std::FILE* stream) { return std::fflush(stream) == 0 && ::fsync(::fileno(stream)) == 0; }
 
 bool sync_folder(const char* dos_path) {
     std::string host = host_path(dos_path);

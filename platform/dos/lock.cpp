@@ -43,7 +43,8 @@ bool wait_lock(int fd, int wait_ms) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
     for (;;) {
         if (try_lock(fd)) return true;
-        if ((errno != EAGAIN && errno != EACCES) || std::chrono::steady_clock::now() >= deadline) return false;
+        if ((errno != EAGAIN && errno != EACCES) || std::chrono::steady_clock::now() >= deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
@@ -57,7 +58,8 @@ int lent_descriptor(const std::string& path) {
     const char* end = value + std::strlen(value);
     auto [at, error] = std::from_chars(value, end, fd);
     if (error != std::errc{} || at != end || fd < 0) return -1;
-    struct stat lent {}, file {};
+    struct stat lent {
+    }, file{};
     if (::fstat(fd, &lent) != 0 || ::stat(path.c_str(), &file) != 0) return -1;
     if (!S_ISREG(lent.st_mode) || lent.st_dev != file.st_dev || lent.st_ino != file.st_ino) return -1;
     // A copy of our own, so that releasing it leaves the inherited one (and

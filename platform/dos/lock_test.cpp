@@ -8,9 +8,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
-#include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,7 +97,7 @@ TEST_F(FilesLock, ALentLockIsTheChildsAndOnlyWhileLent) {
     {
         pc::LockLoan loan(lock);
         EXPECT_TRUE(child_gets_it());
-        EXPECT_TRUE(child_gets_it()); // the first child letting go left it lent
+        EXPECT_TRUE(child_gets_it());  // the first child letting go left it lent
         EXPECT_TRUE(child_gets_it(3)); // and so does a child letting go of its own
         // The lent descriptor's number with anything after it names nothing.
         std::string lent = std::getenv("DALVENT_LOCK_FD");
@@ -119,7 +119,8 @@ TEST_F(FilesLock, ADescriptorThatIsNotTheLockFileIsIgnored) {
     // Open for writing, so that a lock on it could be taken.
     int other = ::open((root / "files" / "otro").c_str(), O_RDWR);
     ASSERT_GE(other, 0);
-    for (const std::string& value : {std::to_string(other), std::string("999"), std::string("-1"), std::string("3x")}) {
+    for (const std::string& value :
+         {std::to_string(other), std::string("999"), std::string("-1"), std::string("3x")}) {
         ::setenv("DALVENT_LOCK_FD", value.c_str(), 1);
         EXPECT_FALSE(child_gets_it()) << value;
     }
@@ -139,8 +140,6 @@ TEST_F(FilesLock, ALinkInPlaceOfTheLockFileIsNeverFollowed) {
     EXPECT_FALSE(std::filesystem::exists(root / "files" / "made.lck"));
 }
 
-TEST_F(FilesLock, AnUnmappedDriveIsNeverLocked) {
-    EXPECT_FALSE(pc::lock_files("q:\\datos.lck", 0).held());
-}
+TEST_F(FilesLock, AnUnmappedDriveIsNeverLocked) { EXPECT_FALSE(pc::lock_files("q:\\datos.lck", 0).held()); }
 
 } // namespace

@@ -25,13 +25,9 @@ namespace fs = std::filesystem;
 namespace pc {
 namespace {
 
-bool is_separator(char c) {
-    return c == '\\' || c == '/';
-}
+bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -39,7 +35,6 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
         if (lower(a[i]) != lower(b[i])) return false;
     return true;
 }
-
 
 // Whether `path`, with its symbolic links followed, stays inside `root`.
 bool stays_inside(const fs::path& root, const fs::path& path) {
@@ -95,8 +90,7 @@ std::string host_path(const std::string& dos_path) {
     fs::path path = root;
     while (!rest.empty()) {
         size_t end = 0;
-        while (end < rest.size() && !is_separator(rest[end]))
-            ++end;
+        while (end < rest.size() && !is_separator(rest[end])) ++end;
         std::string_view name = rest.substr(0, end);
         rest.remove_prefix(end < rest.size() ? end + 1 : end);
         if (name.empty() || name == ".") continue;
@@ -105,8 +99,7 @@ std::string host_path(const std::string& dos_path) {
         if (auto entry = entry_ignoring_case(path, host_name, is_entry)) {
             path /= *entry;
         } else {
-            for (char& c : host_name)
-                c = lower(c);
+            for (char& c : host_name) c = lower(c);
             path /= host_name;
         }
     }

@@ -133,7 +133,8 @@ bool replace_file(const char* dos_path, const std::function<bool(std::FILE*)>& w
 }
 
 bool replace_file(const char* dos_path, const void* bytes, size_t size) {
-    return replace_file(dos_path, [&](std::FILE* f) { return size == 0 || std::fwrite(bytes, 1, size, f) == size; });
+    return replace_file(dos_path,
+                        [&](std::FILE* f) { return size == 0 || std::fwrite(bytes, 1, size, f) == size; });
 }
 
 bool replace_with(const char* dos_path, const char* new_dos_path) {
@@ -154,7 +155,8 @@ void remove_replace_leftovers(const char* dos_path) {
     for (const auto& entry : fs::directory_iterator(fs::path(target).parent_path(), ec)) {
         std::string name = entry.path().filename().string();
         if (name.size() != prefix.size() + suffix_length || !name.starts_with(prefix)) continue;
-        if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), is_suffix_letter))
+        if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                         is_suffix_letter))
             continue;
         std::error_code kind_ec;
         if (!entry.is_regular_file(kind_ec) || entry.is_symlink(kind_ec)) continue;

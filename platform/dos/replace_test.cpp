@@ -35,10 +35,13 @@ protected:
     // Every name in the folder: the file itself or nothing, never a temporary.
     std::vector<std::string> entries() const {
         std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(root / "files")) out.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(root / "files"))
+            out.push_back(e.path().filename().string());
         return out;
     }
-    static bool put(const char* path, const std::string& text) { return pc::replace_file(path, text.data(), text.size()); }
+    static bool put(const char* path, const std::string& text) {
+        return pc::replace_file(path, text.data(), text.size());
+    }
 
     const char* path = "k:\\FILES\\DATOS.DAT";
     testsupport::Scratch scratch{"dos_replace"};

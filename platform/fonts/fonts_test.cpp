@@ -21,7 +21,7 @@ namespace {
 using namespace pc;
 
 class OwnMachine : public ::testing::Test {
-  protected:
+protected:
     static Settings headless() {
         Settings s;
         s.headless = true;
@@ -40,21 +40,20 @@ class OwnMachine : public ::testing::Test {
 
 // F is unlike itself mirrored either way, so a glyph drawn right to left or
 // upside down, or a table read in the wrong order, shows.
-const char *const f_8x8[8] = {
+const char* const f_8x8[8] = {
     "#######.", ".##...#.", ".##.#...", ".####...", ".##.#...", ".##.....", "####....", "........",
 };
-const char *const f_8x16[16] = {
+const char* const f_8x16[16] = {
     "........", "........", "#######.", ".##..##.", ".##...#.", ".##.#...", ".####...", ".##.#...",
     ".##.....", ".##.....", ".##.....", "####....", "........", "........", "........", "........",
 };
 
 // The rows of a glyph in a table, bit 7 leftmost, as the pictures above draw them.
-std::vector<std::string> table_rows(const uint8_t *table, int rows, uint8_t code) {
+std::vector<std::string> table_rows(const uint8_t* table, int rows, uint8_t code) {
     std::vector<std::string> out;
     for (int row = 0; row < rows; ++row) {
         std::string line;
-        for (int col = 0; col < 8; ++col)
-            line += table[code * rows + row] & (0x80 >> col) ? '#' : '.';
+        for (int col = 0; col < 8; ++col) line += table[code * rows + row] & (0x80 >> col) ? '#' : '.';
         out.push_back(line);
     }
     return out;
@@ -72,8 +71,9 @@ TEST_F(BitmapFontDrawing, AnAsymmetricGlyphIsDrawnAsItsTableHoldsItOnEveryPath) 
     // 3x3 block), and read upwards, where the glyph's left column is the
     // bottom row; then through the BIOS cell.
     start_16_colours();
-    const Picture &screen = machine_.display().picture();
-    for (auto [direction, size] : {std::pair{HORIZ_DIR, 1}, std::pair{HORIZ_DIR, 3}, std::pair{VERT_DIR, 1}}) {
+    const Picture& screen = machine_.display().picture();
+    for (auto [direction, size] :
+         {std::pair{HORIZ_DIR, 1}, std::pair{HORIZ_DIR, 3}, std::pair{VERT_DIR, 1}}) {
         cleardevice();
         settextstyle(DEFAULT_FONT, direction, size);
         outtextxy(40, 30, "F");
@@ -94,10 +94,10 @@ TEST_F(BitmapFontDrawing, AnAsymmetricGlyphIsDrawnAsItsTableHoldsItOnEveryPath) 
             EXPECT_EQ(cell.at(x, y), f8[size_t(y)][size_t(x)] == '#' ? 9 : 1) << x << "," << y;
 
     // The 8x16 set as the VGA's text mode shows it, in the top-left cell.
-    Vga &vga = install_vga(machine_);
+    Vga& vga = install_vga(machine_);
     vga.set_mode(Vga::text_mode);
     vga.text_screen().write("F");
-    const Picture &text = machine_.display().rendered();
+    const Picture& text = machine_.display().rendered();
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 8; ++x) {
             bool dot = f16[size_t(y)][size_t(x)] == '#';
@@ -111,13 +111,14 @@ using StrokedFacesGolden = OwnMachine;
 
 TEST_F(StrokedFacesGolden, OneTextOfEachFace) {
     start_16_colours();
-    const char *sample = "Año ¿Qué? gjÑ 0123"_cp;
+    const char* sample = "Año ¿Qué? gjÑ 0123"_cp;
     struct Face {
         int font;
-        const char *golden;
+        const char* golden;
     };
-    const Face faces[] = {{SMALL_FONT, "small"}, {SCRIPT_FONT, "script"}, {TRIPLEX_SCR_FONT, "triplex_script"}};
-    for (const auto &face : faces) {
+    const Face faces[] = {
+        {SMALL_FONT, "small"}, {SCRIPT_FONT, "script"}, {TRIPLEX_SCR_FONT, "triplex_script"}};
+    for (const auto& face : faces) {
         cleardevice();
         int y = 2;
         for (int size : {4, 6, 9}) {
@@ -127,9 +128,9 @@ TEST_F(StrokedFacesGolden, OneTextOfEachFace) {
         }
         settextstyle(face.font, VERT_DIR, 4);
         outtextxy(600, 200, sample);
-        const Picture &screen = machine_.display().picture();
-        EXPECT_TRUE(testsupport::matches_golden(
-            screen, SUITE_SOURCE_DIR "/platform/fonts/golden/font_" + std::string(face.golden) + ".png"));
+        const Picture& screen = machine_.display().picture();
+        EXPECT_TRUE(testsupport::matches_golden(screen, SUITE_SOURCE_DIR "/platform/fonts/golden/font_" +
+                                                            std::string(face.golden) + ".png"));
     }
 }
 
@@ -146,7 +147,7 @@ TEST(BitmapFonts, AreInCodePage437Order) {
         {0xDB, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
         {0xDC, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         for (int row = 0; row < 8; ++row)
             EXPECT_EQ(bitmap_font_8x8()[c.code * 8 + row], c.rows8[size_t(row)]) << c.code;
     for (int row = 0; row < 16; ++row) {
@@ -156,14 +157,12 @@ TEST(BitmapFonts, AreInCodePage437Order) {
         }
         EXPECT_NE(vga_font_8x16()[0xB3 * 16 + row], 0) << "vertical box line, row " << row;
     }
-    for (int row = 0; row < 8; ++row)
-        EXPECT_NE(bitmap_font_8x8()[0xB3 * 8 + row], 0);
+    for (int row = 0; row < 8; ++row) EXPECT_NE(bitmap_font_8x8()[0xB3 * 8 + row], 0);
     EXPECT_NE(bitmap_font_8x8()[0x9B * 8], 0) << "cent sign, not a slashed o";
     // » is « mirrored.
     auto mirror = [](uint8_t b) {
         uint8_t m = 0;
-        for (int i = 0; i < 8; ++i)
-            m = uint8_t(m | (((b >> i) & 1) << (7 - i)));
+        for (int i = 0; i < 8; ++i) m = uint8_t(m | (((b >> i) & 1) << (7 - i)));
         return m;
     };
     int same = 0;
@@ -188,14 +187,13 @@ TEST(BitmapFonts, GlyphCellDrawsWithOrWithoutItsGround) {
 }
 
 // Pixels a text leaves on a black picture, as a string of the region.
-std::string drawing(const char *text) {
+std::string drawing(const char* text) {
     cleardevice();
     outtextxy(10, 10, text);
-    const Picture &p = Machine::current().display().picture();
+    const Picture& p = Machine::current().display().picture();
     std::string pixels;
     for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 120; ++x)
-            pixels += p.at(x, y) ? '#' : '.';
+        for (int x = 0; x < 120; ++x) pixels += p.at(x, y) ? '#' : '.';
     return pixels;
 }
 
@@ -225,7 +223,7 @@ TEST_F(StrokedAndBitmapText, SpanishLettersAreDrawnInEveryFont) {
     const std::string blank(120 * 120, '.');
     for (auto [font, size] : styles) {
         settextstyle(font, HORIZ_DIR, size);
-        for (const auto &l : letters) {
+        for (const auto& l : letters) {
             size_t at = 0;
             uint8_t code = *unicode_to_cp437(decode_utf8(l.letter, at));
             const char text[2] = {char(code), 0}, base[2] = {l.base, 0};

@@ -21,7 +21,7 @@ constexpr int vga_driver = 9, vga_hi_mode = 2;
 constexpr int first_user_driver = 11, max_user_drivers = 10;
 
 struct GraphicsMode {
-    const char *name;
+    const char* name;
     int colours;
 };
 constexpr GraphicsMode mode_16{"640x480x16", 16};
@@ -30,7 +30,7 @@ constexpr int screen_width = 640, screen_height = 480;
 
 struct ErrorText {
     int code;
-    const char *text;
+    const char* text;
 };
 constexpr ErrorText error_texts[] = {
     {grOk, "No error"},
@@ -48,12 +48,12 @@ constexpr ErrorText error_texts[] = {
 constexpr uint16_t line_patterns[] = {0xFFFF, 0xCCCC}; // solid, dotted
 
 class Graphics : public Device {
-  public:
-    explicit Graphics(Machine &machine) : machine_(machine) {}
+public:
+    explicit Graphics(Machine& machine) : machine_(machine) {}
     ~Graphics() override;
 
-    void init(int *driver, int *mode) {
-        const GraphicsMode *chosen = &mode_16;
+    void init(int* driver, int* mode) {
+        const GraphicsMode* chosen = &mode_16;
         int number = vga_driver, mode_number = vga_hi_mode;
         if (*driver == DETECT) {
             // A user driver's detect routine answers the mode it offers, or
@@ -75,7 +75,7 @@ class Graphics : public Device {
             return fail(grInvalidDriver);
         }
 
-        Display &display = machine_.display();
+        Display& display = machine_.display();
         if (!display.set_mode(chosen->name, screen_width, screen_height, chosen->colours)) {
             active_ = false;
             return fail(grNotDetected);
@@ -92,7 +92,7 @@ class Graphics : public Device {
 
     int take_result() { return std::exchange(result_, grOk); }
 
-    int install(const char *name, int (*detect)()) {
+    int install(const char* name, int (*detect)()) {
         std::string n = name ? name : "";
         for (size_t i = 0; i < drivers_.size(); ++i)
             if (strcasecmp(drivers_[i].name.c_str(), n.c_str()) == 0) {
@@ -115,7 +115,7 @@ class Graphics : public Device {
 
     void clear() {
         if (!ready()) return;
-        auto &pixels = picture().pixels();
+        auto& pixels = picture().pixels();
         std::fill(pixels.begin(), pixels.end(), uint8_t{0});
     }
 
@@ -188,15 +188,15 @@ class Graphics : public Device {
         style_ = {font, direction, std::clamp(size, 1, 10)};
     }
 
-    void out_text(int x, int y, const char *s) {
+    void out_text(int x, int y, const char* s) {
         if (ready() && s)
             text::draw(picture(), clip(), view_.left + x, view_.top + y, style_, s, ink(colour_));
     }
 
-    int text_width(const char *s) const { return s ? text::width(style_, s) : 0; }
+    int text_width(const char* s) const { return s ? text::width(style_, s) : 0; }
     int text_height() const { return text::height(style_); }
 
-  private:
+private:
     struct UserDriver {
         std::string name;
         int (*detect)();
@@ -206,7 +206,7 @@ class Graphics : public Device {
 
     // What user driver i gives in mode m: only "SVGA256" is at hand, and its
     // one mode is 2.
-    int user_mode(size_t i, int m, const GraphicsMode *&chosen) const {
+    int user_mode(size_t i, int m, const GraphicsMode*& chosen) const {
         if (strcasecmp(drivers_[i].name.c_str(), "SVGA256") != 0) return grFileNotFound;
         if (m != 2) return grInvalidMode;
         chosen = &mode_256;
@@ -227,7 +227,7 @@ class Graphics : public Device {
         style_ = {};
     }
 
-    Picture &picture() { return machine_.display().picture(); }
+    Picture& picture() { return machine_.display().picture(); }
 
     raster::Rect clip() const { return clip_ ? view_ : raster::Rect{0, 0, max_x(), max_y()}; }
 
@@ -236,7 +236,7 @@ class Graphics : public Device {
     uint8_t fill_ink() const { return fill_pattern_ == EMPTY_FILL ? 0 : ink(fill_colour_); }
     raster::Pen pen() const { return {ink(colour_), pen_pattern_, pen_width_}; }
 
-    Machine &machine_;
+    Machine& machine_;
     std::vector<UserDriver> drivers_;
     int result_ = grOk;
     bool active_ = false;
@@ -261,83 +261,43 @@ Graphics::~Graphics() { current_graphics.forget(this); }
 
 } // namespace
 
-void initgraph(int *driver, int *mode, const char *) {
+void initgraph(int* driver, int* mode, const char*) {
     int detect = DETECT, any = 0;
     graphics().init(driver ? driver : &detect, mode ? mode : &any);
 }
-int graphresult() {
-    return graphics().take_result();
-}
-const char *grapherrormsg(int code) {
-    for (const auto &e : error_texts)
+int graphresult() { return graphics().take_result(); }
+const char* grapherrormsg(int code) {
+    for (const auto& e : error_texts)
         if (e.code == code) return e.text;
     return "Unknown graphics error";
 }
-int installuserdriver(const char *name, int (*detect)()) {
-    return graphics().install(name, detect);
-}
-void closegraph() {
-    graphics().close();
-}
-void cleardevice() {
-    graphics().clear();
-}
-int getmaxx() {
-    return graphics().max_x();
-}
-int getmaxy() {
-    return graphics().max_y();
-}
+int installuserdriver(const char* name, int (*detect)()) { return graphics().install(name, detect); }
+void closegraph() { graphics().close(); }
+void cleardevice() { graphics().clear(); }
+int getmaxx() { return graphics().max_x(); }
+int getmaxy() { return graphics().max_y(); }
 void setviewport(int left, int top, int right, int bottom, int clip) {
     graphics().viewport(left, top, right, bottom, clip);
 }
-void setcolor(int colour) {
-    graphics().set_colour(colour);
-}
-int getcolor() {
-    return graphics().colour();
-}
-void setfillstyle(int pattern, int colour) {
-    graphics().fill_style(pattern, colour);
-}
-void setlinestyle(int style, unsigned, int thickness) {
-    graphics().line_style(style, thickness);
-}
-void putpixel(int x, int y, int colour) {
-    graphics().put_pixel(x, y, colour);
-}
-unsigned getpixel(int x, int y) {
-    return graphics().get_pixel(x, y);
-}
-void line(int x1, int y1, int x2, int y2) {
-    graphics().draw_line(x1, y1, x2, y2);
-}
+void setcolor(int colour) { graphics().set_colour(colour); }
+int getcolor() { return graphics().colour(); }
+void setfillstyle(int pattern, int colour) { graphics().fill_style(pattern, colour); }
+void setlinestyle(int style, unsigned, int thickness) { graphics().line_style(style, thickness); }
+void putpixel(int x, int y, int colour) { graphics().put_pixel(x, y, colour); }
+unsigned getpixel(int x, int y) { return graphics().get_pixel(x, y); }
+void line(int x1, int y1, int x2, int y2) { graphics().draw_line(x1, y1, x2, y2); }
 void rectangle(int left, int top, int right, int bottom) {
     graphics().draw_rectangle(left, top, right, bottom);
 }
-void bar(int left, int top, int right, int bottom) {
-    graphics().draw_bar(left, top, right, bottom);
-}
-void circle(int x, int y, int radius) {
-    graphics().draw_arc(x, y, 0, 360, radius);
-}
+void bar(int left, int top, int right, int bottom) { graphics().draw_bar(left, top, right, bottom); }
+void circle(int x, int y, int radius) { graphics().draw_arc(x, y, 0, 360, radius); }
 void arc(int x, int y, int start_deg, int end_deg, int radius) {
     graphics().draw_arc(x, y, start_deg, end_deg, radius);
 }
-void floodfill(int x, int y, int border) {
-    graphics().flood(x, y, border);
-}
-void settextstyle(int font, int direction, int size) {
-    graphics().text_style(font, direction, size);
-}
-void outtextxy(int x, int y, const char *text) {
-    graphics().out_text(x, y, text);
-}
-int textwidth(const char *text) {
-    return graphics().text_width(text);
-}
-int textheight(const char *) {
-    return graphics().text_height();
-}
+void floodfill(int x, int y, int border) { graphics().flood(x, y, border); }
+void settextstyle(int font, int direction, int size) { graphics().text_style(font, direction, size); }
+void outtextxy(int x, int y, const char* text) { graphics().out_text(x, y, text); }
+int textwidth(const char* text) { return graphics().text_width(text); }
+int textheight(const char*) { return graphics().text_height(); }
 
 } // namespace pc

@@ -38,15 +38,13 @@ Settings headless(std::string trace_path = {}) {
 }
 
 class OwnMachine : public ::testing::Test {
-  protected:
+protected:
     explicit OwnMachine(Settings settings = headless()) : machine_(std::move(settings)), use_(machine_) {}
     Machine machine_;
     Machine::Use use_;
 };
 
-Picture &screen() {
-    return Machine::current().display().picture();
-}
+Picture& screen() { return Machine::current().display().picture(); }
 
 void start_16_colours() {
     int driver = DETECT, mode = 0;
@@ -56,7 +54,7 @@ void start_16_colours() {
 
 // A black screen in 16 colours with the state initgraph leaves.
 class Raster : public OwnMachine {
-  protected:
+protected:
     void SetUp() override { start_16_colours(); }
 
     // Every pixel that is not black, in absolute coordinates.
@@ -71,16 +69,14 @@ class Raster : public OwnMachine {
 
 Pixels row_span(int y, int x1, int x2) {
     Pixels p;
-    for (int x = x1; x <= x2; ++x)
-        p.insert({x, y});
+    for (int x = x1; x <= x2; ++x) p.insert({x, y});
     return p;
 }
 
 Pixels block(int x1, int y1, int x2, int y2) {
     Pixels p;
     for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            p.insert({x, y});
+        for (int x = x1; x <= x2; ++x) p.insert({x, y});
     return p;
 }
 
@@ -88,7 +84,7 @@ const std::string trace_path =
     ::testing::TempDir() + "graphics_test_trace_" + std::to_string(getpid()) + ".txt";
 
 class Modes : public OwnMachine {
-  protected:
+protected:
     Modes() : OwnMachine(headless(trace_path)) {}
     ~Modes() override { std::remove(trace_path.c_str()); }
 };
@@ -112,13 +108,13 @@ TEST_F(Modes, DetectGives16ColoursAndTheUserDriverGives256) {
     EXPECT_GT(number, 0);
     struct Case {
         int answer, result;
-        const char *mode;
+        const char* mode;
         int driver, mode_number;
     };
     const Case cases[] = {{-1, grOk, "640x480x16", 9, 2},
                           {3, grInvalidMode, nullptr, DETECT, 0},
                           {2, grOk, "640x480x256", number, 2}};
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         answer = c.answer;
         int driver = DETECT, mode = 0;
         initgraph(&driver, &mode, "c:\\tc\\bgi");
@@ -148,8 +144,7 @@ TEST_F(Modes, ErrorsHaveTheirOwnTexts) {
     const int codes[] = {grNoInitGraph, grNotDetected, grFileNotFound, grInvalidDriver,
                          grInvalidMode, grError,       grInvalidFont};
     std::set<std::string> texts;
-    for (int code : codes)
-        texts.insert(grapherrormsg(code));
+    for (int code : codes) texts.insert(grapherrormsg(code));
     EXPECT_EQ(texts.size(), std::size(codes));
     EXPECT_STREQ(grapherrormsg(grOk), "No error");
     EXPECT_STRNE(grapherrormsg(-99), "");
@@ -177,7 +172,7 @@ TEST_F(Modes, NoWindowEndsTheProgramWithOneLine) {
 
 TEST_F(Raster, LinesFollowStyleAndThickness) {
     struct Case {
-        const char *what;
+        const char* what;
         int x1, y1, x2, y2, style, thickness;
         Pixels expected;
     };
@@ -200,12 +195,18 @@ TEST_F(Raster, LinesFollowStyleAndThickness) {
         {"upwards", 3, 6, 3, 2, SOLID_LINE, 1, block(3, 2, 3, 6)},
         {"a thick point widens up and down", 3, 3, 3, 3, SOLID_LINE, 3, block(3, 2, 3, 4)},
         {"thick flat line clipped at the top", 2, 0, 4, 0, SOLID_LINE, 3, block(2, 0, 4, 1)},
-        {"dashed upwards: the pattern starts at the first end", 0, 9, 0, 0, DOTTED_LINE, 1,
+        {"dashed upwards: the pattern starts at the first end",
+         0,
+         9,
+         0,
+         0,
+         DOTTED_LINE,
+         1,
          {{0, 9}, {0, 8}, {0, 5}, {0, 4}, {0, 1}, {0, 0}}},
         {"thickness 0 is visible", 2, 2, 6, 2, SOLID_LINE, 0, row_span(2, 2, 6)},
         {"thickness 2 is visible", 2, 2, 6, 2, SOLID_LINE, 2, row_span(2, 2, 6)},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         cleardevice();
         setlinestyle(c.style, 0, c.thickness);
         line(c.x1, c.y1, c.x2, c.y2);
@@ -248,7 +249,7 @@ TEST_F(Raster, LinesInEveryOctantAndBothDirectionsAreTheExactLine) {
         {11, 14, 10, 10, {{11, 14}, {11, 13}, {10, 12}, {10, 11}, {10, 10}}},
         {10, 10, 12, 5, {{10, 10}, {10, 9}, {11, 8}, {11, 7}, {12, 6}, {12, 5}}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         cleardevice();
         line(c.x1, c.y1, c.x2, c.y2);
         EXPECT_EQ(drawn(), c.expected) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
@@ -272,7 +273,8 @@ TEST_F(Raster, AClippedLineKeepsItsPixelsInsideTheViewport) {
     std::mt19937 random(11);
     std::uniform_int_distribution<int> coordinate(-300, 340);
     for (int i = 0; i < 200; ++i) {
-        int x1 = coordinate(random), y1 = coordinate(random), x2 = coordinate(random), y2 = coordinate(random);
+        int x1 = coordinate(random), y1 = coordinate(random), x2 = coordinate(random),
+            y2 = coordinate(random);
         setviewport(0, 0, getmaxx(), getmaxy(), 1);
         cleardevice();
         setviewport(100, 100, 139, 129, 1);
@@ -305,8 +307,7 @@ TEST_F(Raster, BarFillsItsCornersInclusiveWithoutOutline) {
     setfillstyle(SOLID_FILL, 2);
     bar(12, 13, 10, 10); // corners in either order
     EXPECT_EQ(drawn(), block(10, 10, 12, 13));
-    for (auto [x, y] : drawn())
-        EXPECT_EQ(screen().at(x, y), 2) << x << "," << y;
+    for (auto [x, y] : drawn()) EXPECT_EQ(screen().at(x, y), 2) << x << "," << y;
 
     setfillstyle(EMPTY_FILL, 2); // the empty fill paints the background
     bar(11, 11, 11, 11);
@@ -319,7 +320,7 @@ TEST_F(Raster, ViewportMovesTheOriginAndClipsWhenAsked) {
         Pixels line;
     };
     const Case cases[] = {{1, row_span(105, 100, 109)}, {0, row_span(105, 95, 120)}};
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         setviewport(0, 0, getmaxx(), getmaxy(), 1);
         cleardevice();
         setviewport(100, 100, 109, 109, c.clip);
@@ -338,8 +339,7 @@ TEST_F(Raster, ViewportMovesTheOriginAndClipsWhenAsked) {
     circle(5, 5, 20);
     settextstyle(SMALL_FONT, HORIZ_DIR, 6);
     outtextxy(-30, 0, "WWWWWWWWWWWWWWW");
-    for (auto [x, y] : drawn())
-        EXPECT_TRUE(x >= 100 && x <= 109 && y >= 100 && y <= 109) << x << "," << y;
+    for (auto [x, y] : drawn()) EXPECT_TRUE(x >= 100 && x <= 109 && y >= 100 && y <= 109) << x << "," << y;
 
     setviewport(10, 10, 5, 20, 1); // left past right: refused, nothing changes
     EXPECT_EQ(graphresult(), grError);
@@ -351,7 +351,7 @@ TEST_F(Raster, ViewportMovesTheOriginAndClipsWhenAsked) {
 // before stays: drawing in it could otherwise land outside the picture.
 TEST_F(Raster, ViewportPastTheScreenIsRefused) {
     const int past[][4] = {{-1, 0, 9, 9}, {0, -1, 9, 9}, {0, 0, 640, 9}, {0, 0, 9, 480}};
-    for (const auto &v : past) {
+    for (const auto& v : past) {
         setviewport(100, 100, 109, 109, 1);
         setviewport(v[0], v[1], v[2], v[3], 1);
         EXPECT_EQ(graphresult(), grError) << v[0] << "," << v[1] << "," << v[2] << "," << v[3];
@@ -363,7 +363,7 @@ TEST_F(Raster, ViewportPastTheScreenIsRefused) {
 }
 
 // Reference for the flood fill: breadth first, one pixel at a time.
-Pixels reference_flood(const Picture &p, int x0, int y0, uint8_t border, int left, int top, int right,
+Pixels reference_flood(const Picture& p, int x0, int y0, uint8_t border, int left, int top, int right,
                        int bottom) {
     Pixels seen;
     std::deque<std::pair<int, int>> queue{{x0, y0}};
@@ -459,15 +459,14 @@ TEST_F(Raster, ArcsRunCounterClockwiseFromThreeOClock) {
         {120, 180, {120, 150, 180}, {0, 90, 270}},        {0, 360, {0, 90, 180, 270}, {}},
     };
     const int r = 20, cx = 100, cy = 100;
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         cleardevice();
         arc(cx, cy, c.start, c.end, r);
         for (int deg : c.drawn)
             EXPECT_TRUE(near_angle(cx, cy, r, deg)) << c.start << "-" << c.end << " at " << deg;
         for (int deg : c.empty)
             EXPECT_FALSE(near_angle(cx, cy, r, deg)) << c.start << "-" << c.end << " at " << deg;
-        for (auto [x, y] : drawn())
-            EXPECT_NEAR(std::hypot(x - cx, y - cy), r, 0.75);
+        for (auto [x, y] : drawn()) EXPECT_NEAR(std::hypot(x - cx, y - cy), r, 0.75);
     }
 }
 
@@ -475,16 +474,14 @@ TEST_F(Raster, CircleIsRoundAndThickWhenAsked) {
     circle(50, 50, 10);
     for (auto p : std::vector<std::pair<int, int>>{{60, 50}, {40, 50}, {50, 40}, {50, 60}})
         EXPECT_EQ(getpixel(p.first, p.second), 15u);
-    for (auto [x, y] : drawn())
-        EXPECT_NEAR(std::hypot(x - 50, y - 50), 10, 0.75);
+    for (auto [x, y] : drawn()) EXPECT_NEAR(std::hypot(x - 50, y - 50), 10, 0.75);
     size_t thin = drawn().size();
 
     cleardevice();
     setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
     circle(50, 50, 10);
     EXPECT_GT(drawn().size(), 2 * thin);
-    for (auto [x, y] : drawn())
-        EXPECT_NEAR(std::hypot(x - 50, y - 50), 10, 1.75);
+    for (auto [x, y] : drawn()) EXPECT_NEAR(std::hypot(x - 50, y - 50), 10, 1.75);
 }
 
 // The box of the ink of everything drawn.
@@ -503,7 +500,7 @@ Box ink_box(int width = 640, int height = 480) {
 }
 
 TEST_F(Raster, TextLiesInItsBoxFromTheTopLeftCorner) {
-    const char *sample = "Wg(jÑ¿|"_cp;
+    const char* sample = "Wg(jÑ¿|"_cp;
     for (int font : {DEFAULT_FONT, SMALL_FONT, SCRIPT_FONT, TRIPLEX_SCR_FONT})
         for (int direction : {HORIZ_DIR, VERT_DIR})
             for (int size : {1, 4, 6, 10}) {
@@ -527,7 +524,7 @@ TEST_F(Raster, TextLiesInItsBoxFromTheTopLeftCorner) {
 }
 
 TEST_F(Raster, TextSetsTheSamePixelsWhereverItIsDrawnCutToTheViewport) {
-    const char *sample = "Año: ¿Wx?"_cp;
+    const char* sample = "Año: ¿Wx?"_cp;
     for (int font : {SMALL_FONT, SCRIPT_FONT, TRIPLEX_SCR_FONT})
         for (int direction : {HORIZ_DIR, VERT_DIR}) {
             setviewport(0, 0, getmaxx(), getmaxy(), 1);
@@ -562,8 +559,7 @@ TEST_F(Raster, TextPaintsOnlyItsStrokesAndControlCodesNothing) {
         outtextxy(5, 5, "Mm");
         std::set<uint8_t> colours;
         for (int y = 0; y <= 100; ++y)
-            for (int x = 0; x <= 200; ++x)
-                colours.insert(screen().at(x, y));
+            for (int x = 0; x <= 200; ++x) colours.insert(screen().at(x, y));
         EXPECT_EQ(colours, (std::set<uint8_t>{0, 7})) << "font " << font;
         bar(0, 0, 200, 100);
     }
@@ -600,7 +596,7 @@ TEST_F(Raster, SmallFontFitsTheScreensThatUseIt) {
     }
 
     // Size 5 holds the video club's title between x 11 and 635.
-    const char *title = "Programa Gestión del VideoClub Kiro.                          DALVENT, Software"_cp;
+    const char* title = "Programa Gestión del VideoClub Kiro.                          DALVENT, Software"_cp;
     ASSERT_EQ(std::string(title).size(), 79u);
     cleardevice();
     settextstyle(SMALL_FONT, HORIZ_DIR, 5);
@@ -629,9 +625,10 @@ TEST_F(Raster, SmallFontLinesAreErasedWholeByTheBarOfTheirPage) {
 // leaves the character to start, at every size the programs use.
 TEST_F(Raster, SmallFontColonDotsShareAColumn) {
     for (int size : {3, 4, 5, 6})
-        for (const char *before : {"", "Código"_cp, "Nombre", "Teléfono"_cp, "Dirección"_cp, "l", "mm", "Wi"}) {
+        for (const char* before :
+             {"", "Código"_cp, "Nombre", "Teléfono"_cp, "Dirección"_cp, "l", "mm", "Wi"}) {
             settextstyle(SMALL_FONT, HORIZ_DIR, size);
-            auto ink = [&](const std::string &text) {
+            auto ink = [&](const std::string& text) {
                 cleardevice();
                 outtextxy(100, 50, text.c_str());
                 return drawn();

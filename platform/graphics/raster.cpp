@@ -13,7 +13,7 @@ namespace {
 
 // A wide curve point: a plus of five pixels, which leaves no gaps however
 // the curve turns.
-void brush(Picture &picture, const Rect &clip, int x, int y, const Pen &pen) {
+void brush(Picture& picture, const Rect& clip, int x, int y, const Pen& pen) {
     plot(picture, clip, x, y, pen.colour);
     if (pen.width < 3) return;
     plot(picture, clip, x - 1, y, pen.colour);
@@ -22,17 +22,15 @@ void brush(Picture &picture, const Rect &clip, int x, int y, const Pen &pen) {
     plot(picture, clip, x, y + 1, pen.colour);
 }
 
-int wrap_degrees(int deg) {
-    return ((deg % 360) + 360) % 360;
-}
+int wrap_degrees(int deg) { return ((deg % 360) + 360) % 360; }
 
 } // namespace
 
-void plot(Picture &picture, const Rect &clip, int x, int y, uint8_t colour) {
+void plot(Picture& picture, const Rect& clip, int x, int y, uint8_t colour) {
     if (clip.contains(x, y)) picture.set(x, y, colour);
 }
 
-void line(Picture &picture, const Rect &clip, int x1, int y1, int x2, int y2, const Pen &pen) {
+void line(Picture& picture, const Rect& clip, int x1, int y1, int x2, int y2, const Pen& pen) {
     // Solid horizontal and vertical lines (the sides of every box and bevel)
     // are a rectangle one or three pixels across: the same pixels as the
     // steps below, filled a row at a time. A single point widens vertically,
@@ -75,23 +73,22 @@ void line(Picture &picture, const Rect &clip, int x1, int y1, int x2, int y2, co
     }
 }
 
-void fill_rect(Picture &picture, const Rect &clip, int x1, int y1, int x2, int y2, uint8_t colour) {
+void fill_rect(Picture& picture, const Rect& clip, int x1, int y1, int x2, int y2, uint8_t colour) {
     int left = std::max(std::min(x1, x2), clip.left), right = std::min(std::max(x1, x2), clip.right);
     int top = std::max(std::min(y1, y2), clip.top), bottom = std::min(std::max(y1, y2), clip.bottom);
     if (left > right || top > bottom) return;
-    const size_t across = static_cast<size_t>(right - left + 1), stride = static_cast<size_t>(picture.width());
-    uint8_t *p = picture.row(top) + left;
+    const size_t across = static_cast<size_t>(right - left + 1),
+                 stride = static_cast<size_t>(picture.width());
+    uint8_t* p = picture.row(top) + left;
     if (across == 1) { // a column (vertical lines): one store a row
-        for (int y = top; y <= bottom; ++y, p += stride)
-            *p = colour;
+        for (int y = top; y <= bottom; ++y, p += stride) *p = colour;
         return;
     }
-    for (int y = top; y <= bottom; ++y, p += stride)
-        std::memset(p, colour, across);
+    for (int y = top; y <= bottom; ++y, p += stride) std::memset(p, colour, across);
 }
 
-void arc(Picture &picture, const Rect &clip, int cx, int cy, int radius, int start_deg, int end_deg,
-         const Pen &pen) {
+void arc(Picture& picture, const Rect& clip, int cx, int cy, int radius, int start_deg, int end_deg,
+         const Pen& pen) {
     if (radius < 0) return;
     double start = wrap_degrees(start_deg), end = wrap_degrees(end_deg);
     bool whole = end_deg - start_deg >= 360 || (start == end && start_deg != end_deg);
@@ -123,15 +120,14 @@ void arc(Picture &picture, const Rect &clip, int cx, int cy, int radius, int sta
     }
 }
 
-void FloodFill::run(Picture &picture, const Rect &bounds, int x, int y, uint8_t border, uint8_t colour) {
+void FloodFill::run(Picture& picture, const Rect& bounds, int x, int y, uint8_t border, uint8_t colour) {
     if (!bounds.contains(x, y) || picture.at(x, y) == border) return;
     picture_ = &picture;
     bounds_ = bounds;
     border_ = border;
     colour_ = colour;
     runs_.resize(static_cast<size_t>(bounds.bottom - bounds.top + 1));
-    for (auto &row : runs_)
-        row.clear();
+    for (auto& row : runs_) row.clear();
     pending_.clear();
     fill_run(y, x, 0);
     while (!pending_.empty()) {
@@ -144,12 +140,11 @@ void FloodFill::run(Picture &picture, const Rect &bounds, int x, int y, uint8_t 
 
 // Fills every run of row y that touches columns left..right and is not done yet.
 void FloodFill::scan(int y, int left, int right) {
-    const auto &runs = runs_[static_cast<size_t>(y - bounds_.top)];
-    const uint8_t *row = picture_->row(y);
+    const auto& runs = runs_[static_cast<size_t>(y - bounds_.top)];
+    const uint8_t* row = picture_->row(y);
     size_t k = 0;
     for (int x = left; x <= right;) {
-        while (k < runs.size() && runs[k].second < x)
-            ++k;
+        while (k < runs.size() && runs[k].second < x) ++k;
         if (k < runs.size() && runs[k].first <= x) {
             x = runs[k].second + 1; // done already
         } else if (row[x] == border_) {
@@ -164,15 +159,14 @@ void FloodFill::scan(int y, int left, int right) {
 // records it at index `at` of the row's runs and queues its neighbours.
 // Returns the run's last column.
 int FloodFill::fill_run(int y, int x, size_t at) {
-    uint8_t *row = picture_->row(y);
+    uint8_t* row = picture_->row(y);
     int left = x;
-    while (left > bounds_.left && row[left - 1] != border_)
-        --left;
-    auto *stop =
-        static_cast<uint8_t *>(std::memchr(row + x, border_, static_cast<size_t>(bounds_.right - x + 1)));
+    while (left > bounds_.left && row[left - 1] != border_) --left;
+    auto* stop =
+        static_cast<uint8_t*>(std::memchr(row + x, border_, static_cast<size_t>(bounds_.right - x + 1)));
     int right = stop ? static_cast<int>(stop - row) - 1 : bounds_.right;
     std::memset(row + left, colour_, static_cast<size_t>(right - left + 1));
-    auto &runs = runs_[static_cast<size_t>(y - bounds_.top)];
+    auto& runs = runs_[static_cast<size_t>(y - bounds_.top)];
     runs.insert(runs.begin() + static_cast<long>(at), {left, right});
     pending_.push_back({y, left, right});
     return right;

@@ -34,7 +34,7 @@ struct Outline {
     };
     Box ink() const {
         Box b{1e9f, 1e9f, -1e9f, -1e9f};
-        for (const auto &s : strokes)
+        for (const auto& s : strokes)
             for (auto p : s) {
                 b.left = std::min(b.left, p.x), b.right = std::max(b.right, p.x);
                 b.top = std::min(b.top, p.y), b.bottom = std::max(b.bottom, p.y);
@@ -42,15 +42,14 @@ struct Outline {
         return b;
     }
     template <class F> void transform(F f) {
-        for (auto &s : strokes)
-            for (auto &p : s)
-                p = f(p);
+        for (auto& s : strokes)
+            for (auto& p : s) p = f(p);
     }
 };
 
 // Strokes written as Hershey writes them: pairs of letters, 'R' + coordinate,
 // " R" lifting the pen.
-std::vector<Stroke> hershey(const char *pairs) {
+std::vector<Stroke> hershey(const char* pairs) {
     std::vector<Stroke> strokes(1);
     for (; pairs[0] && pairs[1]; pairs += 2) {
         if (pairs[0] == ' ')
@@ -67,7 +66,7 @@ enum class Mark { none, acute, grave, circumflex, diaeresis, tilde, ring, cedill
 struct MarkShape {
     Mark mark;
     bool below;
-    const char *strokes;
+    const char* strokes;
 };
 constexpr MarkShape mark_shapes[] = {
     {Mark::acute, false, "QRTN"},         {Mark::grave, false, "SRPN"},
@@ -137,11 +136,11 @@ constexpr float small_scale = 0.6f;
 constexpr float dot_units = 2; // a stroke no wider or taller than this is a dot
 
 class Face {
-  public:
-    Face(const fontdata::StrokeFace &data, float letter_spacing, float space_units, bool narrow_dots) {
+public:
+    Face(const fontdata::StrokeFace& data, float letter_spacing, float space_units, bool narrow_dots) {
         for (int c = 32; c < 128; ++c) {
-            const auto &g = data.glyphs[c - 32];
-            Outline &o = glyphs_[c];
+            const auto& g = data.glyphs[c - 32];
+            Outline& o = glyphs_[c];
             o.left = g.left, o.right = g.right;
             o.strokes.emplace_back();
             for (int i = 0; i < g.count; ++i) {
@@ -151,19 +150,16 @@ class Face {
                 else
                     o.strokes.back().push_back({float(p.x), float(p.y)});
             }
-            std::erase_if(o.strokes, [](const Stroke &s) { return s.empty(); });
+            std::erase_if(o.strokes, [](const Stroke& s) { return s.empty(); });
             if (narrow_dots) narrow(o);
         }
         cap_top_ = glyphs_['H'].ink().top;
         x_top_ = glyphs_['x'].ink().top;
         baseline_ = glyphs_['H'].ink().bottom;
-        for (int c = 128; c < 256; ++c)
-            glyphs_[c] = placeholder();
+        for (int c = 128; c < 256; ++c) glyphs_[c] = placeholder();
         glyphs_[127] = placeholder();
-        for (const auto &c : composites)
-            glyphs_[c.code] = compose(c);
-        for (int c = 33; c < 256; ++c)
-            glyphs_[c].right += letter_spacing;
+        for (const auto& c : composites) glyphs_[c.code] = compose(c);
+        for (int c = 33; c < 256; ++c) glyphs_[c].right += letter_spacing;
         if (space_units > 0) glyphs_[' '].left = -space_units / 2, glyphs_[' '].right = space_units / 2;
         top_ = 0, bottom_ = 0;
         for (int c = 32; c < 256; ++c) {
@@ -173,18 +169,18 @@ class Face {
         }
     }
 
-    const Outline &glyph(uint8_t code) const { return glyphs_[code]; }
+    const Outline& glyph(uint8_t code) const { return glyphs_[code]; }
     float top() const { return top_; }
     float bottom() const { return bottom_; }
 
-  private:
+private:
     // A dot (the small diamond of ':', ';', '.', 'i'...) becomes a short
     // upright stroke at its centre. Where a face is drawn a fraction of a
     // pixel to the unit, a diamond rounds to one column or two depending on
     // where the character starts; the two dots of ':' could then stand in
     // neighbouring columns. A stroke at one x always lands in one column.
-    static void narrow(Outline &o) {
-        for (auto &s : o.strokes) {
+    static void narrow(Outline& o) {
+        for (auto& s : o.strokes) {
             Outline one;
             one.strokes.push_back(s);
             auto b = one.ink();
@@ -201,14 +197,14 @@ class Face {
         return o;
     }
 
-    Outline compose(const Composite &c) const {
+    Outline compose(const Composite& c) const {
         Outline o = glyphs_[static_cast<uint8_t>(c.base)];
         auto ink = o.ink();
         switch (c.shape) {
         case Shape::plain:
             break;
         case Shape::dotless:
-            std::erase_if(o.strokes, [&](const Stroke &s) {
+            std::erase_if(o.strokes, [&](const Stroke& s) {
                 return std::all_of(s.begin(), s.end(), [&](Point p) { return p.y < x_top_; });
             });
             break;
@@ -244,7 +240,7 @@ class Face {
         return o;
     }
 
-    void add_mark(Outline &o, Mark mark, float gap) const {
+    void add_mark(Outline& o, Mark mark, float gap) const {
         if (mark == Mark::none) return;
         auto ink = o.ink();
         if (mark == Mark::bar) {
@@ -255,12 +251,11 @@ class Face {
             o.strokes.push_back({{ink.left, ink.bottom + mark_gap}, {ink.right, ink.bottom + mark_gap}});
             return;
         }
-        for (const auto &m : mark_shapes) {
+        for (const auto& m : mark_shapes) {
             if (m.mark != mark) continue;
             float y0 = m.below ? ink.bottom : ink.top - gap;
             for (auto s : hershey(m.strokes)) {
-                for (auto &p : s)
-                    p = {p.x + ink.centre(), p.y + y0};
+                for (auto& p : s) p = {p.x + ink.centre(), p.y + y0};
                 o.strokes.push_back(std::move(s));
             }
         }
@@ -280,7 +275,7 @@ class Face {
 // screen gives it.
 struct StrokedFont {
     int font;
-    const fontdata::StrokeFace &data;
+    const fontdata::StrokeFace& data;
     float along, across;
     float letter_spacing, space_units;
     bool narrow_dots; // dots drawn as upright strokes (see Face::narrow)
@@ -292,35 +287,32 @@ const StrokedFont stroked_fonts[] = {
 };
 
 struct Scaled {
-    const Face *face;
+    const Face* face;
     float along, across;
 };
 
 // Each face is made the first time its font is used: a program draws in one
 // or two of them.
-Scaled stroked(const Style &style) {
+Scaled stroked(const Style& style) {
     static std::array<std::unique_ptr<Face>, std::size(stroked_fonts)> faces;
     for (size_t i = 0; i < std::size(stroked_fonts); ++i) {
-        const StrokedFont &f = stroked_fonts[i];
+        const StrokedFont& f = stroked_fonts[i];
         if (f.font != style.font) continue;
-        if (!faces[i]) faces[i] = std::make_unique<Face>(f.data, f.letter_spacing, f.space_units, f.narrow_dots);
+        if (!faces[i])
+            faces[i] = std::make_unique<Face>(f.data, f.letter_spacing, f.space_units, f.narrow_dots);
         return {faces[i].get(), f.along * float(style.size), f.across * float(style.size)};
     }
     return {nullptr, 0, 0};
 }
 
-bool control(uint8_t c) {
-    return c < 32;
-}
+bool control(uint8_t c) { return c < 32; }
 
-int px(float v) {
-    return static_cast<int>(std::lround(v));
-}
+int px(float v) { return static_cast<int>(std::lround(v)); }
 
-float stroked_units(const Face &face, const char *text) {
+float stroked_units(const Face& face, const char* text) {
     float units = 0;
-    for (const char *p = text; *p; ++p) {
-        const auto &g = face.glyph(static_cast<uint8_t>(*p));
+    for (const char* p = text; *p; ++p) {
+        const auto& g = face.glyph(static_cast<uint8_t>(*p));
         units += g.right - g.left;
     }
     return units;
@@ -328,20 +320,17 @@ float stroked_units(const Face &face, const char *text) {
 
 } // namespace
 
-bool known_font(int font) {
-    return font == 0 || stroked(Style{font, 0, 1}).face;
-}
+bool known_font(int font) { return font == 0 || stroked(Style{font, 0, 1}).face; }
 
-int width(const Style &style, const char *text) {
+int width(const Style& style, const char* text) {
     // A stroke may end on the last advance itself: that pixel is inside too.
     if (auto s = stroked(style); s.face) return *text ? px(stroked_units(*s.face, text) * s.along) + 1 : 0;
     int n = 0;
-    for (const char *p = text; *p; ++p)
-        n += !control(static_cast<uint8_t>(*p));
+    for (const char* p = text; *p; ++p) n += !control(static_cast<uint8_t>(*p));
     return n * 8 * style.size;
 }
 
-int height(const Style &style) {
+int height(const Style& style) {
     if (auto s = stroked(style); s.face) return px((s.face->bottom() - s.face->top()) * s.across) + 1;
     return 8 * style.size;
 }
@@ -363,11 +352,11 @@ struct Placement {
 // Calls vertex(i, sx, sy) for every vertex of every stroke of the text in
 // order, i counting from 0 at each stroke's first vertex.
 template <typename Vertex>
-void each_vertex(const Scaled &s, const Placement &at, const char *text, Vertex vertex) {
+void each_vertex(const Scaled& s, const Placement& at, const char* text, Vertex vertex) {
     float start = 0;
-    for (const char *p = text; *p; ++p) {
-        const auto &g = s.face->glyph(static_cast<uint8_t>(*p));
-        for (const auto &stroke : g.strokes)
+    for (const char* p = text; *p; ++p) {
+        const auto& g = s.face->glyph(static_cast<uint8_t>(*p));
+        for (const auto& stroke : g.strokes)
             for (size_t i = 0; i < stroke.size(); ++i) {
                 int u = px((start + stroke[i].x - g.left) * s.along);
                 int v = px((stroke[i].y - s.face->top()) * s.across);
@@ -378,8 +367,8 @@ void each_vertex(const Scaled &s, const Placement &at, const char *text, Vertex 
 }
 
 // Each stroke: its first vertex a point, then a line to each next one.
-void draw_strokes(Picture &picture, const raster::Rect &clip, const Scaled &s, const Placement &at,
-                  const char *text, uint8_t colour) {
+void draw_strokes(Picture& picture, const raster::Rect& clip, const Scaled& s, const Placement& at,
+                  const char* text, uint8_t colour) {
     raster::Pen pen{colour};
     int last_x = 0, last_y = 0;
     each_vertex(s, at, text, [&](size_t i, int sx, int sy) {
@@ -401,7 +390,7 @@ struct Mask {
     std::vector<uint8_t> bits; // FFh where the text sets the pixel, row by row
 };
 
-Mask rasterise(const Scaled &s, const Placement &origin, const char *text) {
+Mask rasterise(const Scaled& s, const Placement& origin, const char* text) {
     int left = 0, top = 0, right = -1, bottom = -1;
     each_vertex(s, origin, text, [&](size_t, int sx, int sy) {
         if (right < left) left = right = sx, top = bottom = sy;
@@ -425,13 +414,13 @@ Mask rasterise(const Scaled &s, const Placement &origin, const char *text) {
 // when its masks hold this many bytes.
 constexpr size_t cached_bytes = size_t{4} << 20;
 
-const Mask &stroked_mask(const Style &style, const Scaled &s, int total, const char *text) {
+const Mask& stroked_mask(const Style& style, const Scaled& s, int total, const char* text) {
     static std::unordered_map<std::string, Mask> cache;
     static size_t bytes = 0;
     std::string key;
     key.reserve(16 + std::strlen(text));
     for (int n : {style.font, style.size, style.direction})
-        key.append(reinterpret_cast<const char *>(&n), sizeof n);
+        key.append(reinterpret_cast<const char*>(&n), sizeof n);
     key += text;
     if (auto found = cache.find(key); found != cache.end()) return found->second;
     Mask mask = rasterise(s, {0, 0, total, style.direction == 1}, text);
@@ -441,13 +430,14 @@ const Mask &stroked_mask(const Style &style, const Scaled &s, int total, const c
 }
 
 // The mask laid on the picture at (x, y) in `colour`, inside the clip.
-void lay(Picture &picture, const raster::Rect &clip, int x, int y, const Mask &mask, uint8_t colour) {
+void lay(Picture& picture, const raster::Rect& clip, int x, int y, const Mask& mask, uint8_t colour) {
     const int left = x + mask.dx, top = y + mask.dy;
     const int first_row = std::max(0, clip.top - top), end_row = std::min(mask.height, clip.bottom - top + 1);
-    const int first_col = std::max(0, clip.left - left), end_col = std::min(mask.width, clip.right - left + 1);
+    const int first_col = std::max(0, clip.left - left),
+              end_col = std::min(mask.width, clip.right - left + 1);
     for (int r = first_row; r < end_row; ++r) {
-        uint8_t *p = picture.row(top + r);
-        const uint8_t *m = mask.bits.data() + static_cast<size_t>(r) * static_cast<size_t>(mask.width);
+        uint8_t* p = picture.row(top + r);
+        const uint8_t* m = mask.bits.data() + static_cast<size_t>(r) * static_cast<size_t>(mask.width);
         for (int c = first_col; c < end_col; ++c)
             p[left + c] = static_cast<uint8_t>((p[left + c] & ~m[c]) | (colour & m[c]));
     }
@@ -455,7 +445,7 @@ void lay(Picture &picture, const raster::Rect &clip, int x, int y, const Mask &m
 
 } // namespace
 
-void draw(Picture &picture, const raster::Rect &clip, int x, int y, const Style &style, const char *text,
+void draw(Picture& picture, const raster::Rect& clip, int x, int y, const Style& style, const char* text,
           uint8_t colour) {
     bool vertical = style.direction == 1;
     int total = width(style, text);
@@ -468,10 +458,10 @@ void draw(Picture &picture, const raster::Rect &clip, int x, int y, const Style 
 
     const int n = style.size;
     int start = 0;
-    for (const char *p = text; *p; ++p) {
+    for (const char* p = text; *p; ++p) {
         auto code = static_cast<uint8_t>(*p);
         if (control(code)) continue;
-        const uint8_t *glyph = bitmap_font_8x8() + code * 8;
+        const uint8_t* glyph = bitmap_font_8x8() + code * 8;
         for (int row = 0; row < 8; ++row)
             for (int col = 0; col < 8; ++col) {
                 if (!(glyph[row] & (0x80 >> col))) continue;

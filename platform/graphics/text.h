@@ -16,10 +16,10 @@ struct Style {
 
 bool known_font(int font);
 // Pixels along the text and across it; both are the box the text is drawn in.
-int width(const Style &style, const char *text);
-int height(const Style &style);
+int width(const Style& style, const char* text);
+int height(const Style& style);
 // Draws the text's set pixels only; codes below 32 draw nothing.
-void draw(Picture &picture, const raster::Rect &clip, int x, int y, const Style &style, const char *text,
+void draw(Picture& picture, const raster::Rect& clip, int x, int y, const Style& style, const char* text,
           uint8_t colour);
 
 } // namespace pc::text

@@ -21,7 +21,7 @@ ScriptItem key(std::initializer_list<uint8_t> bytes) {
 const std::map<std::string, ScriptItem, std::less<>>& named_keys() {
     static const auto table = [] {
         std::map<std::string, ScriptItem, std::less<>> t{
-            {"enter", key({key_char::enter})}, {"esc", key({key_char::esc})},
+            {"enter", key({key_char::enter})},  {"esc", key({key_char::esc})},
             {"bs", key({key_char::backspace})}, {"tab", key({key_char::tab})},
             {"up", key({0, scan::up})},         {"down", key({0, scan::down})},
             {"left", key({0, scan::left})},     {"right", key({0, scan::right})},

@@ -20,18 +20,17 @@ struct KeySequence {
 constexpr uint8_t f(int n) { return scan::function_key(n); }
 
 constexpr KeySequence sequences[] = {
-    {"[A", scan::up},        {"[B", scan::down},      {"[C", scan::right},     {"[D", scan::left},
-    {"OA", scan::up},        {"OB", scan::down},      {"OC", scan::right},     {"OD", scan::left},
-    {"[H", scan::home},      {"OH", scan::home},      {"[1~", scan::home},     {"[7~", scan::home},
-    {"[F", scan::end},       {"OF", scan::end},       {"[4~", scan::end},      {"[8~", scan::end},
-    {"[2~", scan::insert},   {"[3~", scan::del},      {"[5~", scan::page_up},  {"[6~", scan::page_down},
-    {"OP", f(1)},            {"OQ", f(2)},            {"OR", f(3)},            {"OS", f(4)},
-    {"[11~", f(1)},          {"[12~", f(2)},          {"[13~", f(3)},          {"[14~", f(4)},
-    {"[15~", f(5)},          {"[17~", f(6)},          {"[18~", f(7)},          {"[19~", f(8)},
-    {"[20~", f(9)},          {"[21~", f(10)},         {"[[A", f(1)},           {"[[B", f(2)}, // Linux console
-    {"[[C", f(3)},           {"[[D", f(4)},           {"[[E", f(5)},
-    {"[23~", f(11)},         {"[24~", f(12)},
-    {"[E", scan::keypad_5},  {"OE", scan::keypad_5},  {"[G", scan::keypad_5},
+    {"[A", scan::up},      {"[B", scan::down},     {"[C", scan::right},    {"[D", scan::left},
+    {"OA", scan::up},      {"OB", scan::down},     {"OC", scan::right},    {"OD", scan::left},
+    {"[H", scan::home},    {"OH", scan::home},     {"[1~", scan::home},    {"[7~", scan::home},
+    {"[F", scan::end},     {"OF", scan::end},      {"[4~", scan::end},     {"[8~", scan::end},
+    {"[2~", scan::insert}, {"[3~", scan::del},     {"[5~", scan::page_up}, {"[6~", scan::page_down},
+    {"OP", f(1)},          {"OQ", f(2)},           {"OR", f(3)},           {"OS", f(4)},
+    {"[11~", f(1)},        {"[12~", f(2)},         {"[13~", f(3)},         {"[14~", f(4)},
+    {"[15~", f(5)},        {"[17~", f(6)},         {"[18~", f(7)},         {"[19~", f(8)},
+    {"[20~", f(9)},        {"[21~", f(10)},        {"[[A", f(1)},          {"[[B", f(2)}, // Linux console
+    {"[[C", f(3)},         {"[[D", f(4)},          {"[[E", f(5)},          {"[23~", f(11)},
+    {"[24~", f(12)},       {"[E", scan::keypad_5}, {"OE", scan::keypad_5}, {"[G", scan::keypad_5},
 };
 
 constexpr uint8_t f1 = scan::f1, f10 = f(10), alt_f1 = scan::alt_f1,

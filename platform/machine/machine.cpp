@@ -1,11 +1,11 @@
 // The machine of this process: settings, clock, display, keyboard and trace.
 #include "pc/machine.h"
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
@@ -59,7 +59,8 @@ void Trace::line(const std::string& text) {
 }
 
 Machine::Machine(Settings settings)
-    : settings_(std::move(settings)), clock_(settings_.speed), trace_(settings_.trace_path), keyboard_(*this) {
+    : settings_(std::move(settings)), clock_(settings_.speed), trace_(settings_.trace_path),
+      keyboard_(*this) {
     auto self = own_path();
     program_name_ = self.filename().string();
     program_dir_ = self.parent_path().string();
@@ -230,7 +231,8 @@ void Machine::end_title_note_when_due() {
 
 void Machine::host_screenshot() {
     std::string path = screenshot();
-    display_note_ = path.empty() ? "no se pudo grabar la imagen" : std::filesystem::path(path).filename().string();
+    display_note_ =
+        path.empty() ? "no se pudo grabar la imagen" : std::filesystem::path(path).filename().string();
     display_->set_title_note(display_note_);
     title_note_until_ms_ = steady_ms() + title_note_ms;
 }

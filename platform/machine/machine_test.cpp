@@ -78,7 +78,8 @@ TEST(KeyScript, RefusesWhatItCannotType) {
 }
 
 TEST(Cp437, LiteralsAndConversions) {
-    EXPECT_STREQ("Añadir ¿Sí?"_cp, "A\xA4" "adir \xA8S\xA1?");
+    EXPECT_STREQ("Añadir ¿Sí?"_cp, "A\xA4"
+                                   "adir \xA8S\xA1?");
     EXPECT_EQ(cp437_to_utf8("\xA4\xA5\x81"), "ñÑü");
     bool lossless = true;
     EXPECT_EQ(utf8_to_cp437("¡Olé!", &lossless), "\xADOl\x82!");
@@ -119,7 +120,6 @@ TEST(Clock, HeldEventsWaitForRelease) {
     clock.hold_events(false);
     EXPECT_EQ(ticks, 3);
 }
-
 
 TEST(Keyboard, ScriptKeysComeInOrderAndWaitsHoldThemBack) {
     Machine m(headless());

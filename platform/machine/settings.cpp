@@ -130,10 +130,12 @@ private:
             }
             return 0;
         };
-        if (*section) return refuse(std::string(name) + " stands under [" + section + "]: the file has no sections");
+        if (*section)
+            return refuse(std::string(name) + " stands under [" + section + "]: the file has no sections");
         auto [it, added] = f.lines_.try_emplace(name, Line{value, f.line_});
         if (!added)
-            return refuse(std::string(name) + " is set again (first on line " + std::to_string(it->second.number) +
+            return refuse(std::string(name) + " is set again (first on line " +
+                          std::to_string(it->second.number) +
                           "; a line that starts with a space continues the one before)");
         return 1;
     }
@@ -142,7 +144,7 @@ private:
     size_t at_ = 0;
     int line_ = 0;
     int too_long_ = 0, longest_ = 0; // first line too long for inih, and the most it takes
-    int bad_line_ = 0; // first line take() refused, and why
+    int bad_line_ = 0;               // first line take() refused, and why
     std::string bad_message_;
     std::map<std::string, Line> lines_;
 };
@@ -362,7 +364,8 @@ Settings Settings::read(std::string& error) {
         s.shots_dir = v->text;
         s.shots_dir_given = true;
         if (!writable_folder(v->text))
-            source.refuse(*v, "VPC_SHOTS must name a folder that exists and can be written, not '" + v->text + "'");
+            source.refuse(*v, "VPC_SHOTS must name a folder that exists and can be written, not '" + v->text +
+                                  "'");
     }
     if (auto v = source.get("VPC_CLOCK"); v && !v->text.empty()) {
         s.clock_start = parse_clock(v->text);
@@ -374,7 +377,8 @@ Settings Settings::read(std::string& error) {
         bool digits = v->text.size() <= 5 && v->text.find_first_not_of("0123456789") == std::string::npos;
         unsigned long kb = digits ? std::stoul(v->text) : 0;
         if (!digits || kb > 65535)
-            source.refuse(*v, "VPC_XMS_KB must be a number of kilobytes from 0 to 65535, not '" + v->text + "'");
+            source.refuse(*v,
+                          "VPC_XMS_KB must be a number of kilobytes from 0 to 65535, not '" + v->text + "'");
         else
             s.xms_kb = static_cast<unsigned>(kb);
     }
@@ -383,8 +387,9 @@ Settings Settings::read(std::string& error) {
         if (offsets)
             s.xms_corrupt_offsets = std::move(*offsets);
         else
-            source.refuse(*v, "VPC_XMS_TEST_CORRUPT must be block offsets, decimal and comma-separated, not '" +
-                                  v->text + "'");
+            source.refuse(*v,
+                          "VPC_XMS_TEST_CORRUPT must be block offsets, decimal and comma-separated, not '" +
+                              v->text + "'");
     }
     read_output_settings(source, s.output);
     for (const auto& [name, v] : source.drives()) {

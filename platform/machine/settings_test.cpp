@@ -27,14 +27,16 @@ std::map<std::string, uintmax_t> tree(const fs::path& root) {
 
 // The programs that run on the emulated PC, the two native ones that read no
 // setting of it, and the build's own tool that draws the icons.
-const char* const pc_programs[] = {"veltris", "zunda", "ordena", "lexaro", "kobran4", "pindor", "VORLAX", "muestra"};
+const char* const pc_programs[] = {"veltris", "zunda",  "ordena", "lexaro",
+                                   "kobran4", "pindor", "VORLAX", "muestra"};
 const char* const native_programs[] = {"qorlink", "zudaza", "iconize"};
 
 TEST(SettingsAtStart, EveryProgramRefusesASettingItCannotHonour) {
     std::set<std::string> known(std::begin(pc_programs), std::end(pc_programs));
     known.insert(std::begin(native_programs), std::end(native_programs));
     for (auto& e : fs::directory_iterator(SUITE_BIN_DIR))
-        EXPECT_TRUE(known.count(e.path().filename().string())) << e.path() << ": a program this test does not know";
+        EXPECT_TRUE(known.count(e.path().filename().string()))
+            << e.path() << ": a program this test does not know";
 
     testsupport::Scratch scratch{"settings_start"};
     const fs::path k = scratch / "k", shots = scratch / "shots", config = scratch / "config";
@@ -43,7 +45,8 @@ TEST(SettingsAtStart, EveryProgramRefusesASettingItCannotHonour) {
     fs::create_directories(scratch / "keys_folder");
     write_file(scratch / "big_script", std::string((1 << 20) + 1, 'a'));
     write_file(scratch / "a_file", "x");
-    write_file(config / "bad" / "dalvent" / "dalvent.conf", "# the lines of a careful user\nVPC_SPEED=fast\n");
+    write_file(config / "bad" / "dalvent" / "dalvent.conf",
+               "# the lines of a careful user\nVPC_SPEED=fast\n");
 
     struct Case {
         std::string setting; // NAME=VALUE, on top of the sound settings below
@@ -72,9 +75,8 @@ TEST(SettingsAtStart, EveryProgramRefusesASettingItCannotHonour) {
             std::vector<std::string> env = {"VPC_DRIVE_K=" + k.string(), "VPC_SHOTS=" + shots.string(),
                                             "VPC_TRACE=" + (scratch / "trace").string(), "VPC_KEYS={esc}"};
             env.push_back(c.setting);
-            auto run = testsupport::run({.program = std::string(SUITE_BIN_DIR "/") + program,
-                                         .env = env,
-                                         .dir = scratch.path()});
+            auto run = testsupport::run(
+                {.program = std::string(SUITE_BIN_DIR "/") + program, .env = env, .dir = scratch.path()});
             EXPECT_EQ(run.status, 2);
             EXPECT_EQ(run.out, "");
             EXPECT_TRUE(run.err.starts_with(std::string(program) + ": ")) << run.err;
@@ -83,7 +85,8 @@ TEST(SettingsAtStart, EveryProgramRefusesASettingItCannotHonour) {
             ASSERT_EQ(tree(scratch.path()), before) << "a file was touched";
         }
     // The native programs are no PCs: the PC's settings are none of theirs.
-    auto greeting = testsupport::run({.program = SUITE_BIN_DIR "/zudaza", .env = {"VPC_CLOCK=1995-02-31T10:00:00"}});
+    auto greeting =
+        testsupport::run({.program = SUITE_BIN_DIR "/zudaza", .env = {"VPC_CLOCK=1995-02-31T10:00:00"}});
     EXPECT_EQ(greeting.status, 0);
     EXPECT_EQ(greeting.out, "Hola Mundo");
 }
@@ -94,8 +97,8 @@ protected:
     // The settings the cases set, gone before and after each, so that no case
     // sees another's and the process's other tests see none.
     static void forget_settings() {
-        for (const char* name : {"VPC_KEYS", "VPC_MOUSE", "VPC_XMS_KB", "VPC_CLOCK", "VPC_DRIVE_J", "VPC_SHOTS",
-                                 "VPC_TRACE", "VPC_XMS_TEST_CORRUPT", "VPC_SPEED"})
+        for (const char* name : {"VPC_KEYS", "VPC_MOUSE", "VPC_XMS_KB", "VPC_CLOCK", "VPC_DRIVE_J",
+                                 "VPC_SHOTS", "VPC_TRACE", "VPC_XMS_TEST_CORRUPT", "VPC_SPEED"})
             ::unsetenv(name);
     }
     void SetUp() override {
@@ -107,7 +110,9 @@ protected:
         forget_settings();
     }
 
-    void write_settings(std::string_view text) { write_file(scratch / "config" / "dalvent" / "dalvent.conf", text); }
+    void write_settings(std::string_view text) {
+        write_file(scratch / "config" / "dalvent" / "dalvent.conf", text);
+    }
 
     testsupport::Scratch scratch{"settings_file"};
 };
@@ -122,7 +127,9 @@ TEST_F(SettingsFile, HoldsTheSettingsAndTheEnvironmentWins) {
                    "VPC_CLOCK=2000-02-29T23:59:59\n"
                    "VPC_KEYS=ab c\n"
                    "VPC_XMS_TEST_CORRUPT=8,4003\n"
-                   "VPC_DRIVE_J=" + (scratch / "j").string() + "\n"
+                   "VPC_DRIVE_J=" +
+                   (scratch / "j").string() +
+                   "\n"
                    "VPC_SPEED=real\n");
     ::setenv("VPC_SPEED", "instant", 1);
     std::string error;
@@ -216,7 +223,7 @@ TEST_F(SettingsFile, ClockDatesOfTheCalendarOnly) {
         const char* clock;
         bool taken;
     } cases[] = {
-        {"1995-03-07T09:05:01", true}, {"2000-02-29T00:00:00", true},  {"1980-01-01T00:00:60", true},
+        {"1995-03-07T09:05:01", true},  {"2000-02-29T00:00:00", true},  {"1980-01-01T00:00:60", true},
         {"1900-02-29T00:00:00", false}, {"1995-04-31T00:00:00", false}, {"1995-13-01T00:00:00", false},
         {"0000-01-01T00:00:00", false}, {"+995-03-07T09:05:01", false}, {"1995-03-07 09:05:01", false},
         {"1995-03-07T24:00:00", false}, {"1995-3-7T9:5:1", false},

@@ -58,12 +58,14 @@ void Mouse::serve(Registers& regs) {
         return range;
     };
     static constexpr std::array<Entry, 5> functions{{
-        {0x0000, [](Mouse& m, Registers& r) {
+        {0x0000,
+         [](Mouse& m, Registers& r) {
              m.reset();
              r.ax = 0xFFFF;
              r.bx = 2;
          }},
-        {0x0003, [](Mouse& m, Registers& r) {
+        {0x0003,
+         [](Mouse& m, Registers& r) {
              const Picture& picture = m.machine_.display().picture();
              bool sized = picture.width() > 0 && picture.height() > 0;
              int width = sized ? picture.width() : default_width;

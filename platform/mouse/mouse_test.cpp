@@ -42,9 +42,9 @@ TEST(Mouse, NoDriverWhenTheMachineHasNoMouse) {
 
 struct ScaleCase {
     const char* what;
-    int width, height;           // picture size
+    int width, height;                  // picture size
     int16_t x_min, x_max, y_min, y_max; // as passed to 0007h and 0008h
-    int pointer_x, pointer_y;    // host pointer, picture pixels
+    int pointer_x, pointer_y;           // host pointer, picture pixels
     int16_t want_x, want_y;
 };
 

@@ -21,16 +21,14 @@ void* library() {
     return handle;
 }
 
-template <class Function>
-Function resolve(const char* name) {
+template <class Function> Function resolve(const char* name) {
     void* handle = library();
     return handle ? reinterpret_cast<Function>(dlsym(handle, name)) : nullptr;
 }
 
 // What a call answers when SDL2 cannot be had: no error for the calls that
 // answer nothing, zero or null for the rest.
-template <class Result>
-Result unavailable() {
+template <class Result> Result unavailable() {
     if constexpr (!std::is_void_v<Result>) return Result{};
 }
 
@@ -38,11 +36,11 @@ Result unavailable() {
 
 // `params` and `args` are whole parenthesised lists, pasted as they are.
 // NOLINTBEGIN(bugprone-macro-parentheses)
-#define FORWARD(result, name, params, args)                                                                 \
-    extern "C" result name params {                                                                         \
-        static const auto real = resolve<decltype(&name)>(#name);                                          \
-        if (!real) return unavailable<result>();                                                            \
-        return real args;                                                                                   \
+#define FORWARD(result, name, params, args)                                                                  \
+    extern "C" result name params {                                                                          \
+        static const auto real = resolve<decltype(&name)>(#name);                                            \
+        if (!real) return unavailable<result>();                                                             \
+        return real args;                                                                                    \
     }
 // NOLINTEND(bugprone-macro-parentheses)
 
@@ -66,7 +64,8 @@ FORWARD(int, SDL_SetWindowFullscreen, (SDL_Window * window, Uint32 flags), (wind
 FORWARD(int, SDL_ShowCursor, (int toggle), (toggle))
 FORWARD(void, SDL_StartTextInput, (void), ())
 
-FORWARD(SDL_Renderer*, SDL_CreateRenderer, (SDL_Window * window, int index, Uint32 flags), (window, index, flags))
+FORWARD(SDL_Renderer*, SDL_CreateRenderer, (SDL_Window * window, int index, Uint32 flags),
+        (window, index, flags))
 FORWARD(void, SDL_DestroyRenderer, (SDL_Renderer * renderer), (renderer))
 FORWARD(int, SDL_GetRendererInfo, (SDL_Renderer * renderer, SDL_RendererInfo* info), (renderer, info))
 FORWARD(int, SDL_SetRenderTarget, (SDL_Renderer * renderer, SDL_Texture* texture), (renderer, texture))

@@ -47,7 +47,8 @@ TEST(SquareWave, NoteEdgesRampInsteadOfJumping) {
     wave.tone(0);
     auto end = samples(wave, size_t(ramp) * 2);
     // Fading out, the wave never comes back to full loudness at once ...
-    for (int i = 0; i < ramp; ++i) EXPECT_LE(std::abs(int(end[size_t(i)])), (ramp - i) * peak / ramp + 1) << i;
+    for (int i = 0; i < ramp; ++i)
+        EXPECT_LE(std::abs(int(end[size_t(i)])), (ramp - i) * peak / ramp + 1) << i;
     // ... and then it is silent.
     for (size_t i = size_t(ramp); i < end.size(); ++i) EXPECT_EQ(end[i], 0) << i;
 }

@@ -10,8 +10,8 @@ namespace {
 // lives in the data area, where programs read it.
 void bios_tick(Cpu& cpu, Registers& regs) {
     auto& memory = cpu.memory();
-    uint32_t count = memory.read16(Timer::tick_count_at) |
-                     uint32_t(memory.read16(Timer::tick_count_at + 2)) << 16;
+    uint32_t count = memory.read16(Timer::tick_count_at) | uint32_t(memory.read16(Timer::tick_count_at + 2))
+                                                               << 16;
     if (++count >= Timer::ticks_a_day) {
         count = 0;
         memory.write8(Timer::midnight_flag_at, 1);

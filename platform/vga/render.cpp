@@ -22,7 +22,8 @@ void Vga::render(Picture& picture, bool live) const {
         return;
     }
     if (mode_ != text_mode || picture.width() != columns * glyph_width ||
-        picture.height() != rows * glyph_height) return;
+        picture.height() != rows * glyph_height)
+        return;
 
     // Snapshots show the steady picture: no cursor, blinking text lit.
     bool blink_off = live && (machine_.clock().now_us() / blink_period_us) % 2 == 1;
@@ -34,8 +35,8 @@ void Vga::render(Picture& picture, bool live) const {
             // Attribute bit 7 blinks the character; the background has 8 colours.
             uint8_t fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
             if ((attr & 0x80) && blink_off) fg = bg;
-            bool cursor_here = live && !blink_off && !cursor_hidden_ && column == cursor_column_ &&
-                               row == cursor_row_;
+            bool cursor_here =
+                live && !blink_off && !cursor_hidden_ && column == cursor_column_ && row == cursor_row_;
             for (int line = 0; line < glyph_height; ++line) {
                 uint8_t bits = glyph_row(code, line);
                 if (cursor_here && line >= cursor_start_ && line <= cursor_end_) bits = 0xFF;

@@ -78,21 +78,23 @@ Vga::~Vga() {
     if (cpu.vector(0x10) == own_int10_) cpu.set_vector(0x10, previous_int10_);
     cpu.remove_routine(own_int10_);
     cpu.memory().map(aperture_start, aperture_bytes, nullptr);
-    for (uint16_t port : {seq_index, seq_data, dac_read_index, dac_write_index, dac_data, gc_index, gc_data,
-                          input_status})
+    for (uint16_t port :
+         {seq_index, seq_data, dac_read_index, dac_write_index, dac_data, gc_index, gc_data, input_status})
         cpu.unmap_port(port);
     if (machine_.display().has_mode()) machine_.display().set_renderer(nullptr);
 }
 
 void Vga::attach_ports() {
     Cpu& cpu = machine_.cpu();
-    cpu.map_port(seq_index, [this] { return seq_selected_; }, [this](uint8_t v) { seq_selected_ = v; });
+    cpu.map_port(
+        seq_index, [this] { return seq_selected_; }, [this](uint8_t v) { seq_selected_ = v; });
     cpu.map_port(
         seq_data, [this] { return seq_selected_ < seq_.size() ? seq_[seq_selected_] : uint8_t(0xFF); },
         [this](uint8_t v) {
             if (seq_selected_ < seq_.size()) seq_[seq_selected_] = v;
         });
-    cpu.map_port(gc_index, [this] { return gc_selected_; }, [this](uint8_t v) { gc_selected_ = v; });
+    cpu.map_port(
+        gc_index, [this] { return gc_selected_; }, [this](uint8_t v) { gc_selected_ = v; });
     cpu.map_port(
         gc_data, [this] { return gc_selected_ < gc_.size() ? gc_[gc_selected_] : uint8_t(0xFF); },
         [this](uint8_t v) {
@@ -100,8 +102,9 @@ void Vga::attach_ports() {
         });
 
     // DAC: an index, then red, green, blue in turn; the index moves on after blue.
-    cpu.map_port(dac_write_index, [this] { return dac_write_; },
-                 [this](uint8_t v) { dac_write_ = v, dac_write_part_ = 0; });
+    cpu.map_port(
+        dac_write_index, [this] { return dac_write_; },
+        [this](uint8_t v) { dac_write_ = v, dac_write_part_ = 0; });
     cpu.map_port(dac_read_index, nullptr, [this](uint8_t v) { dac_read_ = v, dac_read_part_ = 0; });
     cpu.map_port(
         dac_data,
@@ -115,7 +118,8 @@ void Vga::attach_ports() {
             if (++dac_write_part_ == 3) dac_write_part_ = 0, ++dac_write_;
         });
 
-    cpu.map_port(input_status, [this] { return read_status(); }, nullptr);
+    cpu.map_port(
+        input_status, [this] { return read_status(); }, nullptr);
 }
 
 // Bit 3 is the vertical retrace (bit 0, display disabled, goes with it). A
@@ -153,16 +157,15 @@ void Vga::write_window(uint32_t offset, std::span<const uint8_t> bytes) {
     std::copy_n(bytes.begin(), n, memory_.begin() + offset);
 }
 
-void Vga::fill_window(uint8_t value) {
-    std::fill_n(memory_.begin(), window_bytes, value);
-}
+void Vga::fill_window(uint8_t value) { std::fill_n(memory_.begin(), window_bytes, value); }
 
 // Plane 2 holds the text mode's glyphs: 32 lines a code, the 16 of the 8x16 set.
 void Vga::load_font() {
     const uint8_t* font8x16 = vga_font_8x16();
     for (int code = 0; code < 256; ++code)
         for (int line = 0; line < 32; ++line)
-            memory_[at(2, uint32_t(code * 32 + line))] = line < 16 ? font8x16[size_t(code) * 16 + size_t(line)] : 0;
+            memory_[at(2, uint32_t(code * 32 + line))] =
+                line < 16 ? font8x16[size_t(code) * 16 + size_t(line)] : 0;
 }
 
 void Vga::set_mode(uint8_t mode, bool clear) {
@@ -260,8 +263,12 @@ uint8_t Vga::text_byte(uint32_t offset) const { return memory_[at(int(offset & 1
 void Vga::set_text_byte(uint32_t offset, uint8_t value) { memory_[at(int(offset & 1), offset >> 1)] = value; }
 
 uint8_t Vga::text_char(int column, int row) const { return text_byte(uint32_t(row * columns + column) * 2); }
-uint8_t Vga::text_attr(int column, int row) const { return text_byte(uint32_t(row * columns + column) * 2 + 1); }
-uint8_t Vga::glyph_row(uint8_t code, int line) const { return memory_[at(2, uint32_t(code) * 32 + uint32_t(line))]; }
+uint8_t Vga::text_attr(int column, int row) const {
+    return text_byte(uint32_t(row * columns + column) * 2 + 1);
+}
+uint8_t Vga::glyph_row(uint8_t code, int line) const {
+    return memory_[at(2, uint32_t(code) * 32 + uint32_t(line))];
+}
 uint8_t Vga::plane_byte(int plane, uint16_t offset) const { return memory_[at(plane & 3, offset)]; }
 
 // ---- BIOS video service, interrupt 10h. ----

@@ -75,8 +75,8 @@ TEST_F(VgaTest, FontPlaneMapsAtA000AndTextMemoryComesBackAtB800) {
     EXPECT_EQ(vga.text_attr(0, 0), 0x1E);
 
     Saved saved{read_register(Vga::seq_index, 2), read_register(Vga::seq_index, 4),
-                read_register(Vga::gc_index, 5), read_register(Vga::gc_index, 6),
-                read_register(Vga::gc_index, 4), read_register(Vga::gc_index, 7)};
+                read_register(Vga::gc_index, 5),  read_register(Vga::gc_index, 6),
+                read_register(Vga::gc_index, 4),  read_register(Vga::gc_index, 7)};
     // The text mode's own values.
     EXPECT_EQ(saved.seq2, 0x03);
     EXPECT_EQ(saved.seq4, 0x02);
@@ -92,10 +92,13 @@ TEST_F(VgaTest, FontPlaneMapsAtA000AndTextMemoryComesBackAtB800) {
     EXPECT_EQ(read_register(Vga::gc_index, 7), 0xFF);
 
     // Plane 2 at A000h: the glyph of 'A' is in its 32-byte slot.
-    for (int line = 0; line < 16; ++line) EXPECT_EQ(peek(0xA000, uint16_t('A' * 32 + line)), vga.glyph_row('A', line));
+    for (int line = 0; line < 16; ++line)
+        EXPECT_EQ(peek(0xA000, uint16_t('A' * 32 + line)), vga.glyph_row('A', line));
     // Write a glyph for code 220 and read it back.
-    for (int line = 0; line < 16; ++line) poke(0xA000, uint16_t(220 * 32 + line), uint8_t(0x80 >> (line % 8)));
-    for (int line = 0; line < 16; ++line) EXPECT_EQ(peek(0xA000, uint16_t(220 * 32 + line)), 0x80 >> (line % 8));
+    for (int line = 0; line < 16; ++line)
+        poke(0xA000, uint16_t(220 * 32 + line), uint8_t(0x80 >> (line % 8)));
+    for (int line = 0; line < 16; ++line)
+        EXPECT_EQ(peek(0xA000, uint16_t(220 * 32 + line)), 0x80 >> (line % 8));
     EXPECT_EQ(vga.glyph_row(220, 3), 0x10);
     // Text memory is not decoded meanwhile, and the text is untouched.
     EXPECT_EQ(peek(0xB800, 0), 0xFF);
@@ -228,8 +231,10 @@ TEST_F(VgaTest, OddEvenWritesReachTheUpperPlanesToo) {
 // The wait every program here uses: leave a retrace in progress, then wait
 // for the next one to begin.
 void wait_retrace(Cpu& cpu) {
-    while (cpu.in(Vga::input_status) & Vga::retrace_bit) {}
-    while (!(cpu.in(Vga::input_status) & Vga::retrace_bit)) {}
+    while (cpu.in(Vga::input_status)&Vga::retrace_bit) {
+    }
+    while (!(cpu.in(Vga::input_status)&Vga::retrace_bit)) {
+    }
 }
 
 TEST_F(VgaTest, RetraceWaitEnteredDuringARetraceWaitsForTheNextOne) {

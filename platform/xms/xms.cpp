@@ -97,8 +97,7 @@ void XmsDriver::allocate(Registers& regs) {
     auto gap = std::find_if(all.begin(), all.end(), [&](const Gap& g) { return g.size_kb >= size_kb; });
     if (gap == all.end()) return fail(regs, xms_error::no_memory);
     uint16_t handle = 1;
-    while (find(handle))
-        ++handle;
+    while (find(handle)) ++handle;
     blocks_.insert(blocks_.begin() + ptrdiff_t(gap->before),
                    Block{handle, gap->start_kb, size_kb, std::vector<uint8_t>(size_t(size_kb) * 1024)});
     succeed(regs);

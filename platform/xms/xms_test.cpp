@@ -12,9 +12,7 @@ namespace err = pc::xms_error;
 
 constexpr uint16_t move_segment = 0x2000, move_offset = 0x0100;
 
-uint32_t far(uint16_t segment, uint16_t offset) {
-    return uint32_t(segment) << 16 | offset;
-}
+uint32_t far(uint16_t segment, uint16_t offset) { return uint32_t(segment) << 16 | offset; }
 
 // A CPU with a driver of `pool_kb` on it, and the calls a program makes.
 struct Rig {
@@ -134,8 +132,7 @@ TEST_F(Driver, RefusesWhatItCannotGive) {
     EXPECT_EQ(r.ax, 0);
     EXPECT_EQ(r.bl(), err::bad_handle);
 
-    for (int i = 0; i < XmsDriver::handle_count; ++i)
-        allocate(1);
+    for (int i = 0; i < XmsDriver::handle_count; ++i) allocate(1);
     r = call(0x09, 1);
     EXPECT_EQ(r.ax, 0);
     EXPECT_EQ(r.bl(), err::no_handle);
@@ -148,15 +145,13 @@ TEST_F(Driver, RefusesWhatItCannotGive) {
 TEST_F(Driver, MovesBytesBetweenConventionalMemoryAndBlocks) {
     auto& m = cpu.memory();
     const uint8_t bytes[] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
-    for (uint32_t i = 0; i < 6; ++i)
-        m.write8(0x31234 + i, bytes[i]); // 3000:1234
+    for (uint32_t i = 0; i < 6; ++i) m.write8(0x31234 + i, bytes[i]); // 3000:1234
     uint16_t a = allocate(1), b = allocate(1);
 
     EXPECT_EQ(move(6, 0, far(0x3000, 0x1234), a, 1018).ax, 1); // up to the block's last byte
     EXPECT_EQ(move(6, a, 1018, b, 0).ax, 1);
     EXPECT_EQ(move(6, b, 0, 0, far(0x4000, 0x0002)).ax, 1);
-    for (uint32_t i = 0; i < 6; ++i)
-        EXPECT_EQ(m.read8(0x40002 + i), bytes[i]) << i;
+    for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(m.read8(0x40002 + i), bytes[i]) << i;
 
     EXPECT_EQ(move(0, 0, far(0x3000, 0), a, 1024).ax, 1); // nothing, at the very end
 }
@@ -192,13 +187,11 @@ TEST_F(Driver, RejectsMovesOutsideTheirBlocks) {
 TEST(DriverTestHook, StoresTheListedBlockBytesInverted) {
     Rig rig(64, {5});
     auto& m = rig.cpu.memory();
-    for (uint32_t i = 0; i < 8; ++i)
-        m.write8(0x500 + i, uint8_t(i));
+    for (uint32_t i = 0; i < 8; ++i) m.write8(0x500 + i, uint8_t(i));
     uint16_t handle = rig.allocate(1);
     EXPECT_EQ(rig.move(8, 0, 0x500, handle, 0).ax, 1);
     EXPECT_EQ(rig.move(8, handle, 0, 0, 0x700).ax, 1);
-    for (uint32_t i = 0; i < 8; ++i)
-        EXPECT_EQ(m.read8(0x700 + i), i == 5 ? uint8_t(~5) : i) << i;
+    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(m.read8(0x700 + i), i == 5 ? uint8_t(~5) : i) << i;
 }
 
 } // namespace

@@ -29,8 +29,7 @@ namespace crashtest {
 
 namespace {
 
-bool regular_fd(pid_t pid, long fd)
-{
+bool regular_fd(pid_t pid, long fd) {
     if (fd <= 2) return false;
     struct stat st;
     std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
@@ -38,8 +37,7 @@ bool regular_fd(pid_t pid, long fd)
 }
 
 // Whether the call about to run changes a file.
-bool changes_files(pid_t pid, const user_regs_struct& r)
-{
+bool changes_files(pid_t pid, const user_regs_struct& r) {
     switch (r.orig_rax) {
     case SYS_write:
     case SYS_pwrite64:
@@ -69,8 +67,7 @@ bool changes_files(pid_t pid, const user_regs_struct& r)
     }
 }
 
-std::vector<char*> c_strings(std::vector<std::string>& v)
-{
+std::vector<char*> c_strings(std::vector<std::string>& v) {
     std::vector<char*> out;
     out.reserve(v.size() + 1);
     for (auto& s : v) out.push_back(s.data());
@@ -80,8 +77,7 @@ std::vector<char*> c_strings(std::vector<std::string>& v)
 
 } // namespace
 
-bool available()
-{
+bool available() {
     pid_t pid = ::fork();
     if (pid == 0) {
         ::_exit(::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0 ? 0 : 1);
@@ -96,8 +92,7 @@ namespace {
 // ---- Recording ----
 
 // Bytes of the child's memory; fewer when part of it cannot be read.
-std::string peek(pid_t pid, unsigned long long address, size_t size)
-{
+std::string peek(pid_t pid, unsigned long long address, size_t size) {
     std::string out(size, '\0');
     size_t got = 0;
     while (got < size) {
@@ -114,8 +109,7 @@ std::string peek(pid_t pid, unsigned long long address, size_t size)
 
 // A NUL-terminated string of the child's, read a piece at a time so as not
 // to run into an unmapped page.
-std::string peek_string(pid_t pid, unsigned long long address)
-{
+std::string peek_string(pid_t pid, unsigned long long address) {
     std::string out;
     while (out.size() < 4096) {
         size_t to_page_end = 4096 - ((address + out.size()) & 4095);
@@ -130,16 +124,14 @@ std::string peek_string(pid_t pid, unsigned long long address)
 
 std::string proc(pid_t pid, const std::string& what) { return "/proc/" + std::to_string(pid) + "/" + what; }
 
-std::string read_link(const std::string& link)
-{
+std::string read_link(const std::string& link) {
     std::error_code ec;
     auto target = fs::read_symlink(link, ec);
     return ec ? std::string() : target.string();
 }
 
 // The file position of an open file of the child's.
-long long position(pid_t pid, long fd)
-{
+long long position(pid_t pid, long fd) {
     std::ifstream info(proc(pid, "fdinfo/" + std::to_string(fd)));
     std::string key;
     long long pos = 0;
@@ -152,8 +144,7 @@ long long position(pid_t pid, long fd)
     return pos;
 }
 
-std::optional<struct stat> stat_of(const std::string& path)
-{
+std::optional<struct stat> stat_of(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return std::nullopt;
     return st;
@@ -161,8 +152,7 @@ std::optional<struct stat> stat_of(const std::string& path)
 
 class Recorder {
 public:
-    explicit Recorder(const fs::path& root, Recording& out) : root_(fs::weakly_canonical(root)), out_(out)
-    {
+    explicit Recorder(const fs::path& root, Recording& out) : root_(fs::weakly_canonical(root)), out_(out) {
         out_.before = snapshot(root_);
         for (const auto& [name, bytes] : out_.before) {
             int id = ++last_;
@@ -172,8 +162,7 @@ public:
     }
 
     // At the entry of a call: what must be seen before it runs.
-    void entering(pid_t pid, const user_regs_struct& r)
-    {
+    void entering(pid_t pid, const user_regs_struct& r) {
         call_ = r;
         pid_ = pid;
         first_.clear();
@@ -181,9 +170,15 @@ public:
         existed_ = false;
         file_ = 0;
         switch (r.orig_rax) {
-        case SYS_open: opening(path(AT_FDCWD, r.rdi), static_cast<int>(r.rsi)); break;
-        case SYS_creat: opening(path(AT_FDCWD, r.rdi), O_CREAT | O_WRONLY | O_TRUNC); break;
-        case SYS_openat: opening(path(dirfd(r.rdi), r.rsi), static_cast<int>(r.rdx)); break;
+        case SYS_open:
+            opening(path(AT_FDCWD, r.rdi), static_cast<int>(r.rsi));
+            break;
+        case SYS_creat:
+            opening(path(AT_FDCWD, r.rdi), O_CREAT | O_WRONLY | O_TRUNC);
+            break;
+        case SYS_openat:
+            opening(path(dirfd(r.rdi), r.rsi), static_cast<int>(r.rdx));
+            break;
         case SYS_rename:
             first_ = path(AT_FDCWD, r.rdi);
             second_ = path(AT_FDCWD, r.rsi);
@@ -201,29 +196,39 @@ public:
             file_ = linked_file(dirfd(r.rdi), r.rsi, static_cast<int>(r.r8));
             second_ = path(dirfd(r.rdx), r.r10);
             break;
-        case SYS_unlink: first_ = path(AT_FDCWD, r.rdi); break;
+        case SYS_unlink:
+            first_ = path(AT_FDCWD, r.rdi);
+            break;
         case SYS_unlinkat:
             if ((r.rdx & AT_REMOVEDIR) == 0) first_ = path(dirfd(r.rdi), r.rsi);
             break;
-        case SYS_truncate: file_ = file_at(path(AT_FDCWD, r.rdi)); break;
-        default: break;
+        case SYS_truncate:
+            file_ = file_at(path(AT_FDCWD, r.rdi));
+            break;
+        default:
+            break;
         }
     }
 
     // At its exit, `result` being what it returned.
-    void exiting(long long result)
-    {
+    void exiting(long long result) {
         if (result < 0) return;
         const user_regs_struct& r = call_;
         switch (r.orig_rax) {
         case SYS_open:
         case SYS_creat:
-        case SYS_openat: opened(static_cast<long>(result)); break;
-        case SYS_write: written(static_cast<long>(r.rdi), result, {{r.rsi, r.rdx}}, -1); break;
+        case SYS_openat:
+            opened(static_cast<long>(result));
+            break;
+        case SYS_write:
+            written(static_cast<long>(r.rdi), result, {{r.rsi, r.rdx}}, -1);
+            break;
         case SYS_pwrite64:
             written(static_cast<long>(r.rdi), result, {{r.rsi, r.rdx}}, static_cast<long long>(r.r10));
             break;
-        case SYS_writev: written(static_cast<long>(r.rdi), result, vectors(r.rsi, r.rdx), -1); break;
+        case SYS_writev:
+            written(static_cast<long>(r.rdi), result, vectors(r.rsi, r.rdx), -1);
+            break;
         case SYS_pwritev:
             written(static_cast<long>(r.rdi), result, vectors(r.rsi, r.rdx), static_cast<long long>(r.r10));
             break;
@@ -235,9 +240,13 @@ public:
             if (file_) add({Change::Kind::truncate, file_, {}, {}, static_cast<long long>(r.rsi), {}});
             break;
         case SYS_fsync:
-        case SYS_fdatasync: synced(static_cast<long>(r.rdi)); break;
+        case SYS_fdatasync:
+            synced(static_cast<long>(r.rdi));
+            break;
         case SYS_sync:
-        case SYS_syncfs: add({Change::Kind::sync_all, 0, {}, {}, 0, {}}); break;
+        case SYS_syncfs:
+            add({Change::Kind::sync_all, 0, {}, {}, 0, {}});
+            break;
         case SYS_rename:
         case SYS_renameat:
         case SYS_renameat2:
@@ -246,13 +255,15 @@ public:
             break;
         case SYS_link:
         case SYS_linkat:
-            if (auto name = inside(second_); name && file_) add({Change::Kind::link, file_, *name, {}, 0, {}});
+            if (auto name = inside(second_); name && file_)
+                add({Change::Kind::link, file_, *name, {}, 0, {}});
             break;
         case SYS_unlink:
         case SYS_unlinkat:
             if (auto name = inside(first_)) add({Change::Kind::unlink, 0, *name, {}, 0, {}});
             break;
-        default: break;
+        default:
+            break;
         }
     }
 
@@ -262,8 +273,7 @@ private:
     long dirfd(unsigned long long reg) const { return static_cast<long>(static_cast<int>(reg)); }
 
     // The host path a path argument of the call names, its folder resolved.
-    std::string path(long dir, unsigned long long address) const
-    {
+    std::string path(long dir, unsigned long long address) const {
         std::string p = peek_string(pid_, address);
         fs::path full = p;
         if (full.is_relative()) {
@@ -277,8 +287,7 @@ private:
     }
 
     // The path relative to the recorded folder; nullopt outside it.
-    std::optional<std::string> inside(const std::string& host) const
-    {
+    std::optional<std::string> inside(const std::string& host) const {
         if (host.empty()) return std::nullopt;
         fs::path rel = fs::path(host).lexically_relative(root_);
         if (rel.empty() || *rel.begin() == "..") return std::nullopt;
@@ -287,14 +296,12 @@ private:
 
     static std::pair<dev_t, ino_t> key(const struct stat& st) { return {st.st_dev, st.st_ino}; }
 
-    int id_of(const struct stat& st) const
-    {
+    int id_of(const struct stat& st) const {
         auto it = ids_.find(key(st));
         return it == ids_.end() ? 0 : it->second;
     }
 
-    int file_at(const std::string& host) const
-    {
+    int file_at(const std::string& host) const {
         auto st = stat_of(host);
         return st && S_ISREG(st->st_mode) ? id_of(*st) : 0;
     }
@@ -305,17 +312,16 @@ private:
     // The file a link call gives a new name: an open one named through
     // /proc (an unnamed file), the one open at the folder descriptor with
     // AT_EMPTY_PATH, or the one at the old path.
-    int linked_file(long dir, unsigned long long address, int flags) const
-    {
+    int linked_file(long dir, unsigned long long address, int flags) const {
         std::string p = peek_string(pid_, address);
         if (p.empty() && (flags & AT_EMPTY_PATH)) return file_of(dir);
-        for (const std::string& self : {std::string("/proc/self/fd/"), "/proc/" + std::to_string(pid_) + "/fd/"})
+        for (const std::string& self :
+             {std::string("/proc/self/fd/"), "/proc/" + std::to_string(pid_) + "/fd/"})
             if (p.starts_with(self)) return file_of(std::atol(p.c_str() + self.size()));
         return file_at(path(dir, address));
     }
 
-    void opening(const std::string& host, int flags)
-    {
+    void opening(const std::string& host, int flags) {
         first_ = host;
         flags_ = flags;
         auto st = stat_of(host);
@@ -323,8 +329,7 @@ private:
         file_ = st && S_ISREG(st->st_mode) ? id_of(*st) : 0;
     }
 
-    void opened(long fd)
-    {
+    void opened(long fd) {
         auto name = inside(first_);
         if (!name) return;
         auto st = stat_of(proc(pid_, "fd/" + std::to_string(fd)));
@@ -343,8 +348,7 @@ private:
     }
 
     std::vector<std::pair<unsigned long long, unsigned long long>> vectors(unsigned long long address,
-                                                                           unsigned long long count) const
-    {
+                                                                           unsigned long long count) const {
         std::vector<std::pair<unsigned long long, unsigned long long>> out;
         std::string raw = peek(pid_, address, static_cast<size_t>(std::min(count, 1024ull)) * sizeof(iovec));
         for (size_t at = 0; at + sizeof(iovec) <= raw.size(); at += sizeof(iovec)) {
@@ -357,9 +361,9 @@ private:
 
     // `n` bytes written from the buffers, at `offset`, or for a plain write
     // at the position they moved the file from.
-    void written(long fd, long long n, const std::vector<std::pair<unsigned long long, unsigned long long>>& buffers,
-                 long long offset)
-    {
+    void written(long fd, long long n,
+                 const std::vector<std::pair<unsigned long long, unsigned long long>>& buffers,
+                 long long offset) {
         int f = file_of(fd);
         if (!f || n <= 0) return;
         std::string bytes;
@@ -372,13 +376,13 @@ private:
         add({Change::Kind::write, f, {}, {}, offset, std::move(bytes)});
     }
 
-    void synced(long fd)
-    {
+    void synced(long fd) {
         std::string link = proc(pid_, "fd/" + std::to_string(fd));
         auto st = stat_of(link);
         if (!st) return;
         if (S_ISDIR(st->st_mode)) {
-            if (auto folder = inside(read_link(link))) add({Change::Kind::sync_folder, 0, *folder, {}, 0, {}});
+            if (auto folder = inside(read_link(link)))
+                add({Change::Kind::sync_folder, 0, *folder, {}, 0, {}});
         } else if (int f = file_of(fd)) {
             add({Change::Kind::sync_file, f, {}, {}, 0, {}});
         }
@@ -400,12 +404,10 @@ private:
 
 // Runs a traced child to its end, counting its file changes and injecting
 // the fault, and recording them when a recorder is given.
-void follow(pid_t pid, Fault fault, int at, Run& result, Recorder* recorder)
-{
+void follow(pid_t pid, Fault fault, int at, Run& result, Recorder* recorder) {
     int status = 0;
     ::waitpid(pid, &status, 0); // the SIGSTOP before exec
-    ::ptrace(PTRACE_SETOPTIONS, pid, nullptr,
-             PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL | PTRACE_O_TRACEEXEC);
+    ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL | PTRACE_O_TRACEEXEC);
     bool entering = true, failing = false;
     int signal = 0;
     for (;;) {
@@ -455,9 +457,8 @@ void follow(pid_t pid, Fault fault, int at, Run& result, Recorder* recorder)
     }
 }
 
-Run traced_run(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-               bool trace, Fault fault, int at, Recorder* recorder = nullptr)
-{
+Run traced_run(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool trace,
+               Fault fault, int at, Recorder* recorder = nullptr) {
     Run result;
     char out_name[] = "/tmp/crashtest-XXXXXX";
     int out = ::mkstemp(out_name);
@@ -511,20 +512,16 @@ Run traced_run(const std::vector<std::string>& argv, const std::vector<std::stri
 
 } // namespace
 
-Run run(const std::vector<std::string>& argv, const std::vector<std::string>& env, Fault fault,
-        int at)
-{
+Run run(const std::vector<std::string>& argv, const std::vector<std::string>& env, Fault fault, int at) {
     return traced_run(argv, env, fault != Fault::none, fault, at);
 }
 
-Run count_steps(const std::vector<std::string>& argv, const std::vector<std::string>& env)
-{
+Run count_steps(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
     return traced_run(argv, env, true, Fault::none, 0);
 }
 
 Recording record(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                 const fs::path& root, Fault fault, int at)
-{
+                 const fs::path& root, Fault fault, int at) {
     Recording out;
     Recorder recorder(root, out);
     out.run = traced_run(argv, env, true, fault, at, &recorder);

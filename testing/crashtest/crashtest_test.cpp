@@ -18,13 +18,11 @@ using K = Change::Kind;
 
 class PowerCut : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (!crashtest::available()) GTEST_SKIP() << "this sandbox does not allow ptrace";
     }
 
-    crashtest::Recording run(const Files& before, std::vector<std::string> ops)
-    {
+    crashtest::Recording run(const Files& before, std::vector<std::string> ops) {
         crashtest::lay(scratch.path(), before);
         ops.insert(ops.begin(), {PROBE, scratch.path().string()});
         auto r = crashtest::record(ops, {}, scratch.path());
@@ -36,17 +34,17 @@ protected:
     testsupport::Scratch scratch{"crashtest_test"};
 };
 
-TEST_F(PowerCut, RecordNamesEachChangeInOrder)
-{
-    auto r = run({{"old", "1"}}, {"create:a:hello", "sync:a", "syncdir", "append:a:!", "rename:a:b", "unlink:old",
-                                  "replace:c:new"});
+TEST_F(PowerCut, RecordNamesEachChangeInOrder) {
+    auto r = run({{"old", "1"}}, {"create:a:hello", "sync:a", "syncdir", "append:a:!", "rename:a:b",
+                                  "unlink:old", "replace:c:new"});
     std::vector<std::string> seen;
     for (const Change& c : r.changes) seen.push_back(crashtest::describe(c));
     // File numbers: 1 is the file there before, then one per new file.
     const std::vector<std::string> expected = {
-        "create a #2",        "write 5 bytes at 0 of #2", "sync #2",        "sync folder .",
-        "write 1 bytes at 5 of #2", "rename a to b",      "unlink old",     "create unnamed #3",
-        "write 3 bytes at 0 of #3", "sync #3",            "link #3 as .c.new", "rename .c.new to c",
+        "create a #2",   "write 5 bytes at 0 of #2", "sync #2",
+        "sync folder .", "write 1 bytes at 5 of #2", "rename a to b",
+        "unlink old",    "create unnamed #3",        "write 3 bytes at 0 of #3",
+        "sync #3",       "link #3 as .c.new",        "rename .c.new to c",
     };
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(crashtest::snapshot(scratch.path()), (Files{{"b", "hello!"}, {"c", "new"}}));
@@ -63,8 +61,7 @@ struct Case {
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-std::set<std::optional<std::string>> prefixes(const std::string& s, bool none = true)
-{
+std::set<std::optional<std::string>> prefixes(const std::string& s, bool none = true) {
     std::set<std::optional<std::string>> out;
     for (size_t n = 0; n <= s.size(); ++n) out.insert(s.substr(0, n));
     if (none) out.insert(std::nullopt);
@@ -73,8 +70,7 @@ std::set<std::optional<std::string>> prefixes(const std::string& s, bool none = 
 
 class PowerCutAtTheEnd : public PowerCut, public ::testing::WithParamInterface<Case> {};
 
-TEST_P(PowerCutAtTheEnd, LeavesWhatTheSyncsAllow)
-{
+TEST_P(PowerCutAtTheEnd, LeavesWhatTheSyncsAllow) {
     const Case& c = GetParam();
     auto r = run(c.before, c.ops);
     std::set<std::optional<std::string>> seen;
@@ -98,7 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A new file needs its data and its folder synced.
         Case{"NewFileUnsynced", {}, {"create:a:hello"}, prefixes("hello"), {none, "", "hello"}},
         Case{"NewFileDataSynced", {}, {"create:a:hello", "sync:a"}, {none, "hello"}, {none, "hello"}},
-        Case{"NewFileFolderSynced", {}, {"create:a:hello", "syncdir"}, prefixes("hello", false), {"", "hello"}},
+        Case{"NewFileFolderSynced",
+             {},
+             {"create:a:hello", "syncdir"},
+             prefixes("hello", false),
+             {"", "hello"}},
         Case{"NewFileBothSynced", {}, {"create:a:hello", "sync:a", "syncdir"}, {"hello"}, {"hello"}},
         // Rewriting in place may lose the old content and the new.
         Case{"RewrittenInPlace",
@@ -126,8 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The rename of RenameThenCreate lost with the new file kept: the one state
 // that loses "x" altogether, which a program must sync its folder to avoid.
-TEST_F(PowerCut, EveryPointHasTheStateWithOnlyWhatWasSynced)
-{
+TEST_F(PowerCut, EveryPointHasTheStateWithOnlyWhatWasSynced) {
     auto r = run({{"a", "x"}}, {"rename:a:b", "create:a:y", "sync:a"});
     std::set<int> points;
     bool lost = false;

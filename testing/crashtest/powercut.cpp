@@ -13,39 +13,46 @@ namespace fs = std::filesystem;
 
 namespace crashtest {
 
-bool Change::names() const
-{
+bool Change::names() const {
     return kind == Kind::create || kind == Kind::link || kind == Kind::rename || kind == Kind::unlink;
 }
 
 bool Change::data() const { return kind == Kind::write || kind == Kind::truncate; }
 
-std::string describe(const Change& c)
-{
+std::string describe(const Change& c) {
     using K = Change::Kind;
     std::string f = " #" + std::to_string(c.file);
     switch (c.kind) {
-    case K::create: return "create " + c.name + f;
-    case K::create_unnamed: return "create unnamed" + f;
+    case K::create:
+        return "create " + c.name + f;
+    case K::create_unnamed:
+        return "create unnamed" + f;
     case K::write:
-        return "write " + std::to_string(c.bytes.size()) + " bytes at " + std::to_string(c.offset) + " of" + f;
-    case K::truncate: return "truncate" + f + " to " + std::to_string(c.offset);
-    case K::sync_file: return "sync" + f;
-    case K::sync_folder: return "sync folder " + (c.name.empty() ? std::string(".") : c.name);
-    case K::sync_all: return "sync everything";
-    case K::link: return "link" + f + " as " + c.name;
-    case K::rename: return "rename " + c.name + " to " + c.to;
-    case K::unlink: return "unlink " + c.name;
+        return "write " + std::to_string(c.bytes.size()) + " bytes at " + std::to_string(c.offset) + " of" +
+               f;
+    case K::truncate:
+        return "truncate" + f + " to " + std::to_string(c.offset);
+    case K::sync_file:
+        return "sync" + f;
+    case K::sync_folder:
+        return "sync folder " + (c.name.empty() ? std::string(".") : c.name);
+    case K::sync_all:
+        return "sync everything";
+    case K::link:
+        return "link" + f + " as " + c.name;
+    case K::rename:
+        return "rename " + c.name + " to " + c.to;
+    case K::unlink:
+        return "unlink " + c.name;
     }
     return "?";
 }
 
-Files snapshot(const fs::path& root)
-{
+Files snapshot(const fs::path& root) {
     Files out;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file()) continue;
         std::ifstream in(it->path(), std::ios::binary);
         out[it->path().lexically_relative(root).string()] =
@@ -54,8 +61,7 @@ Files snapshot(const fs::path& root)
     return out;
 }
 
-void lay(const fs::path& root, const Files& files)
-{
+void lay(const fs::path& root, const Files& files) {
     std::vector<fs::path> old;
     for (auto& entry : fs::recursive_directory_iterator(root))
         if (!entry.is_directory()) old.push_back(entry.path());
@@ -80,14 +86,15 @@ struct Disk {
     std::map<int, std::string> data;
 
     // `keep` bytes of a write, the whole of it when it is npos.
-    void apply(const Change& c, size_t keep = std::string::npos)
-    {
+    void apply(const Change& c, size_t keep = std::string::npos) {
         switch (c.kind) {
         case K::create:
             names[c.name] = c.file;
             data[c.file].clear();
             break;
-        case K::create_unnamed: data[c.file].clear(); break;
+        case K::create_unnamed:
+            data[c.file].clear();
+            break;
         case K::write: {
             std::string& d = data[c.file];
             size_t n = std::min(keep, c.bytes.size());
@@ -96,7 +103,9 @@ struct Disk {
             d.replace(at, n, c.bytes, 0, n);
             break;
         }
-        case K::truncate: data[c.file].resize(static_cast<size_t>(c.offset), '\0'); break;
+        case K::truncate:
+            data[c.file].resize(static_cast<size_t>(c.offset), '\0');
+            break;
         case K::link:
             if (!names.contains(c.name)) names[c.name] = c.file;
             break;
@@ -108,13 +117,15 @@ struct Disk {
             names[c.to] = f;
             break;
         }
-        case K::unlink: names.erase(c.name); break;
-        default: break;
+        case K::unlink:
+            names.erase(c.name);
+            break;
+        default:
+            break;
         }
     }
 
-    Files files() const
-    {
+    Files files() const {
         Files out;
         for (const auto& [name, f] : names) {
             auto it = data.find(f);
@@ -124,8 +135,7 @@ struct Disk {
     }
 };
 
-Disk start(const Recording& r)
-{
+Disk start(const Recording& r) {
     Disk d;
     d.names = r.names;
     for (const auto& [name, f] : r.names) d.data[f] = r.before.at(name);
@@ -134,8 +144,7 @@ Disk start(const Recording& r)
 
 // Whether change `i` had certainly reached the disk before change `cut`:
 // a later sync covers it.
-bool synced(const std::vector<Change>& changes, size_t i, size_t cut)
-{
+bool synced(const std::vector<Change>& changes, size_t i, size_t cut) {
     const Change& c = changes[i];
     if (c.kind == K::create_unnamed) return true; // nothing shows of it but through a name
     bool need_from = false, need_to = false;      // the folders a name change needs synced
@@ -161,15 +170,13 @@ enum class Fate { lost, kept, torn };
 
 } // namespace
 
-bool replays_to(const Recording& r, const Files& after)
-{
+bool replays_to(const Recording& r, const Files& after) {
     Disk d = start(r);
     for (const Change& c : r.changes) d.apply(c);
     return d.files() == after;
 }
 
-std::vector<PowerCut> power_cuts(const Recording& r, const CutOptions& options)
-{
+std::vector<PowerCut> power_cuts(const Recording& r, const CutOptions& options) {
     std::vector<PowerCut> out;
     const auto& changes = r.changes;
     for (size_t cut = 0; cut <= changes.size(); ++cut) {
@@ -189,27 +196,34 @@ std::vector<PowerCut> power_cuts(const Recording& r, const CutOptions& options)
                 }
                 ++next;
                 Fate f = fate(changes[i]);
-                if (f == Fate::kept) d.apply(changes[i]);
-                else if (f == Fate::torn) d.apply(changes[i], torn_at(changes[i]));
+                if (f == Fate::kept)
+                    d.apply(changes[i]);
+                else if (f == Fate::torn)
+                    d.apply(changes[i], torn_at(changes[i]));
             }
             Files files = d.files();
             if (seen.insert(files).second) out.push_back({static_cast<int>(cut), how, std::move(files)});
         };
         auto whole = [](const Change&) { return std::string::npos; };
-        build("only what was synced", [](const Change&) { return Fate::lost; }, whole);
+        build(
+            "only what was synced", [](const Change&) { return Fate::lost; }, whole);
         if (open.empty()) continue;
-        build("unsynced names without unsynced data",
-              [](const Change& c) { return c.names() ? Fate::kept : Fate::lost; }, whole);
-        build("unsynced data without unsynced names",
-              [](const Change& c) { return c.data() ? Fate::kept : Fate::lost; }, whole);
-        build("every change", [](const Change&) { return Fate::kept; }, whole);
+        build(
+            "unsynced names without unsynced data",
+            [](const Change& c) { return c.names() ? Fate::kept : Fate::lost; }, whole);
+        build(
+            "unsynced data without unsynced names",
+            [](const Change& c) { return c.data() ? Fate::kept : Fate::lost; }, whole);
+        build(
+            "every change", [](const Change&) { return Fate::kept; }, whole);
         // Names reach the disk in any order: each unsynced one lost alone,
         // with every later one kept, shows a step that relies on an earlier
         // name being there.
         for (size_t i : open)
             if (changes[i].names())
-                build("every change but " + describe(changes[i]),
-                      [&](const Change& c) { return &c == &changes[i] ? Fate::lost : Fate::kept; }, whole);
+                build(
+                    "every change but " + describe(changes[i]),
+                    [&](const Change& c) { return &c == &changes[i] ? Fate::lost : Fate::kept; }, whole);
         std::mt19937 random(options.seed * 7919u + static_cast<unsigned>(cut));
         for (int s = 0; s < options.samples; ++s) {
             auto fate = [&](const Change& c) {

@@ -18,13 +18,11 @@
 
 namespace {
 
-bool write_all(int fd, const std::string& text)
-{
+bool write_all(int fd, const std::string& text) {
     return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
-bool step(const std::string& arg)
-{
+bool step(const std::string& arg) {
     std::string op = arg.substr(0, arg.find(':'));
     std::string rest = arg.size() > op.size() ? arg.substr(op.size() + 1) : "";
     std::string file = rest.substr(0, rest.find(':'));
@@ -62,8 +60,7 @@ bool step(const std::string& arg)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2 || ::chdir(argv[1]) != 0) return 2;
     for (int i = 2; i < argc; ++i) {
         if (!step(argv[i])) {

@@ -20,23 +20,20 @@
 
 namespace {
 
-int16_t codigo_de(const uint8_t* registro)
-{
+int16_t codigo_de(const uint8_t* registro) {
     movi m;
     decodificar(registro, m);
     return m.codigo;
 }
 
-[[noreturn]] void fallar(const char* mensaje)
-{
+[[noreturn]] void fallar(const char* mensaje) {
     std::fputs(mensaje, stderr);
     pc::exit(1);
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     pc::take_no_arguments(argc, argv, pc::about::ordena);
     pc::FileLock cerrojo = cerrojo_clientes();
     if (!cerrojo.held()) fallar("ordena: no se puede usar clientes.mov: otro programa lo tiene ocupado\n");

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <filesystem>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -19,8 +19,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes movimientos(const std::vector<std::pair<char, int16_t>>& v, const char* marca = "m")
-{
+Bytes movimientos(const std::vector<std::pair<char, int16_t>>& v, const char* marca = "m") {
     Bytes b;
     int orden = 0;
     for (auto [tipo, codigo] : v) {
@@ -43,23 +42,20 @@ protected:
     fs::path mov() const { return raiz / "files" / "clientes.mov"; }
     void poner(const Bytes& b) const { testsupport::write_file(mov(), b); }
     Bytes leer() const { return testsupport::read_file(mov()).value_or(Bytes{}); }
-    std::vector<std::string> quedan() const
-    {
+    std::vector<std::string> quedan() const {
         std::vector<std::string> v;
         for (const auto& e : fs::directory_iterator(raiz / "files")) v.push_back(e.path().filename());
         std::sort(v.begin(), v.end());
         return v;
     }
-    crashtest::Run ordena(crashtest::Fault fault = crashtest::Fault::none, int paso = 0) const
-    {
+    crashtest::Run ordena(crashtest::Fault fault = crashtest::Fault::none, int paso = 0) const {
         return crashtest::run({SUITE_BIN_DIR "/ordena"}, {"VPC_DRIVE_K=" + raiz.string()}, fault, paso);
     }
     testsupport::Scratch carpeta{"ordena_test"};
     fs::path raiz = carpeta.path();
 };
 
-TEST_F(Ordena, SortsBySignedCodeKeepingTheOrderOfEachClient)
-{
+TEST_F(Ordena, SortsBySignedCodeKeepingTheOrderOfEachClient) {
     // Written order: M5 (0), A3 (1), B-1 (2), M5 (3), A300 (4), B5 (5), A3 (6).
     poner(movimientos({{'M', 5}, {'A', 3}, {'B', -1}, {'M', 5}, {'A', 300}, {'B', 5}, {'A', 3}}));
     auto r = ordena();
@@ -76,8 +72,7 @@ TEST_F(Ordena, SortsBySignedCodeKeepingTheOrderOfEachClient)
 
 // Enough movements sharing few codes that a sort which is not stable (an
 // introsort past its small runs) would mix the order of one client's.
-TEST_F(Ordena, ManyMovementsOfFewClientsKeepTheirOrder)
-{
+TEST_F(Ordena, ManyMovementsOfFewClientsKeepTheirOrder) {
     std::vector<std::pair<char, int16_t>> v;
     v.reserve(3000);
     for (int i = 0; i < 3000; ++i) v.push_back({'M', static_cast<int16_t>((i * 7919) % 5 - 2)});
@@ -102,16 +97,14 @@ TEST_F(Ordena, ManyMovementsOfFewClientsKeepTheirOrder)
     }
 }
 
-TEST_F(Ordena, MissingFileIsNothingToDo)
-{
+TEST_F(Ordena, MissingFileIsNothingToDo) {
     EXPECT_EQ(ordena().status, 0);
     EXPECT_FALSE(fs::exists(mov()));
 }
 
 // A torn last record (an append cut short, never confirmed) is cut off
 // before the sort.
-TEST_F(Ordena, TornLastRecordIsCutOffThenTheRestSorted)
-{
+TEST_F(Ordena, TornLastRecordIsCutOffThenTheRestSorted) {
     Bytes b = movimientos({{'A', 9}, {'A', 1}, {'A', 5}});
     b.resize(b.size() - 20);
     poner(b);
@@ -125,8 +118,7 @@ TEST_F(Ordena, TornLastRecordIsCutOffThenTheRestSorted)
 // While another program holds the files: a bounded wait, a message, status
 // 1, the file as it was. Under a loan of that lock (veltris running it), it
 // sorts at once.
-TEST_F(Ordena, FilesHeldByAnotherProgram)
-{
+TEST_F(Ordena, FilesHeldByAnotherProgram) {
     const Bytes b = movimientos({{'A', 9}, {'A', 1}});
     poner(b);
     ::setenv("VPC_DRIVE_K", raiz.c_str(), 1);
@@ -141,12 +133,12 @@ TEST_F(Ordena, FilesHeldByAnotherProgram)
     EXPECT_NE(leer(), b);
 }
 
-TEST_F(Ordena, KilledAtAnyStepLeavesNoPartOfTheNewFile)
-{
+TEST_F(Ordena, KilledAtAnyStepLeavesNoPartOfTheNewFile) {
     if (!crashtest::available()) GTEST_SKIP() << "this sandbox does not allow ptrace";
     const Bytes viejo = movimientos({{'A', 9}, {'M', 4}, {'B', 9}, {'A', 1}});
     poner(viejo);
-    const int pasos = crashtest::count_steps({SUITE_BIN_DIR "/ordena"}, {"VPC_DRIVE_K=" + raiz.string()}).steps;
+    const int pasos =
+        crashtest::count_steps({SUITE_BIN_DIR "/ordena"}, {"VPC_DRIVE_K=" + raiz.string()}).steps;
     const Bytes ordenado = leer();
     ASSERT_NE(ordenado, viejo);
 

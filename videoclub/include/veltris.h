@@ -12,10 +12,10 @@
 namespace veltris {
 
 // ---- Navigation state (menu.cpp) ----
-extern int16_t estoy_en;       // menu shown: 1 main, 11-14 its submenus
-extern int16_t select_actual;  // selected item, from 1
-extern int16_t n_op_menu;      // items of the menu shown
-extern int16_t refresco;       // 1: draw the whole frame at the next menu drawing
+extern int16_t estoy_en;      // menu shown: 1 main, 11-14 its submenus
+extern int16_t select_actual; // selected item, from 1
+extern int16_t n_op_menu;     // items of the menu shown
+extern int16_t refresco;      // 1: draw the whole frame at the next menu drawing
 extern int16_t* p_estoy_en;
 extern int16_t* p_select_actual;
 extern int16_t* p_n_op_menu;

@@ -6,8 +6,7 @@
 
 namespace {
 
-TEST(MuestraGolden, SampleScreen)
-{
+TEST(MuestraGolden, SampleScreen) {
     int status = testsupport::expect_screens(
         {SUITE_BIN_DIR "/muestra", "x{shot:muestra}{esc}", {}, SUITE_SOURCE_DIR "/widgets/demo/golden"});
     EXPECT_EQ(status, 0);

@@ -9,7 +9,6 @@
 #include "pc/graphics.h"
 #include "pc/machine.h"
 
-
 using namespace pc;
 
 namespace {
@@ -20,7 +19,7 @@ struct Muestra {
 
 // Where each icon stands: on the light grey body of the window, as in the
 // programs' forms, so icon8 can show it erases icon2.
-constexpr Muestra iconos[12] = {{20, 96},  {65, 96},  {115, 101}, {165, 101}, {210, 101}, {260, 101},
+constexpr Muestra iconos[12] = {{20, 96},   {65, 96},  {115, 101}, {165, 101}, {210, 101}, {260, 101},
                                 {310, 101}, {345, 96}, {390, 96},  {435, 91},  {480, 98},  {520, 86}};
 
 void dibujar_iconos() {
@@ -69,7 +68,8 @@ int main(int argc, char** argv) {
     pc::take_no_arguments(argc, argv, pc::about::muestra);
     modo_grafico("c:\\tc\\bgi");
     settextstyle(SMALL_FONT, HORIZ_DIR, 5);
-    ventana(0, 0, static_cast<int16_t>(getmaxx()), static_cast<int16_t>(getmaxy()), "Muestra del juego de controles  (Esc para salir)"_cp, 1, 7);
+    ventana(0, 0, static_cast<int16_t>(getmaxx()), static_cast<int16_t>(getmaxy()),
+            "Muestra del juego de controles  (Esc para salir)"_cp, 1, 7);
     boton(20, 40, 200, 70, 0, "Botón en relieve"_cp, 16, 0);
     boton(220, 40, 400, 70, 1, "", 0, 15);
     boton(420, 40, 620, 70, 1, "Hundido"_cp, 4, 0);

@@ -31,22 +31,34 @@ TEST(Muestra, ShowsTheWidgetsAtTheirPixelsAndEndsOnEsc) {
 
     const Pixel expected[] = {
         // The window over the whole screen, its title bar blue.
-        {0, 0, 7, "window outer edge"},       {639, 0, 0, "window right edge"},
-        {0, 479, 0, "window bottom edge"},    {1, 1, 15, "window light inner edge"},
-        {638, 478, 8, "window dark inner edge"}, {630, 18, 1, "title bar"},
+        {0, 0, 7, "window outer edge"},
+        {639, 0, 0, "window right edge"},
+        {0, 479, 0, "window bottom edge"},
+        {1, 1, 15, "window light inner edge"},
+        {638, 478, 8, "window dark inner edge"},
+        {630, 18, 1, "title bar"},
         {5, 470, 7, "window body"},
         // A raised button: dark edges bottom-right.
-        {20, 40, 7, "raised top-left"},       {20, 70, 0, "raised bottom edge"},
-        {200, 40, 0, "raised right edge"},    {21, 41, 15, "raised light inner"},
-        {199, 69, 8, "raised dark inner"},    {195, 45, 7, "raised fill"},
+        {20, 40, 7, "raised top-left"},
+        {20, 70, 0, "raised bottom edge"},
+        {200, 40, 0, "raised right edge"},
+        {21, 41, 15, "raised light inner"},
+        {199, 69, 8, "raised dark inner"},
+        {195, 45, 7, "raised fill"},
         // The same shading mirrored when sunken: dark edges top-left.
-        {300, 40, 0, "sunken top edge"},      {220, 55, 0, "sunken left edge"},
-        {300, 70, 7, "sunken bottom outer"},  {400, 55, 7, "sunken right outer"},
-        {300, 41, 8, "sunken dark inner"},    {221, 55, 8, "sunken dark inner left"},
-        {300, 69, 15, "sunken light inner"},  {300, 55, 15, "input box ground"},
+        {300, 40, 0, "sunken top edge"},
+        {220, 55, 0, "sunken left edge"},
+        {300, 70, 7, "sunken bottom outer"},
+        {400, 55, 7, "sunken right outer"},
+        {300, 41, 8, "sunken dark inner"},
+        {221, 55, 8, "sunken dark inner left"},
+        {300, 69, 15, "sunken light inner"},
+        {300, 55, 15, "input box ground"},
         // Icons.
-        {20, 96, 4, "icon1 cross"},           {25, 101, 4, "icon1 centre"},
-        {440, 109, 14, "icon10 yellow fill"}, {445, 99, 0, "icon10 black mark"},
+        {20, 96, 4, "icon1 cross"},
+        {25, 101, 4, "icon1 centre"},
+        {440, 109, 14, "icon10 yellow fill"},
+        {445, 99, 0, "icon10 black mark"},
     };
     for (const auto& p : expected) EXPECT_EQ(shot->at(p.x, p.y), p.colour) << p.what;
 
@@ -63,7 +75,8 @@ TEST(Muestra, ShowsTheWidgetsAtTheirPixelsAndEndsOnEsc) {
         return n;
     };
     EXPECT_GT(inked(20, 135, 620, 270), 3000) << "font 0";
-    for (int f = 0; f < 3; ++f) EXPECT_GT(inked(20 + f * 205, 280, 220 + f * 205, 470), 500) << "stroked font " << f;
+    for (int f = 0; f < 3; ++f)
+        EXPECT_GT(inked(20 + f * 205, 280, 220 + f * 205, 470), 500) << "stroked font " << f;
 }
 
 } // namespace

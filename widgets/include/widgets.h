@@ -26,8 +26,8 @@ void modo_grafico(const char* ruta);
 
 // A raised window with a title bar (fondo_titulo, 1 when 0) over a body
 // (fondo_ventana, 7 when 0); the title in white at (x1+10, y1+4).
-void ventana(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const char* titulo,
-             int16_t fondo_titulo, int16_t fondo_ventana);
+void ventana(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const char* titulo, int16_t fondo_titulo,
+             int16_t fondo_ventana);
 
 // A button, raised when pulsado is 0 and sunken otherwise, filled with
 // fondo_boton (7 when 0), its title at (x1+10, y1+4) in color_titulo (15 when 0).
@@ -40,20 +40,19 @@ void boton(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t pulsado, cons
 // bytes, cleared), echoing it at (x, y) in colour c, font s, size t, on a
 // ground of colour col. Ends on Enter once something is typed; extended keys
 // and control keys other than Enter and Backspace beep and are dropped.
-void introcad(int16_t x, int16_t y, char* cad, int16_t a, int16_t c, int16_t s, int16_t t,
-              int16_t col);
+void introcad(int16_t x, int16_t y, char* cad, int16_t a, int16_t c, int16_t s, int16_t t, int16_t col);
 
 // ---- ICONOS ----
 
-void icon1(int16_t x, int16_t y);             // red cross, 11x11
-void icon2(int16_t x, int16_t y);             // blue arrow: the field being typed
-void icon3(int16_t x, int16_t y);             // green circle, black outline
-void icon4(int16_t x, int16_t y);             // white disc, radius 5, centred (x, y)
-void icon5(int16_t x, int16_t y);             // black disc, radius 5
-void icon6(int16_t x, int16_t y);             // white disc, radius 10
-void icon7(int16_t x, int16_t y);             // black disc, radius 10
-void icon8(int16_t x, int16_t y);             // light grey arrow: erases icon2
-void icon9(int16_t x, int16_t y, int16_t c);  // arrow in colour c
-void icon10(int16_t x, int16_t y);            // warning sign, 21x21
-void icon11(int16_t x, int16_t y);            // small blue box
-void icon12(int16_t x, int16_t y);            // white question mark
+void icon1(int16_t x, int16_t y);            // red cross, 11x11
+void icon2(int16_t x, int16_t y);            // blue arrow: the field being typed
+void icon3(int16_t x, int16_t y);            // green circle, black outline
+void icon4(int16_t x, int16_t y);            // white disc, radius 5, centred (x, y)
+void icon5(int16_t x, int16_t y);            // black disc, radius 5
+void icon6(int16_t x, int16_t y);            // white disc, radius 10
+void icon7(int16_t x, int16_t y);            // black disc, radius 10
+void icon8(int16_t x, int16_t y);            // light grey arrow: erases icon2
+void icon9(int16_t x, int16_t y, int16_t c); // arrow in colour c
+void icon10(int16_t x, int16_t y);           // warning sign, 21x21
+void icon11(int16_t x, int16_t y);           // small blue box
+void icon12(int16_t x, int16_t y);           // white question mark

@@ -42,9 +42,9 @@ struct Keypad {
     uint8_t scan;
 };
 constexpr Keypad keypad_keys[] = {
-    {SDLK_KP_7, scan::home}, {SDLK_KP_8, scan::up},       {SDLK_KP_9, scan::page_up},
-    {SDLK_KP_4, scan::left}, {SDLK_KP_5, scan::keypad_5}, {SDLK_KP_6, scan::right},
-    {SDLK_KP_1, scan::end},  {SDLK_KP_2, scan::down},     {SDLK_KP_3, scan::page_down},
+    {SDLK_KP_7, scan::home},   {SDLK_KP_8, scan::up},       {SDLK_KP_9, scan::page_up},
+    {SDLK_KP_4, scan::left},   {SDLK_KP_5, scan::keypad_5}, {SDLK_KP_6, scan::right},
+    {SDLK_KP_1, scan::end},    {SDLK_KP_2, scan::down},     {SDLK_KP_3, scan::page_down},
     {SDLK_KP_0, scan::insert}, {SDLK_KP_PERIOD, scan::del},
 };
 
@@ -60,7 +60,8 @@ bool ctrl_held(uint16_t mod) { return (mod & KMOD_CTRL) != 0 && (mod & KMOD_ALT)
 
 std::optional<HostKey> translate_window_key(int32_t sdl_keycode, uint16_t mod) {
     const SDL_Keycode k = sdl_keycode;
-    if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (mod & KMOD_ALT)) return window_key(HostKey::Kind::full_screen);
+    if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (mod & KMOD_ALT))
+        return window_key(HostKey::Kind::full_screen);
     if (k == SDLK_PAUSE) return window_key(HostKey::Kind::pause);
     if (k == SDLK_PRINTSCREEN) return window_key(HostKey::Kind::screenshot);
 

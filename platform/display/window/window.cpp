@@ -182,7 +182,8 @@ private:
             // Without a display SDL may fall back to an off-screen driver:
             // that is no window for the user.
             const char* driver = SDL_GetCurrentVideoDriver();
-            if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+            if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)
+                return true;
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
         return false;
@@ -238,7 +239,8 @@ private:
         int w = tex_w_ * factor_x, h = tex_h_ * factor_y;
         if (w != enlarged_w_ || h != enlarged_h_) {
             drop_enlarged();
-            enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            enlarged_ =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
             if (!enlarged_) {
                 can_enlarge_ = false;
                 return nullptr;

@@ -45,8 +45,8 @@ bool available();
 // Runs `argv` (argv[0] a path) with `env` added to this process's environment
 // and standard input at end of file, injecting `fault` at step `at` (from 1).
 // With Fault::none the program runs untraced and `steps` stays 0.
-Run run(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-        Fault fault = Fault::none, int at = 0);
+Run run(const std::vector<std::string>& argv, const std::vector<std::string>& env, Fault fault = Fault::none,
+        int at = 0);
 
 // The steps of an undisturbed run: run() traced, without a fault.
 Run count_steps(const std::vector<std::string>& argv, const std::vector<std::string>& env);
@@ -69,14 +69,14 @@ struct Change {
     enum class Kind {
         create,         // `name` made, a new empty `file`
         create_unnamed, // a new empty `file` with no name yet (O_TMPFILE)
-        write,        // `bytes` at `offset` of `file`
-        truncate,     // `file` cut or grown to `offset` bytes
-        sync_file,    // fsync or fdatasync of `file`: its data is on disk
-        sync_folder,  // fsync of the folder `name`: its entries are on disk
-        sync_all,     // sync or syncfs: everything is on disk
-        link,         // `file` given the further name `name`
-        rename,       // `name` moved to `to`, replacing what was there
-        unlink,       // `name` removed
+        write,          // `bytes` at `offset` of `file`
+        truncate,       // `file` cut or grown to `offset` bytes
+        sync_file,      // fsync or fdatasync of `file`: its data is on disk
+        sync_folder,    // fsync of the folder `name`: its entries are on disk
+        sync_all,       // sync or syncfs: everything is on disk
+        link,           // `file` given the further name `name`
+        rename,         // `name` moved to `to`, replacing what was there
+        unlink,         // `name` removed
     };
     Kind kind;
     int file = 0;
@@ -93,9 +93,9 @@ std::string describe(const Change& change);
 
 struct Recording {
     Run run;
-    Files before;                       // the files when the run began
-    std::map<std::string, int> names;   // their names -> file numbers
-    std::vector<Change> changes;        // in the order they were made
+    Files before;                     // the files when the run began
+    std::map<std::string, int> names; // their names -> file numbers
+    std::vector<Change> changes;      // in the order they were made
     // Every change applied in order to `before` gives the files found after
     // the run: the record missed nothing.
     bool faithful = false;
@@ -116,8 +116,8 @@ struct PowerCut {
 };
 
 struct CutOptions {
-    int samples = 4;    // random states per point besides the fixed ones
-    unsigned seed = 1;  // the same seed gives the same states
+    int samples = 4;   // random states per point besides the fixed ones
+    unsigned seed = 1; // the same seed gives the same states
 };
 
 // The states a power cut at each point of the recorded run could leave,

@@ -15,14 +15,14 @@ enum class Language { english, spanish };
 // What a program tells about itself. The texts are UTF-8 for the host's
 // terminal, whatever code page the program's own screens use.
 struct About {
-    const char* name;        // the program's file name, e.g. "veltris"
-    const char* summary;     // one line: what it is
-    const char* help;        // how to start it, its keys and files: lines of text,
-                             // headed "Keys:" and so on, items indented
-    const char* settings;    // the VPC_ settings it reads, one indented item a line,
-                             // printed under "Settings:" with where they are read
-                             // from; null for a program that reads none of them
-    const char* readme;      // its README, relative to the suite's documents
+    const char* name;                      // the program's file name, e.g. "veltris"
+    const char* summary;                   // one line: what it is
+    const char* help;                      // how to start it, its keys and files: lines of text,
+                                           // headed "Keys:" and so on, items indented
+    const char* settings;                  // the VPC_ settings it reads, one indented item a line,
+                                           // printed under "Settings:" with where they are read
+                                           // from; null for a program that reads none of them
+    const char* readme;                    // its README, relative to the suite's documents
     Language language = Language::english; // of the refusal and the README line
 };
 

@@ -18,16 +18,16 @@ namespace pc {
 class TextScreen {
 public:
     virtual ~TextScreen() = default;
-    virtual void write(std::string_view cp437) = 0;  // line ends, scrolling, cursor
-    virtual void clear() = 0;                         // clrscr: blank, cursor home
+    virtual void write(std::string_view cp437) = 0;    // line ends, scrolling, cursor
+    virtual void clear() = 0;                          // clrscr: blank, cursor home
     virtual void move_cursor(int column, int row) = 0; // zero-based
 };
 // The text screen in force, or nullptr (set by the device when its mode is on).
 void set_text_screen(TextScreen* screen);
 
-int getch();   // one key, no echo; an extended key gives 0 then its scan code
-int getche();  // one key, echoed (on the terminal and text screens; nothing in graphics)
-int kbhit();   // non-zero when a key is waiting
+int getch();  // one key, no echo; an extended key gives 0 then its scan code
+int getche(); // one key, echoed (on the terminal and text screens; nothing in graphics)
+int kbhit();  // non-zero when a key is waiting
 void clrscr();
 void gotoxy(int column, int row); // one-based, as the run-time library counts
 int printf(const char* format, ...) __attribute__((format(printf, 1, 2)));

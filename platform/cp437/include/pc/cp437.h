@@ -61,8 +61,7 @@ void append_utf8(std::string& out, char32_t c);
 
 // A UTF-8 literal turned into CP437 bytes at compile time; a character with no
 // CP437 code fails the build.
-template <size_t N>
-struct Cp437Literal {
+template <size_t N> struct Cp437Literal {
     std::array<char, N> bytes{};
     size_t size = 0;
     consteval Cp437Literal(const char (&utf8)[N]) {
@@ -77,9 +76,6 @@ struct Cp437Literal {
     }
 };
 
-template <Cp437Literal L>
-consteval const char* operator""_cp() {
-    return L.bytes.data();
-}
+template <Cp437Literal L> consteval const char* operator""_cp() { return L.bytes.data(); }
 
 } // namespace pc

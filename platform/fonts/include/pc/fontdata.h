@@ -28,8 +28,8 @@ struct StrokeGlyph {
 
 // A face: the glyphs of ASCII 32..127 in order.
 struct StrokeFace {
-    const StrokeGlyph *glyphs;
-    const StrokePoint *points;
+    const StrokeGlyph* glyphs;
+    const StrokePoint* points;
 };
 
 extern const StrokeFace small_face;          // Hershey simplex sans

@@ -34,12 +34,12 @@ enum Direction { HORIZ_DIR = 0, VERT_DIR = 1 };
 // installed when its detect routine answers a mode. The path names the
 // driver folder (only its form is kept). graphresult() tells the outcome;
 // on success *driver and *mode hold what was chosen.
-void initgraph(int *driver, int *mode, const char *path);
+void initgraph(int* driver, int* mode, const char* path);
 int graphresult();
-const char *grapherrormsg(int code);
+const char* grapherrormsg(int code);
 // Registers a user driver; the next initgraph with DETECT calls `detect` and,
 // for "SVGA256" answering 2, gives 640x480 with 256 colours. Returns its number.
-int installuserdriver(const char *name, int (*detect)());
+int installuserdriver(const char* name, int (*detect)());
 void closegraph();
 void cleardevice();
 
@@ -66,9 +66,9 @@ void floodfill(int x, int y, int border);
 void settextstyle(int font, int direction, int size);
 // Code page 437 text, its box's top-left corner at (x, y); only the strokes
 // are drawn, and codes below 32 draw nothing.
-void outtextxy(int x, int y, const char *text);
+void outtextxy(int x, int y, const char* text);
 // The box of a text: its length along the writing and its height across it.
-int textwidth(const char *text);
-int textheight(const char *text);
+int textwidth(const char* text);
+int textheight(const char* text);
 
 } // namespace pc

@@ -19,9 +19,9 @@ struct ScriptItem {
     Kind kind = Kind::key;
     // key: the bytes the keyboard buffer gets (one, or 0 then a scan code).
     std::vector<uint8_t> bytes;
-    int wait_ms = 0;     // wait
-    std::string name;    // shot: file name without .png
-    int x = 0, y = 0;    // mouse: picture pixel
+    int wait_ms = 0;  // wait
+    std::string name; // shot: file name without .png
+    int x = 0, y = 0; // mouse: picture pixel
 };
 
 // Parses a script. UTF-8 text is typed as code page 437; {enter} {esc} {bs}

@@ -72,8 +72,7 @@ public:
 
     // Devices that attach themselves on first use (VGA, mouse, timer, XMS):
     //   auto& vga = machine.device<Vga>([&] { return std::make_unique<Vga>(machine); });
-    template <class T, class Make>
-    T& device(Make make) {
+    template <class T, class Make> T& device(Make make) {
         for (auto& d : devices_)
             if (auto* t = dynamic_cast<T*>(d.get())) return *t;
         devices_.push_back(make());
@@ -91,7 +90,10 @@ public:
     // Host pointer position in picture pixels (window or {mouse:X,Y}).
     int pointer_x() const { return pointer_x_; }
     int pointer_y() const { return pointer_y_; }
-    void set_pointer(int x, int y) { pointer_x_ = x; pointer_y_ = y; }
+    void set_pointer(int x, int y) {
+        pointer_x_ = x;
+        pointer_y_ = y;
+    }
 
     // Keeps the machine alive while the program computes or waits: pumps host
     // events (waiting at most wait_ms for one), runs due timed events and shows

@@ -21,15 +21,15 @@ namespace pc {
 enum class Speed { real, instant };
 
 struct Settings {
-    bool headless = false;           // VPC_DISPLAY=headless (default: window)
-    Speed speed = Speed::real;       // VPC_SPEED; default instant when headless
-    std::optional<std::string> keys; // VPC_KEYS, the contents of @file already read
-    std::string shots_dir = ".";     // VPC_SHOTS, an existing folder we may write in
-    bool shots_dir_given = false;    // VPC_SHOTS was set (else screenshots go to the pictures folder)
+    bool headless = false;                  // VPC_DISPLAY=headless (default: window)
+    Speed speed = Speed::real;              // VPC_SPEED; default instant when headless
+    std::optional<std::string> keys;        // VPC_KEYS, the contents of @file already read
+    std::string shots_dir = ".";            // VPC_SHOTS, an existing folder we may write in
+    bool shots_dir_given = false;           // VPC_SHOTS was set (else screenshots go to the pictures folder)
     std::optional<std::time_t> clock_start; // VPC_CLOCK, as a local time
-    std::string trace_path;          // VPC_TRACE; empty: no trace
-    bool mouse = true;               // VPC_MOUSE=0: no mouse driver
-    unsigned xms_kb = 15360;         // VPC_XMS_KB, at most 65535; 0: no XMS driver
+    std::string trace_path;                 // VPC_TRACE; empty: no trace
+    bool mouse = true;                      // VPC_MOUSE=0: no mouse driver
+    unsigned xms_kb = 15360;                // VPC_XMS_KB, at most 65535; 0: no XMS driver
     std::vector<uint32_t> xms_corrupt_offsets; // VPC_XMS_TEST_CORRUPT, a test hook
     std::map<char, std::string> file_drives;   // VPC_DRIVE_<L> lines of the settings file
     // The window and the speaker: VPC_SCALE=sharp|integer|fit, VPC_FULLSCREEN=0|1,

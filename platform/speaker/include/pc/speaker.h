@@ -29,8 +29,8 @@ private:
     std::atomic<unsigned> hz_{0};
     int rate_hz_;
     int amplitude_;
-    double phase_ = 0;       // 0..1 through the wave's period
-    double gain_ = 0;        // 0..1, the ramp at a note's edges
+    double phase_ = 0;         // 0..1 through the wave's period
+    double gain_ = 0;          // 0..1, the ramp at a note's edges
     unsigned sounding_hz_ = 0; // the tone heard, kept while a note fades out
 };
 

@@ -141,8 +141,8 @@ private:
     std::vector<uint8_t> memory_;
     uint8_t mode_ = 0;
 
-    std::array<uint8_t, 5> seq_{};  // sequencer registers 0-4
-    std::array<uint8_t, 9> gc_{};   // graphics controller registers 0-8
+    std::array<uint8_t, 5> seq_{}; // sequencer registers 0-4
+    std::array<uint8_t, 9> gc_{};  // graphics controller registers 0-8
     uint8_t seq_selected_ = 0, gc_selected_ = 0;
 
     std::array<std::array<uint8_t, 3>, 256> dac_{};
