@@ -421,8 +421,11 @@ void preparar_historico() {
     std::FILE* f = pc::fopen(FICHERO_HISTORICO_NUEVO, "wb"); // unbuffered: a write for each part
     if (!f) abortar();
     std::setvbuf(f, nullptr, _IONBF, 0);
-    bool ok = std::fwrite(log.data(), 1, log.size(), f) == log.size() &&
-              std::fwrite(bajas.data(), 1, bajas.size(), f) == bajas.size() && pc::sync_file(f);
+    // An empty part is no write at all (its data may be null).
+    auto escribir_parte = [f](const Bytes& parte) {
+        return parte.empty() || std::fwrite(parte.data(), 1, parte.size(), f) == parte.size();
+    };
+    bool ok = escribir_parte(log) && escribir_parte(bajas) && pc::sync_file(f);
     ok = std::fclose(f) == 0 && ok;
     if (!ok) abortar();
 }
