@@ -84,12 +84,19 @@ std::string movement(char tipo, int16_t code, const std::string& name) {
     return m;
 }
 
+// Movements out of order, two of one client and a negative code, and the
+// order ordena gives them: by signed code, each client's in turn.
+std::string unsorted_movements() {
+    return movement('A', 7, "siete") + movement('M', 2, "dos") + movement('B', 7, "siete") +
+           movement('A', -3, "menos") + movement('M', 2, "otra");
+}
+std::string sorted_movements() {
+    return movement('A', -3, "menos") + movement('M', 2, "dos") + movement('M', 2, "otra") +
+           movement('A', 7, "siete") + movement('B', 7, "siete");
+}
+
 TEST_F(Crash, OrdenaLeavesTheOldOrTheSortedFileAndARerunSorts) {
-    const std::string old = movement('A', 7, "siete") + movement('M', 2, "dos") + movement('B', 7, "siete") +
-                            movement('A', -3, "menos") + movement('M', 2, "otra");
-    const std::string sorted = movement('A', -3, "menos") + movement('M', 2, "dos") +
-                               movement('M', 2, "otra") + movement('A', 7, "siete") +
-                               movement('B', 7, "siete");
+    const std::string old = unsorted_movements(), sorted = sorted_movements();
     const fuzz::Folder before = {{"clientes.mov", old}}, after = {{"clientes.mov", sorted}};
     const std::vector<std::string> ordena = {SUITE_BIN_DIR "/ordena"};
 
@@ -368,11 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ordena: the movement file is the old one or the sorted one whole at every
 // point, a rerun sorts it, and once ordena has ended it stays sorted.
 TEST_F(PowerLoss, OrdenaKeepsEveryMovement) {
-    const std::string old = movement('A', 7, "siete") + movement('M', 2, "dos") + movement('B', 7, "siete") +
-                            movement('A', -3, "menos") + movement('M', 2, "otra");
-    const std::string sorted = movement('A', -3, "menos") + movement('M', 2, "dos") +
-                               movement('M', 2, "otra") + movement('A', 7, "siete") +
-                               movement('B', 7, "siete");
+    const std::string old = unsorted_movements(), sorted = sorted_movements();
     const std::vector<std::string> ordena = {SUITE_BIN_DIR "/ordena"};
     crashtest::lay(k_, {{"files/clientes.mov", old}});
     auto rec = recorded(ordena);
