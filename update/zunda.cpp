@@ -29,6 +29,7 @@
 #include "pc/machine.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 #include <set>
@@ -43,46 +44,23 @@ const char* const ERROR_ACTUALIZAR = "Error: no se puede actualizar el fichero d
 
 using Bytes = std::vector<uint8_t>;
 
-maestro regmaes;
-movi regmov;
-Bytes movimientos; // the movements file, read whole once it is checked
-size_t pos_mov = 0;
-std::FILE* maes = nullptr;
-std::FILE* maestmp = nullptr;
-bool fin_mov = false, fin_maes = false;
-
-bool movido = false;      // the old master is clientes.tmp (an empty one when there was none)
-bool primera_vez = false; // there was no master: this run makes the first one
-Bytes bajas;              // the deleted clients as they stood, as log records, logged at the end
-
-void limpiar1() { std::memset(&regmov, 0, sizeof regmov); }
-void limpiar2() { std::memset(&regmaes, 0, sizeof regmaes); }
-
-void leer_movimiento() {
-    limpiar1();
-    if (pos_mov + TAM_MOVI > movimientos.size()) {
-        fin_mov = true;
-        return;
-    }
-    decodificar(movimientos.data() + pos_mov, regmov);
-    pos_mov += TAM_MOVI;
+[[noreturn]] void fallar(const char* mensaje) {
+    pc::printf("%s", mensaje);
+    getch();
+    pc::exit(1);
 }
 
-// A first run has no old master: it is exhausted from the start.
-void leer_maestro() {
-    limpiar2();
-    if (!maestmp || !leer(maestmp, regmaes)) fin_maes = true;
-}
+[[noreturn]] void abortar();
 
-// Files are read and written in large blocks: a merge of thousands of
-// records makes a handful of system calls, not one per record. Each stream
-// open at one time has a buffer of its own.
+// The files of the merge are read and written a block at a time, straight
+// between the file and a buffer of zunda's own (the streams are unbuffered):
+// a merge of thousands of records makes a few dozen system calls, no stdio
+// call per record, and holds no file whole in memory.
 constexpr size_t TAM_BLOQUE = 1 << 16;
-char bloque_maes[TAM_BLOQUE], bloque_maestmp[TAM_BLOQUE];
 
-std::FILE* abrir(const char* ruta, const char* modo, char (&bloque)[TAM_BLOQUE]) {
+std::FILE* abrir(const char* ruta, const char* modo) {
     std::FILE* f = pc::fopen(ruta, modo);
-    if (f) std::setvbuf(f, bloque, _IOFBF, TAM_BLOQUE);
+    if (f) std::setvbuf(f, nullptr, _IONBF, 0);
     return f;
 }
 
@@ -91,10 +69,90 @@ void cerrar(std::FILE*& f) {
     f = nullptr;
 }
 
-[[noreturn]] void fallar(const char* mensaje) {
-    pc::printf("%s", mensaje);
-    getch();
-    pc::exit(1);
+// A file read one record at a time. A file that cannot be read to its end
+// stops the run: the records past that point would be lost.
+struct Lectura {
+    std::FILE* f = nullptr;
+    uint8_t bloque[TAM_BLOQUE];
+    size_t pos = 0, fin = 0;
+
+    // The next record's bytes; null at the end of the file (a torn last
+    // record is no record).
+    const uint8_t* siguiente(size_t tam) {
+        if (fin - pos < tam) {
+            std::memmove(bloque, bloque + pos, fin - pos);
+            fin -= pos, pos = 0;
+            fin += std::fread(bloque + fin, 1, TAM_BLOQUE - fin, f);
+            if (std::ferror(f)) abortar();
+            if (fin < tam) return nullptr;
+        }
+        pos += tam;
+        return bloque + pos - tam;
+    }
+    void al_principio() {
+        if (std::fseek(f, 0, SEEK_SET) != 0) abortar();
+        pos = fin = 0;
+    }
+};
+
+// A file written one record at a time.
+struct Escritura {
+    std::FILE* f = nullptr;
+    uint8_t bloque[TAM_BLOQUE];
+    size_t fin = 0;
+
+    uint8_t* nuevo(size_t tam) {
+        if (TAM_BLOQUE - fin < tam) volcar();
+        fin += tam;
+        return bloque + fin - tam;
+    }
+    // The records so far go to the file.
+    void volcar() {
+        if (fin > 0 && std::fwrite(bloque, 1, fin, f) != fin) abortar();
+        fin = 0;
+    }
+};
+
+Lectura movimientos, maestro_viejo; // clientes.mov; the old master, clientes.tmp
+Escritura maestro_nuevo, bajas;     // clientes.dat; the new log, clientes.lgn, once a client is deleted
+maestro regmaes;
+movi regmov;
+bool fin_mov = false, fin_maes = false;
+
+bool movido = false;      // the old master is clientes.tmp (an empty one when there was none)
+bool primera_vez = false; // there was no master: this run makes the first one
+// The deleted clients go into clientes.lgn as the merge goes, after room for
+// the old log's whole records, which are put before them at the end.
+long long inicio_bajas = 0;
+
+void limpiar1() { std::memset(&regmov, 0, sizeof regmov); }
+void limpiar2() { std::memset(&regmaes, 0, sizeof regmaes); }
+
+// The movements are read again as they are merged, their order checked
+// again: a file changed meanwhile (by a program that ignores the lock) stops
+// the run with every file as it was.
+void leer_movimiento() {
+    static bool primero = true;
+    const int16_t anterior = regmov.codigo;
+    limpiar1();
+    const uint8_t* r = movimientos.siguiente(TAM_MOVI);
+    if (!r) {
+        fin_mov = true;
+        return;
+    }
+    decodificar(r, regmov);
+    if (!primero && regmov.codigo < anterior) abortar();
+    primero = false;
+}
+
+// A first run has no old master: it is exhausted from the start.
+void leer_maestro() {
+    limpiar2();
+    const uint8_t* r = maestro_viejo.f ? maestro_viejo.siguiente(TAM_CLIENTE) : nullptr;
+    if (r)
+        decodificar(r, regmaes);
+    else
+        fin_maes = true;
 }
 
 // A whole file's bytes; false when it exists and cannot be read (or is too
@@ -164,21 +222,24 @@ bool es_maestro_a_medias(Bytes& dat, bool& leido) {
     leido = leer_todo(FICHERO_MAESTRO, dat) && leer_todo(FICHERO_TEMPORAL, tmp) &&
             leer_todo(FICHERO_MOVIMIENTOS, movs);
     if (!leido) return false;
-    std::set<Bytes> conocidos;
+    using Registro = std::array<uint8_t, TAM_CLIENTE>;
+    auto registro = [](const uint8_t* bytes) {
+        Registro r;
+        std::copy_n(bytes, TAM_CLIENTE, r.begin());
+        return r;
+    };
+    std::set<Registro> conocidos;
     for (size_t i = 0; i + TAM_CLIENTE <= tmp.size(); i += TAM_CLIENTE)
-        conocidos.emplace(tmp.begin() + static_cast<long>(i),
-                          tmp.begin() + static_cast<long>(i + TAM_CLIENTE));
+        conocidos.insert(registro(tmp.data() + i));
     for (size_t i = 0; i + TAM_MOVI <= movs.size(); i += TAM_MOVI) {
         movi m;
         decodificar(movs.data() + i, m);
-        Bytes r(TAM_CLIENTE);
+        Registro r;
         codificar(cliente_de(m), r.data());
         conocidos.insert(r);
     }
     for (size_t i = 0; i + TAM_CLIENTE <= dat.size(); i += TAM_CLIENTE)
-        if (conocidos.count(Bytes(dat.begin() + static_cast<long>(i),
-                                  dat.begin() + static_cast<long>(i + TAM_CLIENTE))) == 0)
-            return false;
+        if (conocidos.count(registro(dat.data() + i)) == 0) return false;
     return true;
 }
 
@@ -265,15 +326,27 @@ void recuperar() {
 // every file goes back as it was (the old master under clientes.dat, or at
 // worst still as clientes.tmp, which the next run puts back) and the run ends.
 [[noreturn]] void abortar() {
-    cerrar(maes);
-    cerrar(maestmp);
+    cerrar(maestro_nuevo.f);
+    cerrar(maestro_viejo.f);
+    cerrar(movimientos.f);
+    cerrar(bajas.f);
     if (pc::exists(FICHERO_HISTORICO_NUEVO)) pc::remove(FICHERO_HISTORICO_NUEVO);
     if (movido) reponer();
     fallar(ERROR_ACTUALIZAR);
 }
 
-void grabar(const maestro& r) {
-    if (!escribir(maes, r)) abortar();
+void grabar(const maestro& r) { codificar(r, maestro_nuevo.nuevo(TAM_CLIENTE)); }
+
+// A deleted client, as it stood, into the new log; the first opens it.
+void anotar_baja(const maestro& r) {
+    if (!bajas.f) {
+        bajas.f = abrir(FICHERO_HISTORICO_NUEVO, "wb");
+        if (!bajas.f) abortar();
+        const long long largo = std::max(pc::file_size(FICHERO_HISTORICO), 0LL);
+        inicio_bajas = largo - largo % static_cast<long long>(TAM_CLIENTE);
+        if (fseeko(bajas.f, inicio_bajas, SEEK_SET) != 0) abortar();
+    }
+    codificar(r, bajas.nuevo(TAM_CLIENTE));
 }
 
 // An addition past the old master's last client: shown, then a key.
@@ -312,16 +385,16 @@ void leer_movimientos() {
     const long long largo = pc::file_size(FICHERO_MOVIMIENTOS);
     const long long cola = largo > 0 ? largo % static_cast<long long>(TAM_MOVI) : 0;
     if (cola != 0 && !pc::truncate(FICHERO_MOVIMIENTOS, largo - cola)) fallar(ERROR_ACTUALIZAR);
-    if (!pc::exists(FICHERO_MOVIMIENTOS) || !leer_todo(FICHERO_MOVIMIENTOS, movimientos))
-        fallar(ERROR_ACTUALIZAR);
-    movimientos.resize(movimientos.size() - movimientos.size() % TAM_MOVI);
+    movimientos.f = abrir(FICHERO_MOVIMIENTOS, "rb");
+    if (!movimientos.f) fallar(ERROR_ACTUALIZAR);
     movi m;
     int16_t anterior = 0;
-    for (size_t i = 0; i < movimientos.size(); i += TAM_MOVI) {
-        decodificar(movimientos.data() + i, m);
-        if (i > 0 && m.codigo < anterior) fallar("Error: los movimientos no están ordenados."_cp);
+    for (bool primero = true; const uint8_t* r = movimientos.siguiente(TAM_MOVI); primero = false) {
+        decodificar(r, m);
+        if (!primero && m.codigo < anterior) fallar("Error: los movimientos no están ordenados."_cp);
         anterior = m.codigo;
     }
+    movimientos.al_principio();
 }
 
 // The movements of one code (the current one and those after it), applied
@@ -349,8 +422,7 @@ void aplicar_grupo() {
             break;
         case Efecto::baja:
             pc::printf("Dando de baja...");
-            bajas.resize(bajas.size() + TAM_CLIENTE);
-            codificar(actual, bajas.data() + bajas.size() - TAM_CLIENTE);
+            anotar_baja(actual);
             break;
         case Efecto::cambio:
             break;
@@ -388,8 +460,8 @@ void crear_maestro() {
     if (!marca) fallar(ERROR_ACTUALIZAR);
     movido = true;
     if (std::fclose(marca) != 0 || !pc::sync_folder(FICHERO_TEMPORAL)) abortar();
-    maes = abrir(FICHERO_MAESTRO, "w+b", bloque_maes);
-    if (!maes) abortar();
+    maestro_nuevo.f = abrir(FICHERO_MAESTRO, "w+b");
+    if (!maestro_nuevo.f) abortar();
     fusionar_registros();
 }
 
@@ -397,36 +469,36 @@ void fusionar() {
     if (pc::rename(FICHERO_MAESTRO, FICHERO_TEMPORAL) != 0) fallar(ERROR_ACTUALIZAR);
     movido = true;
     if (!pc::sync_folder(FICHERO_TEMPORAL)) abortar();
-    maes = abrir(FICHERO_MAESTRO, "w+b", bloque_maes);
-    maestmp = abrir(FICHERO_TEMPORAL, "rb", bloque_maestmp);
-    if (!maes || !maestmp) abortar();
+    maestro_nuevo.f = abrir(FICHERO_MAESTRO, "w+b");
+    maestro_viejo.f = abrir(FICHERO_TEMPORAL, "rb");
+    if (!maestro_nuevo.f || !maestro_viejo.f) abortar();
     fusionar_registros();
 }
 
-// The new log, the old one with the deleted clients after it, as
-// clientes.lgn with its bytes on disk (its name is synced with the new
-// master's).
+// The new log: the old one's whole records before the deleted clients the
+// merge wrote after them, on disk (its name is synced with the new master's).
 void preparar_historico() {
+    bajas.volcar();
     Bytes log;
     if (!leer_todo(FICHERO_HISTORICO, log)) abortar();
+    const size_t cola = log.size() % TAM_CLIENTE;
+    // The lock keeps the old log as it was at the first deletion.
+    if (static_cast<long long>(log.size() - cola) != inicio_bajas) abortar();
     // A torn end (damage from outside: the log is only ever replaced whole)
     // would shift every client logged after it: it is kept in clientes.res.
-    if (const size_t cola = log.size() % TAM_CLIENTE; cola != 0) {
+    if (cola != 0) {
         if (!apartar(Bytes(log.end() - static_cast<long>(cola), log.end()))) abortar();
         log.resize(log.size() - cola);
         pc::printf("%s",
                    "Aviso: el final de clientes.log estaba dañado y se ha guardado en clientes.res."_cp);
         getch();
     }
-    std::FILE* f = pc::fopen(FICHERO_HISTORICO_NUEVO, "wb"); // unbuffered: a write for each part
-    if (!f) abortar();
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    // An empty part is no write at all (its data may be null).
-    auto escribir_parte = [f](const Bytes& parte) {
-        return parte.empty() || std::fwrite(parte.data(), 1, parte.size(), f) == parte.size();
-    };
-    bool ok = escribir_parte(log) && escribir_parte(bajas) && pc::sync_file(f);
-    ok = std::fclose(f) == 0 && ok;
+    // An empty old log is no write at all (its data may be null).
+    bool ok = (log.empty() || (fseeko(bajas.f, 0, SEEK_SET) == 0 &&
+                               std::fwrite(log.data(), 1, log.size(), bajas.f) == log.size())) &&
+              pc::sync_file(bajas.f);
+    ok = std::fclose(bajas.f) == 0 && ok;
+    bajas.f = nullptr;
     if (!ok) abortar();
 }
 
@@ -435,12 +507,15 @@ void preparar_historico() {
 // and the old master goes. A failure after the decision leaves what the next
 // run finishes.
 void terminar() {
-    if (!pc::sync_file(maes)) abortar();
-    cerrar(maestmp);
-    bool cerrado = std::fclose(maes) == 0;
-    maes = nullptr;
+    maestro_nuevo.volcar();
+    if (!pc::sync_file(maestro_nuevo.f)) abortar();
+    cerrar(maestro_viejo.f);
+    cerrar(movimientos.f);
+    bool cerrado = std::fclose(maestro_nuevo.f) == 0;
+    maestro_nuevo.f = nullptr;
     if (!cerrado) abortar();
-    if (!bajas.empty()) preparar_historico();
+    const bool con_bajas = bajas.f != nullptr;
+    if (con_bajas) preparar_historico();
     // The new names too, in one sync: the new master was made after the old
     // one moved aside, and a cut could otherwise keep the movements' removal
     // and lose it or the new log.
@@ -449,7 +524,7 @@ void terminar() {
     if (!pc::sync_folder(FICHERO_MOVIMIENTOS)) fallar(ERROR_ACTUALIZAR);
     // Both changes of names after the decision go to disk in one sync: a cut
     // between them leaves, in any mix, a state the next run finishes.
-    if (!bajas.empty() && !terminar_historico()) fallar(ERROR_ACTUALIZAR);
+    if (con_bajas && !terminar_historico()) fallar(ERROR_ACTUALIZAR);
     if (pc::remove(FICHERO_TEMPORAL) != 0 || !pc::sync_folder(FICHERO_TEMPORAL)) fallar(ERROR_ACTUALIZAR);
 }
 
@@ -472,9 +547,6 @@ int main(int argc, char** argv) {
         pc::exit(0);
     }
     leer_movimientos();
-    // Room for a deletion of every code a movement may name, reserved, not
-    // touched: the log records are written in place as the merge goes.
-    bajas.reserve(std::min<size_t>(movimientos.size() / TAM_MOVI, 1 << 16) * TAM_CLIENTE);
     if (pc::exists(FICHERO_MAESTRO))
         fusionar();
     else

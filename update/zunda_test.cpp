@@ -272,7 +272,8 @@ TEST_F(Zunda, UnfinishedMergeIsRunAgainFromTheOldMaster) {
     EXPECT_FALSE(contenido("clientes.mov"));
 }
 
-// The crash harness: a fault at every change zunda makes, then a clean run.
+// The crash harness: a fault at every change zunda makes, and a failed read
+// at every read, then a clean run.
 struct CasoCaida {
     const char* nombre;
     std::optional<std::vector<clientes>> maestro;
@@ -296,12 +297,14 @@ TEST_P(Caida, NoClientIsLostAtAnyStep) {
         if (!caso.historico.empty()) poner("clientes.log", maestro_de(caso.historico));
     };
     preparar();
-    const int pasos = crashtest::count_steps({SUITE_BIN_DIR "/zunda"}, entorno()).steps;
-    ASSERT_GT(pasos, 4);
+    const crashtest::Run contado = crashtest::count_steps({SUITE_BIN_DIR "/zunda"}, entorno());
+    ASSERT_GT(contado.steps, 4);
     ASSERT_EQ(contenido("clientes.dat"), maestro_de(caso.resultado));
 
     const Bytes previo = caso.maestro ? maestro_de(*caso.maestro) : Bytes{};
-    for (auto fallo : {crashtest::Fault::kill, crashtest::Fault::fail_once, crashtest::Fault::fail_all}) {
+    for (auto fallo : {crashtest::Fault::kill, crashtest::Fault::fail_once, crashtest::Fault::fail_all,
+                       crashtest::Fault::fail_read}) {
+        const int pasos = fallo == crashtest::Fault::fail_read ? contado.reads : contado.steps;
         for (int paso = 1; paso <= pasos; ++paso) {
             SCOPED_TRACE("fault " + std::to_string(static_cast<int>(fallo)) + " at step " +
                          std::to_string(paso));
@@ -310,10 +313,13 @@ TEST_P(Caida, NoClientIsLostAtAnyStep) {
             ASSERT_TRUE(r.faulted);
             if (fallo != crashtest::Fault::kill && r.status != 0) {
                 // A failed run says so and leaves the old master under one of
-                // its two names, or the new one complete.
-                EXPECT_EQ(r.status, 1);
-                EXPECT_NE(r.output.find("Error: no se puede actualizar el fichero de clientes."),
-                          std::string::npos);
+                // its two names, or the new one complete. (A read that fails
+                // while the program is being loaded stops it before it starts.)
+                if (r.status != 127) {
+                    EXPECT_EQ(r.status, 1);
+                    EXPECT_NE(r.output.find("Error: no se puede actualizar el fichero de clientes."),
+                              std::string::npos);
+                }
                 auto dat = contenido("clientes.dat"), tmp = contenido("clientes.tmp");
                 bool viejo = (caso.maestro ? dat == previo : !dat) || tmp == previo;
                 EXPECT_TRUE(viejo || dat == maestro_de(caso.resultado));

@@ -199,6 +199,13 @@ void clrscr() { console().clear(); }
 void gotoxy(int column, int row) { console().move_cursor(column - 1, row - 1); }
 
 int vprintf(const char* format, va_list args) {
+    // A text with no conversion in it is its own output (programs print
+    // such messages by the thousand).
+    if (!std::strchr(format, '%')) {
+        const size_t n = std::strlen(format);
+        if (n > 0) console().write(std::string_view(format, n));
+        return static_cast<int>(n);
+    }
     // Most texts fit a line's buffer: formatted once, with no allocation.
     char line[256];
     va_list again;

@@ -52,11 +52,6 @@ std::string refused() {
     return {};
 }
 
-bool is_entry(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
-}
-
 } // namespace
 
 std::optional<std::string> entry_ignoring_case(const fs::path& dir, const std::string& name,
@@ -88,6 +83,16 @@ std::string host_path(const std::string& dos_path) {
         root = ".";
     }
     fs::path path = root;
+    // The status of the last entry looked at: whether the name chosen is a
+    // symbolic link is known without asking again.
+    fs::path looked_at;
+    fs::file_status status;
+    auto is_entry = [&](const fs::path& p) {
+        std::error_code ec;
+        looked_at = p, status = fs::symlink_status(p, ec);
+        return fs::exists(status);
+    };
+    bool through_link = false;
     while (!rest.empty()) {
         size_t end = 0;
         while (end < rest.size() && !is_separator(rest[end])) ++end;
@@ -98,12 +103,16 @@ std::string host_path(const std::string& dos_path) {
         std::string host_name = cp437_to_utf8(name);
         if (auto entry = entry_ignoring_case(path, host_name, is_entry)) {
             path /= *entry;
+            if (path != looked_at) is_entry(path);
+            through_link = through_link || fs::is_symlink(status);
         } else {
             for (char& c : host_name) c = lower(c);
             path /= host_name;
         }
     }
-    if (!stays_inside(root, path)) return refused();
+    // Without "..", a path of real folders under the root cannot leave it:
+    // only a path through a link needs its real place worked out.
+    if (through_link && !stays_inside(root, path)) return refused();
     return path.string();
 }
 

@@ -34,11 +34,14 @@ protected:
 
 TEST_F(DrivePaths, RefusesEveryWayOutAsNotFound) {
     fs::create_symlink(outside, drive / "Files" / "link_out");
+    fs::create_directory_symlink(root, drive / "Fuera");
     const char* escapes[] = {
         "k:\\..\\outside.txt",
         "k:\\files\\..\\..\\outside.txt",
         "k:/files/../../outside.txt",
         "k:\\files\\link_out",
+        "k:\\files\\LINK_OUT",    // found by a match ignoring case
+        "k:\\fuera\\outside.txt", // through a folder that is a link
         "/etc/passwd",
         "\\etc\\passwd",
         "q:\\files\\clientes.dat", // unmapped drive
@@ -57,8 +60,10 @@ TEST_F(DrivePaths, RefusesEveryWayOutAsNotFound) {
 
 TEST_F(DrivePaths, MatchesNamesIgnoringCaseAndCreatesInLowerCase) {
     fs::create_symlink(drive / "Files" / "CLIENTES.DAT", drive / "Files" / "link_in");
-    for (const char* path : {"k:\\files\\clientes.dat", "K:\\FILES\\Clientes.Dat", "k:/files/clientes.dat",
-                             "k:\\files\\.\\\\clientes.dat", "k:\\files\\link_in"}) {
+    fs::create_directory_symlink(drive / "Files", drive / "Enlace");
+    for (const char* path :
+         {"k:\\files\\clientes.dat", "K:\\FILES\\Clientes.Dat", "k:/files/clientes.dat",
+          "k:\\files\\.\\\\clientes.dat", "k:\\files\\link_in", "k:\\ENLACE\\clientes.dat"}) {
         std::FILE* f = pc::fopen(path, "rb");
         ASSERT_NE(f, nullptr) << path;
         char buffer[7] = {};

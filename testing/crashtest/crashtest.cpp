@@ -36,6 +36,20 @@ bool regular_fd(pid_t pid, long fd) {
     return ::stat(link.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Whether the call about to run reads a file.
+bool reads_file(pid_t pid, const user_regs_struct& r) {
+    switch (r.orig_rax) {
+    case SYS_read:
+    case SYS_pread64:
+    case SYS_readv:
+    case SYS_preadv:
+    case SYS_preadv2:
+        return regular_fd(pid, static_cast<long>(r.rdi));
+    default:
+        return false;
+    }
+}
+
 // Whether the call about to run changes a file.
 bool changes_files(pid_t pid, const user_regs_struct& r) {
     switch (r.orig_rax) {
@@ -426,9 +440,16 @@ void follow(pid_t pid, Fault fault, int at, Run& result, Recorder* recorder) {
             ::ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
             if (entering) {
                 if (recorder) recorder->entering(pid, regs);
-                if (changes_files(pid, regs)) {
+                if (reads_file(pid, regs)) {
+                    ++result.reads;
+                    if (fault == Fault::fail_read && result.reads == at) {
+                        result.faulted = failing = true;
+                        regs.orig_rax = static_cast<unsigned long long>(-1); // skip the call
+                        ::ptrace(PTRACE_SETREGS, pid, nullptr, &regs);
+                    }
+                } else if (changes_files(pid, regs)) {
                     ++result.steps;
-                    bool chosen = fault != Fault::none && result.steps == at;
+                    bool chosen = fault != Fault::none && fault != Fault::fail_read && result.steps == at;
                     result.faulted = result.faulted || chosen;
                     if (chosen && fault == Fault::kill) {
                         ::kill(pid, SIGKILL);

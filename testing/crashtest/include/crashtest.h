@@ -2,8 +2,9 @@
 // ptrace, its changes to files (writes to regular files, creating or
 // truncating opens, renames, links, deletes, syncs, truncations) are counted,
 // and at the chosen one the program is killed before that change is made, or
-// the call fails with EIO. A test then checks what the next run makes of the
-// files left behind.
+// the call fails with EIO. Reads of files are counted apart, and the chosen
+// one can fail with EIO as well (a disk that cannot give back what it holds).
+// A test then checks what the next run makes of the files left behind.
 //
 // Typical use: count the steps of an undisturbed run, then for every step
 // and every fault, restore the fixture, run with that fault, run again
@@ -30,11 +31,13 @@ enum class Fault {
     kill,      // SIGKILL just before the chosen change: the power goes off
     fail_once, // the chosen call fails with EIO, the later ones work
     fail_all,  // the chosen call and every later change fail with EIO
+    fail_read, // the chosen read of a file (counted apart, see Run::reads) fails with EIO
 };
 
 struct Run {
     int status = -1;      // exit status; -1 when killed by a signal
     int steps = 0;        // file changes seen (up to the fault)
+    int reads = 0;        // reads of files seen (up to the fault)
     bool faulted = false; // the chosen step was reached
     std::string output;   // standard output and error together
 };
