@@ -31,16 +31,33 @@ void plot(Picture& picture, const Rect& clip, int x, int y, uint8_t colour) {
 }
 
 void line(Picture& picture, const Rect& clip, int x1, int y1, int x2, int y2, const Pen& pen) {
-    // Solid horizontal and vertical lines (the sides of every box and bevel)
-    // are a rectangle one or three pixels across: the same pixels as the
-    // steps below, filled a row at a time. A single point widens vertically,
-    // as x-major lines do.
-    if (pen.pattern == 0xFFFF && (y1 == y2 || x1 == x2)) {
+    // Horizontal and vertical lines (the sides of every box and bevel, the
+    // dotted marks) give the same pixels as the steps below without them:
+    // solid ones are a rectangle one or three pixels across, filled a row at
+    // a time; patterned ones go straight along their axis. A single point
+    // widens vertically, as x-major lines do.
+    if (y1 == y2 || x1 == x2) {
         const int across = pen.width >= 3 ? 1 : 0;
-        if (y1 == y2)
-            fill_rect(picture, clip, x1, y1 - across, x2, y1 + across, pen.colour);
-        else
-            fill_rect(picture, clip, x1 - across, y1, x1 + across, y2, pen.colour);
+        const bool along_row = y1 == y2;
+        if (pen.pattern == 0xFFFF) {
+            if (along_row)
+                fill_rect(picture, clip, x1, y1 - across, x2, y1 + across, pen.colour);
+            else
+                fill_rect(picture, clip, x1 - across, y1, x1 + across, y2, pen.colour);
+            return;
+        }
+        const int length = along_row ? std::abs(x2 - x1) : std::abs(y2 - y1);
+        const int step_x = along_row ? (x1 < x2 ? 1 : -1) : 0, step_y = along_row ? 0 : (y1 < y2 ? 1 : -1);
+        const int wide_x = along_row ? 0 : across, wide_y = along_row ? across : 0;
+        for (int i = 0; i <= length; ++i) {
+            if (!(pen.pattern & (0x8000u >> (i & 15)))) continue;
+            const int x = x1 + i * step_x, y = y1 + i * step_y;
+            plot(picture, clip, x, y, pen.colour);
+            if (across) {
+                plot(picture, clip, x - wide_x, y - wide_y, pen.colour);
+                plot(picture, clip, x + wide_x, y + wide_y, pen.colour);
+            }
+        }
         return;
     }
     int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -414,19 +413,19 @@ Mask rasterise(const Scaled& s, const Placement& origin, const char* text) {
 // when its masks hold this many bytes.
 constexpr size_t cached_bytes = size_t{4} << 20;
 
-const Mask& stroked_mask(const Style& style, const Scaled& s, int total, const char* text) {
+const Mask& stroked_mask(const Style& style, const Scaled& s, const char* text) {
     static std::unordered_map<std::string, Mask> cache;
     static size_t bytes = 0;
-    std::string key;
-    key.reserve(16 + std::strlen(text));
+    static std::string key; // kept, so that looking a text up allocates nothing
+    key.clear();
     for (int n : {style.font, style.size, style.direction})
         key.append(reinterpret_cast<const char*>(&n), sizeof n);
     key += text;
     if (auto found = cache.find(key); found != cache.end()) return found->second;
-    Mask mask = rasterise(s, {0, 0, total, style.direction == 1}, text);
+    Mask mask = rasterise(s, {0, 0, width(style, text), style.direction == 1}, text);
     if (bytes + mask.bits.size() > cached_bytes) cache.clear(), bytes = 0;
     bytes += mask.bits.size();
-    return cache.emplace(std::move(key), std::move(mask)).first->second;
+    return cache.emplace(key, std::move(mask)).first->second;
 }
 
 // The mask laid on the picture at (x, y) in `colour`, inside the clip.
@@ -447,15 +446,12 @@ void lay(Picture& picture, const raster::Rect& clip, int x, int y, const Mask& m
 
 void draw(Picture& picture, const raster::Rect& clip, int x, int y, const Style& style, const char* text,
           uint8_t colour) {
-    bool vertical = style.direction == 1;
-    int total = width(style, text);
-    const Placement at{x, y, total, vertical};
-
     if (auto s = stroked(style); s.face) {
-        lay(picture, clip, x, y, stroked_mask(style, s, total, text), colour);
+        lay(picture, clip, x, y, stroked_mask(style, s, text), colour);
         return;
     }
 
+    const Placement at{x, y, width(style, text), style.direction == 1};
     const int n = style.size;
     int start = 0;
     for (const char* p = text; *p; ++p) {
