@@ -31,12 +31,13 @@ pc::Picture difference(const pc::Picture& golden, const pc::Picture& actual) {
     return d;
 }
 
-} // namespace
-
+// Whether this run writes the changed goldens instead of checking them.
 bool regenerating_goldens() {
     const char* v = std::getenv("SUITE_REGENERATE_GOLDENS");
     return v && std::string(v) == "1";
 }
+
+} // namespace
 
 ::testing::AssertionResult matches_golden(const pc::Picture& actual, const std::string& golden) {
     if (regenerating_goldens()) {
@@ -86,11 +87,16 @@ bool regenerating_goldens() {
     return failure;
 }
 
+namespace {
+
+// A PNG a program wrote (a key script's {shot:NAME}) against its golden.
 ::testing::AssertionResult png_matches_golden(const std::string& png, const std::string& golden) {
     auto actual = pc::Picture::read_png(png);
     if (!actual) return ::testing::AssertionFailure() << "the program wrote no picture " << png;
     return matches_golden(*actual, golden);
 }
+
+} // namespace
 
 int expect_screens(const Screens& screens) {
     Scratch shots("golden");

@@ -92,21 +92,23 @@ void Cpu::set_vector(uint8_t n, FarPtr where) {
 
 void Cpu::interrupt(uint8_t n, Registers& regs) { call(vector(n), regs); }
 
+// Where `port` is or would go in the sorted list of claimed ports.
+std::vector<Cpu::Port>::iterator Cpu::place_of(uint16_t port) {
+    return std::lower_bound(ports_.begin(), ports_.end(), port,
+                            [](const Port& p, uint16_t n) { return p.number < n; });
+}
+
 Cpu::Port* Cpu::find_port(uint16_t port) {
-    auto it = std::lower_bound(ports_.begin(), ports_.end(), port,
-                               [](const Port& p, uint16_t n) { return p.number < n; });
+    auto it = place_of(port);
     return it != ports_.end() && it->number == port ? &*it : nullptr;
 }
 
 void Cpu::map_port(uint16_t port, PortRead read, PortWrite write) {
-    if (Port* p = find_port(port)) {
-        p->read = std::move(read);
-        p->write = std::move(write);
-        return;
-    }
-    auto it = std::lower_bound(ports_.begin(), ports_.end(), port,
-                               [](const Port& p, uint16_t n) { return p.number < n; });
-    ports_.insert(it, Port{port, std::move(read), std::move(write)});
+    auto it = place_of(port);
+    if (it != ports_.end() && it->number == port)
+        *it = Port{port, std::move(read), std::move(write)};
+    else
+        ports_.insert(it, Port{port, std::move(read), std::move(write)});
 }
 
 void Cpu::unmap_port(uint16_t port) {

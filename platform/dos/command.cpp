@@ -34,13 +34,6 @@ namespace {
 // What the box says about a command it cannot find, and how long.
 constexpr unsigned not_found_hold_ms = 2000;
 
-std::string lowered(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 std::vector<std::string> split_words(std::string_view line) {
     std::vector<std::string> words;
     size_t i = 0;
@@ -116,7 +109,7 @@ std::string program_in(const fs::path& dir, const std::string& name) {
 // with a folder or drive in it names no program we look up.
 std::string find_program(std::string name, const std::string& own_dir) {
     if (name.find_first_of("\\/:") != std::string::npos) return "";
-    std::string low = lowered(name);
+    std::string low = ascii_lower(name);
     if (low.size() > 4 && (low.ends_with(".exe") || low.ends_with(".com"))) name.resize(name.size() - 4);
     if (name.empty() || name == "." || name == "..") return "";
     std::vector<std::string> dirs{own_dir};
@@ -177,7 +170,7 @@ public:
         std::vector<std::string> words = split_words(line);
         if (words.empty()) return 0;
         for (const auto& b : builtins)
-            if (lowered(words[0]) == b.name) return b.run(words);
+            if (ascii_lower(words[0]) == b.name) return b.run(words);
 
         const bool boxed = console_route() == ConsoleRoute::picture;
         std::string program = find_program(words[0], machine_.program_dir());

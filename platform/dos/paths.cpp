@@ -54,6 +54,12 @@ std::string refused() {
 
 } // namespace
 
+std::string ascii_lower(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) c = lower(c);
+    return out;
+}
+
 std::optional<std::string> entry_ignoring_case(const fs::path& dir, const std::string& name,
                                                const std::function<bool(const fs::path&)>& fits) {
     if (fits(dir / name)) return name;
@@ -106,8 +112,7 @@ std::string host_path(const std::string& dos_path) {
             if (path != looked_at) is_entry(path);
             through_link = through_link || fs::is_symlink(status);
         } else {
-            for (char& c : host_name) c = lower(c);
-            path /= host_name;
+            path /= ascii_lower(host_name);
         }
     }
     // Without "..", a path of real folders under the root cannot leave it:

@@ -5,8 +5,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pc {
+
+// `name` with its ASCII capitals in lower case, as DOS compares names.
+std::string ascii_lower(std::string_view name);
 
 // The entry of `dir` named `name` as DOS matches names, ignoring case, among
 // those `fits` takes: the exact name first, else the first match in name

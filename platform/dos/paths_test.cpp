@@ -76,6 +76,9 @@ TEST_F(DrivePaths, MatchesNamesIgnoringCaseAndCreatesInLowerCase) {
     std::fclose(f);
     EXPECT_TRUE(fs::exists(drive / "Files" / "nuevo.mov"));
     EXPECT_TRUE(pc::exists("k:\\files\\NUEVO.mov"));
+    // A link to nothing is no file.
+    fs::create_symlink(drive / "Files" / "gone.dat", drive / "Files" / "dangling");
+    EXPECT_FALSE(pc::exists("k:\\files\\dangling"));
 }
 
 TEST_F(DrivePaths, RenameNeverReplacesAndRemoveDeletes) {

@@ -17,14 +17,8 @@
 
 namespace testsupport {
 
-// Whether this run writes the changed goldens instead of checking them.
-bool regenerating_goldens();
-
 // `actual` against the golden PNG at `golden` (a path in the source tree).
 ::testing::AssertionResult matches_golden(const pc::Picture& actual, const std::string& golden);
-
-// A PNG a program wrote (a key script's {shot:NAME}) against its golden.
-::testing::AssertionResult png_matches_golden(const std::string& png, const std::string& golden);
 
 // A program run headless through a key script whose every {shot:NAME} is
 // compared with NAME.png in `golden_dir`. When the script runs out before

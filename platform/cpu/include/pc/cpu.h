@@ -127,6 +127,7 @@ private:
         PortRead read;
         PortWrite write;
     };
+    std::vector<Port>::iterator place_of(uint16_t port);
     Port* find_port(uint16_t port);
     std::vector<Port> ports_;
     bool interrupts_ = true;
