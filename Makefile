@@ -78,11 +78,17 @@ sanitize:
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
+# Every benchmark in turn (bench/README.md); the window's present in a
+# virtual screen when there is no display.
 bench:
 	@scripts/setup bench
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
-	@for b in build-bench/bench/*_bench; do echo "== $$b"; $$b; done
+	@for b in build-bench/bench/*_bench; do echo "== $$b"; \
+	  case $$b in \
+	    *display_bench) if [ -z "$${DISPLAY:-}" ]; then xvfb-run -a -s "-screen 0 1920x1080x24" $$b; else $$b; fi ;; \
+	    *) $$b ;; \
+	  esac; done
 
 # libFuzzer targets under the address and undefined-behaviour sanitizers (clang),
 # each run for FUZZ_SECONDS.
