@@ -13,6 +13,7 @@
 #include "pc/machine.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -107,6 +108,8 @@ std::string host_path(const std::string& dos_path) {
         if (name.empty() || name == ".") continue;
         if (name == "..") return refused();
         std::string host_name = cp437_to_utf8(name);
+        // A name the host cannot hold is no file there.
+        if (host_name.size() > NAME_MAX) return refused();
         if (auto entry = entry_ignoring_case(path, host_name, is_entry)) {
             path /= *entry;
             if (path != looked_at) is_entry(path);
@@ -118,6 +121,7 @@ std::string host_path(const std::string& dos_path) {
     // Without "..", a path of real folders under the root cannot leave it:
     // only a path through a link needs its real place worked out.
     if (through_link && !stays_inside(root, path)) return refused();
+    if (path.native().size() >= PATH_MAX) return refused();
     return path.string();
 }
 

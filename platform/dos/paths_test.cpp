@@ -47,6 +47,17 @@ TEST_F(DrivePaths, RefusesEveryWayOutAsNotFound) {
         "q:\\files\\clientes.dat", // unmapped drive
         "",
     };
+    // Names longer than the host can hold, one or all together, are no file.
+    const std::string too_long = "k:\\files\\" + std::string(300, 'a'), too_deep = [] {
+        std::string p = "k:";
+        for (int i = 0; i < 40; ++i) p += "\\" + std::string(200, 'd');
+        return p;
+    }();
+    for (const std::string& path : {too_long, too_deep}) {
+        errno = 0;
+        EXPECT_EQ(pc::host_path(path), "");
+        EXPECT_EQ(errno, ENOENT);
+    }
     for (const char* path : escapes) {
         errno = 0;
         EXPECT_EQ(pc::host_path(path), "") << path;
