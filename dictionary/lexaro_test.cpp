@@ -204,10 +204,8 @@ TEST_F(Lexaro, LeftoversOfACutSaveAreRemovedAtStart) {
     escribir(archivos() / ".lexaro.cfg.000000", cuenta(1));
     escribir(archivos() / ".lexaro.bsd.copia", antes);
     EXPECT_EQ(correr(""), 3); // the key script runs out in the main menu: nothing saved
-    std::vector<std::string> quedan;
-    for (const auto& e : fs::directory_iterator(archivos())) quedan.push_back(e.path().filename().string());
-    std::sort(quedan.begin(), quedan.end());
-    EXPECT_EQ(quedan, (std::vector<std::string>{".lexaro.bsd.copia", "lexaro.bsd", "lexaro.lck"}));
+    EXPECT_EQ(testsupport::names_in(archivos()),
+              (std::vector<std::string>{".lexaro.bsd.copia", "lexaro.bsd", "lexaro.lck"}));
     EXPECT_EQ(leer(bsd()), antes);
 }
 

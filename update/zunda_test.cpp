@@ -64,12 +64,7 @@ protected:
     }
     std::vector<std::string> entorno() const { return {"VPC_DRIVE_K=" + raiz.string()}; }
     // The names in the files folder, in order.
-    std::vector<std::string> quedan() const {
-        std::vector<std::string> v;
-        for (const auto& e : fs::directory_iterator(raiz / "files")) v.push_back(e.path().filename());
-        std::sort(v.begin(), v.end());
-        return v;
-    }
+    std::vector<std::string> quedan() const { return testsupport::names_in(raiz / "files"); }
     crashtest::Run zunda(crashtest::Fault fallo = crashtest::Fault::none, int paso = 0) const {
         return crashtest::run({SUITE_BIN_DIR "/zunda"}, entorno(), fallo, paso);
     }

@@ -130,10 +130,8 @@ TEST_F(Movimientos, ConfirmedAdditionWritesMovementThenCounter) {
     EXPECT_EQ(contenido("clientes.mov"), movimiento_de('A', socio(1)));
     EXPECT_EQ(contenido("clientes.cdg"), (Bytes{1, 0}));
     // Nothing but the two files and the lock file is left in the folder.
-    std::vector<std::string> quedan;
-    for (const auto& e : fs::directory_iterator(raiz / "files")) quedan.push_back(e.path().filename());
-    std::sort(quedan.begin(), quedan.end());
-    EXPECT_EQ(quedan, (std::vector<std::string>{"clientes.cdg", "clientes.lck", "clientes.mov"}));
+    EXPECT_EQ(testsupport::names_in(raiz / "files"),
+              (std::vector<std::string>{"clientes.cdg", "clientes.lck", "clientes.mov"}));
 }
 
 TEST_F(Movimientos, AdditionWhoseCounterCannotBeStoredIsTakenBack) {

@@ -33,12 +33,7 @@ protected:
     fs::path file() const { return root / "files" / "datos.dat"; }
     static fs::perms rights(const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; }
     // Every name in the folder: the file itself or nothing, never a temporary.
-    std::vector<std::string> entries() const {
-        std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(root / "files"))
-            out.push_back(e.path().filename().string());
-        return out;
-    }
+    std::vector<std::string> entries() const { return testsupport::names_in(root / "files"); }
     static bool put(const char* path, const std::string& text) {
         return pc::replace_file(path, text.data(), text.size());
     }
@@ -185,10 +180,8 @@ TEST_F(ReplaceFile, LeftoversOfTheFileAloneAreRemoved) {
 
     std::vector<std::string> expected(std::begin(kept), std::end(kept));
     expected.insert(expected.end(), {"datos.dat", ".datos.dat.folder", ".datos.dat.link00"});
-    std::vector<std::string> now = entries();
-    std::sort(now.begin(), now.end());
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(now, expected);
+    EXPECT_EQ(entries(), expected);
     EXPECT_EQ(read_text(file()), "the file");
 }
 

@@ -23,6 +23,9 @@ std::optional<std::string> read_text(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 void write_file(const std::filesystem::path& path, std::string_view bytes);
 
+// The names of the entries of a folder, sorted.
+std::vector<std::string> names_in(const std::filesystem::path& folder);
+
 // A new empty folder under the temporary directory, named from `prefix`,
 // removed with everything in it at the end of its scope unless the test
 // running has failed, so that its files can be looked at.

@@ -42,12 +42,7 @@ protected:
     fs::path mov() const { return raiz / "files" / "clientes.mov"; }
     void poner(const Bytes& b) const { testsupport::write_file(mov(), b); }
     Bytes leer() const { return testsupport::read_file(mov()).value_or(Bytes{}); }
-    std::vector<std::string> quedan() const {
-        std::vector<std::string> v;
-        for (const auto& e : fs::directory_iterator(raiz / "files")) v.push_back(e.path().filename());
-        std::sort(v.begin(), v.end());
-        return v;
-    }
+    std::vector<std::string> quedan() const { return testsupport::names_in(raiz / "files"); }
     crashtest::Run ordena(crashtest::Fault fault = crashtest::Fault::none, int paso = 0) const {
         return crashtest::run({SUITE_BIN_DIR "/ordena"}, {"VPC_DRIVE_K=" + raiz.string()}, fault, paso);
     }
