@@ -6,13 +6,14 @@
 # options are always its preset's. dev, ci and run build in build/; sanitize,
 # bench, fuzz and web in build-<preset>/.
 JOBS ?= $(shell nproc)
-# The preset of `make build`, `make test`, `make install` and `make package`:
-# dev, or ci (the same with warnings as errors).
+# The preset of `make build` and `make test`: dev, or ci (the same with
+# warnings as errors). `make install` and `make package` build with the
+# package preset, which needs no test package.
 PRESET ?= dev
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build programs run demo test goldens tidy format-check install uninstall package sanitize bench fuzz \
+.PHONY: all build programs run demo test goldens tidy format-check package-build install uninstall package dist sanitize bench fuzz \
 	web web-test clean
 
 all: build
@@ -55,17 +56,29 @@ format-check:
 	@scripts/setup tidy
 	git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
+# The programs, man pages and icons as installed and packaged: no tests, with
+# Debian's hardening flags (build-package/).
+package-build:
+	@scripts/setup package
+	cmake --preset package
+	cmake --build --preset package -j $(JOBS)
+
 # Programs, desktop entries, icons, man pages and documents under PREFIX
-# (DESTDIR is honoured); build/install_manifest.txt lists what went where.
-install: build
-	cmake --install build --prefix $(PREFIX)
+# (DESTDIR is honoured); build-package/install_manifest.txt lists what went where.
+install: package-build
+	cmake --install build-package --prefix $(PREFIX)
 
 uninstall:
-	cmake -P cmake/uninstall.cmake build/install_manifest.txt
+	cmake -P cmake/uninstall.cmake build-package/install_manifest.txt
 
-# A Debian package under build/.
-package: build
-	cmake --build build --target package
+# A Debian package under build-package/, the same bytes from every clone of
+# one commit.
+package: package-build
+	cmake --build build-package --target package
+
+# The source tarball of the last commit, build-package/dalvent-VERSION.tar.gz.
+dist:
+	packaging/dist build-package
 
 # Writes every golden picture anew after an intended change (testing/README.md).
 goldens: build
@@ -111,4 +124,4 @@ web-test: web build
 	node web/test/run.mjs build-web/site build/bin
 
 clean:
-	rm -rf build build-sanitize build-bench build-fuzz build-web
+	rm -rf build build-package build-sanitize build-bench build-fuzz build-web

@@ -10,6 +10,27 @@ if(SUITE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The package build takes Debian's hardening flags from dpkg-buildflags, as a
+# Debian package build does (fortified functions, stack protector, read-only
+# relocations bound at start, position-independent executables), run from the
+# source folder so that its path map writes the source paths as "./": the
+# binaries then name no folder of the machine that built them.
+if(SUITE_HARDENING)
+  foreach(flags CPPFLAGS CFLAGS CXXFLAGS LDFLAGS)
+    execute_process(
+      COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get ${flags}
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+      OUTPUT_VARIABLE value OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "dpkg-buildflags failed (scripts/setup package installs dpkg-dev)")
+    endif()
+    separate_arguments(deb_${flags} UNIX_COMMAND "${value}")
+  endforeach()
+  add_compile_options(${deb_CPPFLAGS} "$<$<COMPILE_LANGUAGE:C>:${deb_CFLAGS}>"
+                      "$<$<COMPILE_LANGUAGE:CXX>:${deb_CXXFLAGS}>")
+  add_link_options(${deb_LDFLAGS})
+endif()
+
 # A program's own start-up is well under a millisecond; loading and
 # relocating the shared C++ run-time library would cost more than that at
 # every start, so each executable carries the parts of it that it uses.
