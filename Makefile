@@ -72,9 +72,10 @@ uninstall:
 	cmake -P cmake/uninstall.cmake build-package/install_manifest.txt
 
 # A Debian package under build-package/, the same bytes from every clone of
-# one commit.
+# one commit. CPack gives the package's own members the modes the umask gives
+# new files, so it runs with Debian's usual 022, as dpkg-buildpackage does.
 package: package-build
-	cmake --build build-package --target package
+	umask 022 && cmake --build build-package --target package
 
 # The source tarball of the last commit, build-package/dalvent-VERSION.tar.gz.
 dist:
