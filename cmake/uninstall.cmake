@@ -1,5 +1,5 @@
 # Removes what an install put in place, as its manifest lists it:
-#   cmake -P cmake/uninstall.cmake build/install_manifest.txt
+#   cmake -P cmake/uninstall.cmake build-package/install_manifest.txt
 # Files only, and then the suite's own folders (share/doc/dalvent) once empty;
 # folders such as bin/ or share/man/man1/ belong to the system. The manifest's
 # paths already hold any DESTDIR the install had.
