@@ -3,8 +3,8 @@
 #
 # Every build goes through a preset of CMakePresets.json, and `cmake --preset`
 # writes the preset's options into an existing build folder too, so a build's
-# options are always its preset's. dev, ci and run build in build/; sanitize,
-# bench, fuzz and web in build-<preset>/.
+# options are always its preset's. dev, ci and run build in build/; package,
+# sanitize, bench, fuzz and web in build-<preset>/.
 JOBS ?= $(shell nproc)
 # The preset of `make build` and `make test`: dev, or ci (the same with
 # warnings as errors). `make install` and `make package` build with the
