@@ -372,9 +372,15 @@ void no_existe() {
 }
 
 void comprobar_rutas() {
-    for (const char* f : {FICHERO_MAESTRO, FICHERO_MOVIMIENTOS, FICHERO_TEMPORAL, FICHERO_HISTORICO,
-                          FICHERO_HISTORICO_NUEVO, FICHERO_APARTADO})
+    const char* ficheros[] = {FICHERO_MAESTRO,   FICHERO_MOVIMIENTOS,     FICHERO_TEMPORAL,
+                              FICHERO_HISTORICO, FICHERO_HISTORICO_NUEVO, FICHERO_APARTADO};
+    for (const char* f : ficheros)
         if (pc::host_path(f).empty()) fuera_de_la_unidad();
+    // A name that holds a folder, a FIFO or a device cannot be read or
+    // replaced as a file: refused, as a file that cannot be opened, before
+    // any of them is renamed.
+    for (const char* f : ficheros)
+        if (pc::exists(f) && !pc::is_regular_file(f)) fallar(ERROR_ACTUALIZAR);
 }
 
 // A torn last movement was never confirmed (veltris confirms a movement
