@@ -113,12 +113,15 @@ TEST_F(Crash, OrdenaLeavesTheOldOrTheSortedFileAndARerunSorts) {
             ASSERT_TRUE(r.faulted);
             fuzz::Folder left = visible();
             EXPECT_TRUE(left == before || left == after);
-            if (fault != Fault::kill && r.status != 0) {
-                // A failure is reported and keeps the old file; after a single
-                // failed call the half-made new one is cleared away too.
-                EXPECT_EQ(left, before);
+            if (fault != Fault::kill) {
+                // Every failure is reported. Before the rename it keeps the
+                // old file, and after a single failed call the half-made new
+                // one is cleared away too. The last step, the folder's sync
+                // after the rename, leaves the sorted file unconfirmed.
+                EXPECT_EQ(r.status, 1);
+                EXPECT_EQ(left, step < steps ? before : after);
                 EXPECT_NE(r.output.find("clientes.mov"), std::string::npos) << r.output;
-                if (fault == Fault::fail_once) {
+                if (fault == Fault::fail_once && step < steps) {
                     EXPECT_EQ(unlocked(), before);
                 }
             }

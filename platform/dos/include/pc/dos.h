@@ -39,7 +39,9 @@ bool is_regular_file(const char* dos_path);
 // the folder synced; a crash can leave a stray name only between the link and
 // the rename. The new file keeps the old one's rights (0666 less the umask
 // for a new one). False, the old file untouched and nothing left behind, when
-// the path is refused, the file is read-only or any step fails.
+// the path is refused, the file is read-only or any step fails; false too
+// when only the last step, the folder's sync, fails: the new content is then
+// in place but may not survive a power cut.
 bool replace_file(const char* dos_path, const std::function<bool(std::FILE*)>& write);
 bool replace_file(const char* dos_path, const void* bytes, std::size_t size);
 // Puts the whole file `new_dos_path` (written and synced by the caller, in
