@@ -238,6 +238,9 @@ TEST_F(FicherosDelDiccionario, UnreadableDictionaryIsNeverSavedOver) {
     ASSERT_GE(hijo, 0);
     if (hijo == 0) {
         constexpr uid_t NADIE = 65534;
+        // The test's folder is the owner's alone: the other user passes through it.
+        std::error_code ec;
+        fs::permissions(carpeta(), fs::perms::others_exec, fs::perm_options::add, ec);
         if (::geteuid() == 0 &&
             (::chown(archivos().c_str(), NADIE, NADIE) != 0 || ::chown(bsd().c_str(), NADIE, NADIE) != 0 ||
              ::setgid(NADIE) != 0 || ::setuid(NADIE) != 0))

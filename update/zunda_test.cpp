@@ -71,7 +71,7 @@ protected:
     }
 
     testsupport::Scratch carpeta{"zunda_test"};
-    fs::path raiz = carpeta.path();
+    fs::path raiz = carpeta / "k"; // drive K, with room beside it for what lies outside
 };
 
 struct CasoFusion {
@@ -516,7 +516,7 @@ TEST_F(Zunda, DecidedMergeIsFinished) {
 // A client file whose name leads out of the drive (a link elsewhere) is
 // refused before anything changes.
 TEST_F(Zunda, MasterLinkedOutsideTheDriveIsRefused) {
-    testsupport::Scratch fuera{"zunda_fuera"};
+    const fs::path fuera = carpeta / "fuera";
     testsupport::write_file(fuera / "otro.dat", DOS);
     fs::create_symlink(fuera / "otro.dat", fichero("clientes.dat"));
     poner("clientes.mov", movimientos_de({mov('A', 3)}));

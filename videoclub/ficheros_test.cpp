@@ -26,7 +26,7 @@ using Bytes = std::vector<uint8_t>;
 
 // The drive mapping is read from the environment: one folder for the process,
 // emptied before each test.
-const fs::path raiz = fs::temp_directory_path() / ("ficheros_test_" + std::to_string(::getpid()));
+const fs::path raiz = testsupport::process_folder("ficheros_test") / "k";
 
 class Movimientos : public ::testing::Test {
 protected:
