@@ -284,6 +284,13 @@ public:
         }
     }
 
+    // At the exit of the call the tracer made fail: a failed sync is noted,
+    // since what it was to make certain may now never be.
+    void failed() {
+        if (call_.orig_rax == SYS_fsync || call_.orig_rax == SYS_fdatasync)
+            synced(static_cast<long>(call_.rdi), Change::Kind::sync_failed);
+    }
+
 private:
     void add(Change c) { out_.changes.push_back(std::move(c)); }
 
@@ -393,15 +400,16 @@ private:
         add({Change::Kind::write, f, {}, {}, offset, std::move(bytes)});
     }
 
-    void synced(long fd) {
+    // A sync of the file or folder open at `fd`; `failed` for one that failed.
+    void synced(long fd, std::optional<Change::Kind> failed = std::nullopt) {
         std::string link = proc(pid_, "fd/" + std::to_string(fd));
         auto st = stat_of(link);
         if (!st) return;
         if (S_ISDIR(st->st_mode)) {
             if (auto folder = inside(read_link(link)))
-                add({Change::Kind::sync_folder, 0, *folder, {}, 0, {}});
+                add({failed.value_or(Change::Kind::sync_folder), 0, *folder, {}, 0, {}});
         } else if (int f = file_of(fd)) {
-            add({Change::Kind::sync_file, f, {}, {}, 0, {}});
+            add({failed.value_or(Change::Kind::sync_file), f, {}, {}, 0, {}});
         }
     }
 
@@ -469,6 +477,7 @@ void follow(pid_t pid, Fault fault, int at, Run& result, Recorder* recorder) {
                 regs.rax = static_cast<unsigned long long>(-EIO);
                 ::ptrace(PTRACE_SETREGS, pid, nullptr, &regs);
                 failing = false;
+                if (recorder) recorder->failed();
             } else if (recorder) {
                 recorder->exiting(static_cast<long long>(regs.rax));
             }
