@@ -122,7 +122,7 @@ void check_output_at_exit() {
 void watch_standard_streams(const About& about) {
     if (watched) return;
     watched = &about;
-#ifndef __EMSCRIPTEN__ // a page's standard error is a constant stream of its terminal view
+#ifndef __EMSCRIPTEN__ // the browser build's C library keeps its stderr constant
     cookie_io_functions_t io{nullptr, write_error, nullptr, nullptr};
     if (std::FILE* error = ::fopencookie(nullptr, "w", io)) {
         std::setvbuf(error, nullptr, _IONBF, 0);
