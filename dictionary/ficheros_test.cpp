@@ -186,17 +186,45 @@ TEST_F(FicherosDelDiccionario, ReadOnlyDictionaryIsNotReplaced) {
     EXPECT_EQ(leer(cfg()), cuenta(0));
 }
 
-// A folder where the dictionary should be: it loads nothing and stays, and
-// the save says it failed.
-TEST_F(FicherosDelDiccionario, FolderInPlaceOfTheDictionaryStaysAndTheSaveSaysSo) {
-    fs::create_directory(bsd());
+// A folder or a FIFO where the dictionary should be: it loads nothing (a
+// FIFO without a writer would hold the load for ever) and stays as it was,
+// and the save says it failed.
+TEST_F(FicherosDelDiccionario, NoFileInPlaceOfTheDictionaryStaysAndTheSaveSaysSo) {
+    const struct {
+        const char* que;
+        bool (*hacer)(const fs::path&);
+        bool (*es)(const fs::path&);
+    } casos[] = {
+        {"a folder", [](const fs::path& p) { return fs::create_directory(p); },
+         [](const fs::path& p) { return fs::is_directory(p); }},
+        {"a FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; },
+         [](const fs::path& p) { return fs::is_fifo(p); }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.que);
+        vaciar_archivos();
+        ASSERT_TRUE(caso.hacer(bsd()));
+        letra1* dic = cargar();
+        EXPECT_TRUE(contenido(dic).empty());
+        teclas("x");
+        guardar_arbol(dic);
+        EXPECT_TRUE(pc::Machine::current().keyboard().script_used_up()); // the key wait of the message
+        EXPECT_TRUE(caso.es(bsd()));
+        EXPECT_EQ(leer(cfg()), cuenta(0));
+    }
+}
+
+// A FIFO in place of the count file is no count: the dictionary loads all the
+// same, and the save puts a count file in its place.
+TEST_F(FicherosDelDiccionario, FifoForTheCountLoadsTheDictionary) {
+    Entradas dos = {{"casa", "Edificio."}, {"perro", "Animal."}};
+    escribir(bsd(), archivo(dos));
+    ASSERT_EQ(::mkfifo(cfg().c_str(), 0600), 0);
     letra1* dic = cargar();
-    EXPECT_TRUE(contenido(dic).empty());
-    teclas("x");
+    EXPECT_EQ(contenido(dic), dos);
     guardar_arbol(dic);
-    EXPECT_TRUE(pc::Machine::current().keyboard().script_used_up()); // the key wait of the message
-    EXPECT_TRUE(fs::is_directory(bsd()));
-    EXPECT_EQ(leer(cfg()), cuenta(0));
+    EXPECT_EQ(leer(bsd()), archivo(dos));
+    EXPECT_EQ(leer(cfg()), cuenta(2));
 }
 
 // A dictionary file this user may write but not read: nothing is loaded, and
@@ -210,6 +238,9 @@ TEST_F(FicherosDelDiccionario, UnreadableDictionaryIsNeverSavedOver) {
     ASSERT_GE(hijo, 0);
     if (hijo == 0) {
         constexpr uid_t NADIE = 65534;
+        // The test's folder is the owner's alone: the other user passes through it.
+        std::error_code ec;
+        fs::permissions(carpeta(), fs::perms::others_exec, fs::perm_options::add, ec);
         if (::geteuid() == 0 &&
             (::chown(archivos().c_str(), NADIE, NADIE) != 0 || ::chown(bsd().c_str(), NADIE, NADIE) != 0 ||
              ::setgid(NADIE) != 0 || ::setuid(NADIE) != 0))

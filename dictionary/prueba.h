@@ -28,15 +28,12 @@ using Bytes = std::vector<uint8_t>;
 
 // The test's own folder, removed when the test program ends.
 inline const fs::path& carpeta() {
-    static const struct Carpeta {
-        fs::path dir = fs::temp_directory_path() / ("lexaro_test_" + std::to_string(::getpid()));
-        Carpeta() { fs::create_directories(dir / "k" / "files"); }
-        ~Carpeta() {
-            std::error_code ec;
-            fs::remove_all(dir, ec);
-        }
-    } carpeta;
-    return carpeta.dir;
+    static const fs::path dir = [] {
+        fs::path d = testsupport::process_folder("lexaro_test");
+        fs::create_directories(d / "k" / "files");
+        return d;
+    }();
+    return dir;
 }
 inline fs::path archivos() { return carpeta() / "k" / "files"; }
 inline fs::path bsd() { return archivos() / "lexaro.bsd"; }

@@ -113,12 +113,15 @@ TEST_F(Crash, OrdenaLeavesTheOldOrTheSortedFileAndARerunSorts) {
             ASSERT_TRUE(r.faulted);
             fuzz::Folder left = visible();
             EXPECT_TRUE(left == before || left == after);
-            if (fault != Fault::kill && r.status != 0) {
-                // A failure is reported and keeps the old file; after a single
-                // failed call the half-made new one is cleared away too.
-                EXPECT_EQ(left, before);
+            if (fault != Fault::kill) {
+                // Every failure is reported. Before the rename it keeps the
+                // old file, and after a single failed call the half-made new
+                // one is cleared away too. The last step, the folder's sync
+                // after the rename, leaves the sorted file unconfirmed.
+                EXPECT_EQ(r.status, 1);
+                EXPECT_EQ(left, step < steps ? before : after);
                 EXPECT_NE(r.output.find("clientes.mov"), std::string::npos) << r.output;
-                if (fault == Fault::fail_once) {
+                if (fault == Fault::fail_once && step < steps) {
                     EXPECT_EQ(unlocked(), before);
                 }
             }
@@ -371,6 +374,63 @@ INSTANTIATE_TEST_SUITE_P(
                                 client(1, "Uno") + client(2, "Dos"),
                                 ""}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A sync that fails (of a file's data or of a folder's names) is reported by
+// the program that met it, which confirms nothing it was to make certain:
+// zunda stops with its message and status 1; lexaro, whose dictionary save
+// it was, says it could not save and waits for a key, here the end of its
+// script (status 3), while a failed sync of the count file, which only paces
+// the next loading bar, is passed over.
+struct FailedSync {
+    int syncs_before; // the syncs the run made before the failed one
+    crashtest::Run run;
+};
+
+// Each sync of the run in turn made to fail once.
+std::vector<FailedSync> failed_syncs(const std::vector<std::string>& argv,
+                                     const std::vector<std::string>& env, const fs::path& k,
+                                     const Files& fixture) {
+    crashtest::lay(k, fixture);
+    const int steps = crashtest::count_steps(argv, env).steps;
+    std::vector<FailedSync> out;
+    for (int at = 1; at <= steps; ++at) {
+        crashtest::lay(k, fixture);
+        auto rec = crashtest::record(argv, env, k, Fault::fail_once, at);
+        int syncs = 0;
+        for (const auto& c : rec.changes) {
+            if (c.kind == crashtest::Change::Kind::sync_failed) {
+                out.push_back({syncs, rec.run});
+                break;
+            }
+            syncs += c.kind == crashtest::Change::Kind::sync_file ||
+                     c.kind == crashtest::Change::Kind::sync_folder;
+        }
+    }
+    return out;
+}
+
+TEST_F(PowerLoss, AFailedSyncIsReportedByTheProgramThatMetIt) {
+    const Files merge = {
+        {"files/clientes.dat", client(1, "Uno") + client(2, "Dos")},
+        {"files/clientes.mov", movement_of('B', client(2, "Dos")) + movement_of('A', client(3, "Tres"))}};
+    auto zunda = failed_syncs({SUITE_BIN_DIR "/zunda"}, env(), k_, merge);
+    EXPECT_GE(zunda.size(),
+              4u); // the new master, the new log, and their folder before and after the decision
+    for (const auto& f : zunda) {
+        EXPECT_EQ(f.run.status, 1) << "sync " << f.syncs_before + 1;
+        EXPECT_NE(f.run.output.find("Error: no se puede actualizar el fichero de clientes."),
+                  std::string::npos)
+            << f.run.output;
+    }
+
+    const std::string dictionary = header + record("casa", "Edificio.");
+    auto lexaro =
+        failed_syncs({SUITE_BIN_DIR "/lexaro"}, env("{up}{enter}"), k_,
+                     {{"files/lexaro.bsd", dictionary}, {"files/lexaro.cfg", std::string("\x01\x00", 2)}});
+    ASSERT_EQ(lexaro.size(), 4u); // each file's data, then its folder
+    for (const auto& f : lexaro)
+        EXPECT_EQ(f.run.status, f.syncs_before < 2 ? 3 : 0) << "sync " << f.syncs_before + 1 << f.run.output;
+}
 
 // ordena: the movement file is the old one or the sorted one whole at every
 // point, a rerun sorts it, and once ordena has ended it stays sorted.

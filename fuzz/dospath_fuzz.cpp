@@ -38,7 +38,8 @@ const Scratch& scratch() {
         fs::create_directory_symlink(made.k / "files", made.k / "enlace");
         fs::create_directory_symlink(root / "k2", made.k / "fuera");
         fs::create_directory_symlink("../k2", made.k / "Datos" / "atras");
-        fs::create_symlink("/etc/passwd", made.k / "files" / "clave");
+        std::ofstream(root / "clave") << "x";
+        fs::create_symlink(root / "clave", made.k / "files" / "clave"); // out of K, absolute
         ::setenv("VPC_DRIVE_K", made.k.c_str(), 1);
         ::unsetenv("VPC_DRIVE_J");
         fs::current_path(made.cwd);

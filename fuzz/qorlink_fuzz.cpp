@@ -6,8 +6,8 @@
 // the -g flag and each argument error must match that reading too.
 //
 // Input: parts cut at NUL bytes: LIBRARY_PATH, the response file "r", then
-// the arguments. A response file is text: one holding a NUL byte is not
-// tried (the rest of such a line is lost, as to any C string). The scratch folder holds
+// the arguments. A response file is text: one holding a NUL byte is refused
+// whole, so it is not tried here. The scratch folder holds
 // l1/libm.a, l2/libm.a and l2/libc.a, and a folder named d.a.
 #include "check.h"
 #include "files.h"

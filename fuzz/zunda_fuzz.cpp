@@ -4,7 +4,8 @@
 // says what the run must leave:
 // - a run that stopped is undone (movements still there: clientes.tmp comes
 //   back, a new master begun is dropped, or kept in clientes.res when it holds
-//   clients no movement makes) or finished (no movements: clientes.tmp goes,
+//   clients neither the old master nor a movement makes, zero bytes aside)
+//   or finished (no movements: clientes.tmp goes,
 //   and takes the master's place only when there is none);
 // - a torn end of the master is kept in clientes.res, a torn last movement
 //   is cut off, and so is a torn end of the log when clients are logged;
@@ -120,12 +121,21 @@ void set_aside(std::optional<std::string>& res, const std::string& bytes) {
 }
 
 // Whether every whole record of a new master could come from the old one or
-// a movement (a merge that stopped half way began it).
+// a movement (a merge that stopped half way began it), a power cut having
+// left any of its bytes zeros.
 bool begun_by_a_merge(const std::string& dat, const std::string& tmp, const Records& moves) {
     Records known = cut(tmp, CLIENT);
     for (const auto& m : moves) known.push_back(client_of(m));
-    for (const auto& r : cut(dat, CLIENT))
-        if (std::find(known.begin(), known.end(), r) == known.end()) return false;
+    auto from = [](const std::string& r, const std::string& k) {
+        for (size_t i = 0; i < r.size(); ++i)
+            if (r[i] != '\0' && r[i] != k[i]) return false;
+        return true;
+    };
+    for (const auto& r : cut(dat, CLIENT)) {
+        if (r.find_first_not_of('\0') == std::string::npos) continue;
+        if (std::none_of(known.begin(), known.end(), [&](const std::string& k) { return from(r, k); }))
+            return false;
+    }
     return true;
 }
 

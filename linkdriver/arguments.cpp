@@ -4,7 +4,9 @@
 
 #include "qorlink_args.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -76,7 +78,8 @@ std::size_t piece_length(std::FILE* rsp, const char* piece) {
 
 // Reads one piece as fgets does (up to line_piece characters, or to and with
 // a line end) into `piece`, terminated; answers how many bytes it took from
-// the file, 0 at its end. NUL bytes are taken like any other.
+// the file, 0 at its end. NUL bytes are taken like any other (and the caller
+// refuses them).
 std::size_t read_piece(std::FILE* rsp, char* piece) {
     std::size_t n = 0;
     while (n < line_piece) {
@@ -87,6 +90,19 @@ std::size_t read_piece(std::FILE* rsp, char* piece) {
     }
     piece[n] = '\0';
     return n;
+}
+
+// Opens a response file for reading, without waiting (a FIFO would hold the
+// driver until something wrote to it): null unless it is a regular file.
+std::FILE* open_regular(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    std::FILE* f = nullptr;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, 0) == 0) // waits again
+        f = ::fdopen(fd, "r");
+    if (!f) ::close(fd);
+    return f;
 }
 
 } // namespace
@@ -145,16 +161,16 @@ void read_rspfile(std::FILE* tmp, std::string_view arg) {
     if (!piece) fail(stdout, "Out of memory!\n", 255);
 
     const std::string unable = "Unable to open response file " + std::string(arg) + "!\n";
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> rsp(std::fopen(std::string(arg.substr(1)).c_str(), "r"),
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> rsp(open_regular(std::string(arg.substr(1))),
                                                         std::fclose);
     if (!rsp) fail(stdout, unable, 255);
-    struct stat st {};
-    if (::fstat(::fileno(rsp.get()), &st) != 0 || S_ISDIR(st.st_mode)) fail(stdout, unable, 255);
 
     std::size_t taken = 0;
     while (std::size_t n = read_piece(rsp.get(), piece.get())) {
         taken += n;
-        if (taken > most_rsp_bytes) fail(stdout, unable, 255);
+        // A NUL would end the piece's words there: a file holding one is no
+        // list of words.
+        if (taken > most_rsp_bytes || std::strlen(piece.get()) != n) fail(stdout, unable, 255);
         std::string_view text(piece.get(), piece_length(rsp.get(), piece.get()));
         while (!text.empty()) {
             std::size_t space = text.find(' ');

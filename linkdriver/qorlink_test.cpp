@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +34,7 @@ struct Case {
     std::vector<std::string> args{};
     Files files{};                                     // made in the working folder first
     Files links{};                                     // symbolic links: path, target
+    std::vector<std::string> fifos{};                  // FIFOs made in the working folder
     std::optional<std::string> library_path{};         // LIBRARY_PATH, unset when absent
     std::vector<std::string> missing{};                // stand-ins left off PATH
     std::vector<std::pair<std::string, int>> status{}; // stand-ins that fail
@@ -241,8 +243,20 @@ std::vector<Case> cases() {
          .exit = 255,
          .out = "Unable to open response file @missing!\n",
          .after = {{"TAA.AAA", "a.o "}}},
-        // An endless response file, or one over 16 MiB, is refused like one that
-        // cannot be read.
+        // A device (an endless one here), a FIFO with no writer, a file over
+        // 16 MiB or one holding a NUL (which would end a line's words there)
+        // is refused like one that cannot be read.
+        {.name = "ResponseFileIsFifo",
+         .args = {"prog.exe", "a.o", "@list"},
+         .fifos = {"list"},
+         .exit = 255,
+         .out = "Unable to open response file @list!\n",
+         .after = {{"TAA.AAA", "a.o "}}},
+        {.name = "ResponseFileHoldsNul",
+         .args = {"prog.exe", "@list"},
+         .files = {{"list", std::string("a.o\0b.o c.o\n", 12)}},
+         .exit = 255,
+         .out = "Unable to open response file @list!\n"},
         {.name = "ResponseFileEndless",
          .args = {"prog.exe", "a.o", "@/dev/zero"},
          .exit = 255,
@@ -364,6 +378,7 @@ TEST_P(QorlinkRun, PrintsRunsAndLeaves) {
     box.place_standins(c.missing);
     for (const auto& [path, bytes] : c.files) write_file(box.work() / path, bytes);
     for (const auto& [path, target] : c.links) fs::create_symlink(target, box.work() / path);
+    for (const auto& path : c.fifos) ASSERT_EQ(::mkfifo((box.work() / path).c_str(), 0600), 0) << path;
 
     std::vector<std::string> env{"PATH=" + box.bin().string(), "STANDIN_LOG=" + (box.root() / "log").string(),
                                  "STANDIN_RSP=" + (box.root() / "rsp").string()};

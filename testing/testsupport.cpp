@@ -76,11 +76,25 @@ void write_file(const fs::path& path, std::span<const uint8_t> bytes) {
     write_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-Scratch::Scratch(const std::string& prefix) {
+fs::path new_folder(const std::string& prefix) {
     std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make " + pattern);
-    path_ = pattern;
+    return pattern;
 }
+
+fs::path process_folder(const std::string& prefix) {
+    static std::vector<fs::path>& made = *new std::vector<fs::path>;
+    static const pid_t owner = ::getpid();
+    if (made.empty())
+        std::atexit([] {
+            if (::getpid() != owner) return;
+            std::error_code ec;
+            for (const fs::path& p : made) fs::remove_all(p, ec);
+        });
+    return made.emplace_back(new_folder(prefix));
+}
+
+Scratch::Scratch(const std::string& prefix) : path_(new_folder(prefix)) {}
 
 Scratch::~Scratch() {
     if (::testing::Test::HasFailure()) return;

@@ -215,8 +215,10 @@ void apartar_cola(const char* ruta) {
 
 // Whether clientes.dat can be the new master a run that stopped began:
 // every whole record in it is one of the old master's or one a movement
-// makes. `dat` gets its bytes. False with `leido` false when a file cannot
-// be read.
+// makes, or such a record with some of its bytes zeros (a power cut leaves
+// the bytes of a new file that had not reached the disk as zeros). So
+// nothing in it is lost when it goes. `dat` gets its bytes. False with
+// `leido` false when a file cannot be read.
 bool es_maestro_a_medias(Bytes& dat, bool& leido) {
     Bytes tmp, movs;
     leido = leer_todo(FICHERO_MAESTRO, dat) && leer_todo(FICHERO_TEMPORAL, tmp) &&
@@ -238,8 +240,19 @@ bool es_maestro_a_medias(Bytes& dat, bool& leido) {
         codificar(cliente_de(m), r.data());
         conocidos.insert(r);
     }
-    for (size_t i = 0; i + TAM_CLIENTE <= dat.size(); i += TAM_CLIENTE)
-        if (conocidos.count(registro(dat.data() + i)) == 0) return false;
+    // Only a record a cut left part zeros is looked for among them all.
+    auto salvo_ceros = [&](const uint8_t* bytes) {
+        return std::any_of(conocidos.begin(), conocidos.end(), [&](const Registro& r) {
+            for (size_t b = 0; b < TAM_CLIENTE; ++b)
+                if (bytes[b] != 0 && bytes[b] != r[b]) return false;
+            return true;
+        });
+    };
+    for (size_t i = 0; i + TAM_CLIENTE <= dat.size(); i += TAM_CLIENTE) {
+        const uint8_t* r = dat.data() + i;
+        const bool ceros = std::all_of(r, r + TAM_CLIENTE, [](uint8_t b) { return b == 0; });
+        if (!ceros && conocidos.count(registro(r)) == 0 && !salvo_ceros(r)) return false;
+    }
     return true;
 }
 
@@ -372,9 +385,15 @@ void no_existe() {
 }
 
 void comprobar_rutas() {
-    for (const char* f : {FICHERO_MAESTRO, FICHERO_MOVIMIENTOS, FICHERO_TEMPORAL, FICHERO_HISTORICO,
-                          FICHERO_HISTORICO_NUEVO, FICHERO_APARTADO})
+    const char* ficheros[] = {FICHERO_MAESTRO,   FICHERO_MOVIMIENTOS,     FICHERO_TEMPORAL,
+                              FICHERO_HISTORICO, FICHERO_HISTORICO_NUEVO, FICHERO_APARTADO};
+    for (const char* f : ficheros)
         if (pc::host_path(f).empty()) fuera_de_la_unidad();
+    // A name that holds a folder, a FIFO or a device cannot be read or
+    // replaced as a file: refused, as a file that cannot be opened, before
+    // any of them is renamed.
+    for (const char* f : ficheros)
+        if (pc::exists(f) && !pc::is_regular_file(f)) fallar(ERROR_ACTUALIZAR);
 }
 
 // A torn last movement was never confirmed (veltris confirms a movement

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -70,7 +71,7 @@ protected:
     }
 
     testsupport::Scratch carpeta{"zunda_test"};
-    fs::path raiz = carpeta.path();
+    fs::path raiz = carpeta / "k"; // drive K, with room beside it for what lies outside
 };
 
 struct CasoFusion {
@@ -252,6 +253,39 @@ INSTANTIATE_TEST_SUITE_P(Entradas, Rechazo,
                                                        movimientos_de({mov('A', 1), mov('A', -1)}),
                                                        "Error: los movimientos no están ordenados."}),
                          [](const auto& p) { return std::string(p.param.nombre); });
+
+// A FIFO or a folder in place of any client file would hold the run (a FIFO
+// without a writer) or could not be read or replaced: refused before
+// anything changes, as a file that cannot be opened.
+TEST_F(Zunda, NoFileInPlaceOfAClientFileIsRefused) {
+    const Bytes dat = maestro_de({cliente(1)}), movs = movimientos_de({mov('A', 2)});
+    for (const char* nombre :
+         {"clientes.mov", "clientes.dat", "clientes.tmp", "clientes.log", "clientes.res"}) {
+        for (bool fifo : {true, false}) {
+            SCOPED_TRACE(std::string(nombre) + (fifo ? " a FIFO" : " a folder"));
+            fs::remove_all(raiz / "files");
+            fs::create_directories(raiz / "files");
+            if (std::strcmp(nombre, "clientes.dat") != 0) poner("clientes.dat", dat);
+            if (std::strcmp(nombre, "clientes.mov") != 0) poner("clientes.mov", movs);
+            ASSERT_TRUE(fifo ? ::mkfifo(fichero(nombre).c_str(), 0600) == 0
+                             : fs::create_directory(fichero(nombre)));
+            const std::vector<std::string> antes = quedan();
+            auto r = zunda();
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.output, "Error: no se puede actualizar el fichero de clientes.");
+            EXPECT_TRUE(fifo ? fs::is_fifo(fichero(nombre)) : fs::is_directory(fichero(nombre)));
+            if (std::strcmp(nombre, "clientes.dat") != 0) {
+                EXPECT_EQ(contenido("clientes.dat"), dat);
+            }
+            if (std::strcmp(nombre, "clientes.mov") != 0) {
+                EXPECT_EQ(contenido("clientes.mov"), movs);
+            }
+            std::vector<std::string> despues = antes;
+            despues.insert(std::lower_bound(despues.begin(), despues.end(), "clientes.lck"), "clientes.lck");
+            EXPECT_EQ(quedan(), despues);
+        }
+    }
+}
 
 TEST_F(Zunda, UnfinishedMergeIsRunAgainFromTheOldMaster) {
     // The state a crash leaves halfway: old master as clientes.tmp, a torn
@@ -482,7 +516,7 @@ TEST_F(Zunda, DecidedMergeIsFinished) {
 // A client file whose name leads out of the drive (a link elsewhere) is
 // refused before anything changes.
 TEST_F(Zunda, MasterLinkedOutsideTheDriveIsRefused) {
-    testsupport::Scratch fuera{"zunda_fuera"};
+    const fs::path fuera = carpeta / "fuera";
     testsupport::write_file(fuera / "otro.dat", DOS);
     fs::create_symlink(fuera / "otro.dat", fichero("clientes.dat"));
     poner("clientes.mov", movimientos_de({mov('A', 3)}));

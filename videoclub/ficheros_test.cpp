@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <type_traits>
 #include <vector>
 
@@ -25,7 +26,7 @@ using Bytes = std::vector<uint8_t>;
 
 // The drive mapping is read from the environment: one folder for the process,
 // emptied before each test.
-const fs::path raiz = fs::temp_directory_path() / ("ficheros_test_" + std::to_string(::getpid()));
+const fs::path raiz = testsupport::process_folder("ficheros_test") / "k";
 
 class Movimientos : public ::testing::Test {
 protected:
@@ -150,6 +151,30 @@ TEST_F(Movimientos, MovementThatCannotBeWrittenSaysSo) {
     s = socio(4);
     EXPECT_EQ(veltris::grabar_alta(s), veltris::Grabado::fallido);
     EXPECT_EQ(contenido("clientes.cdg").value_or(Bytes{}), Bytes{}); // no code stored
+}
+
+// A FIFO in place of a client file is no file: it is never waited on (no
+// program writes to it), what it should hold counts as unreadable, and
+// nothing is written into it.
+TEST_F(Movimientos, FifoInPlaceOfAClientFileIsNeverWaitedOn) {
+    for (const char* nombre : {"clientes.mov", "clientes.cdg", "clientes.dat", "clientes.tmp"}) {
+        SCOPED_TRACE(nombre);
+        SetUp();
+        poner("clientes.dat", maestro_de({socio(3)}));
+        poner("clientes.mov", movimiento_de('M', socio(3)));
+        fs::remove(fichero(nombre));
+        ASSERT_EQ(::mkfifo(fichero(nombre).c_str(), 0600), 0);
+        clientes s{};
+        // The master (clientes.tmp while a merge is under way) cannot be
+        // read: the client is not found, and an addition still goes in.
+        const bool maestro =
+            std::strcmp(nombre, "clientes.dat") == 0 || std::strcmp(nombre, "clientes.tmp") == 0;
+        EXPECT_EQ(veltris::consultar_socio(3, s),
+                  maestro ? veltris::Grabado::no_socio : veltris::Grabado::hecho);
+        s = socio(4);
+        EXPECT_EQ(veltris::grabar_alta(s), maestro ? veltris::Grabado::hecho : veltris::Grabado::fallido);
+        EXPECT_TRUE(fs::is_fifo(fichero(nombre)));
+    }
 }
 
 TEST_F(Movimientos, TornLastMovementIsCutOffBeforeTheNextOne) {

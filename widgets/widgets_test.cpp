@@ -5,6 +5,7 @@
 
 #include "pc/graphics.h"
 #include "pc/machine.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,7 @@ using namespace pc;
 
 namespace {
 
-const std::string traza =
-    (std::filesystem::temp_directory_path() / ("widgets_test_" + std::to_string(::getpid()) + ".trace"))
-        .string();
+const std::string traza = (testsupport::process_folder("widgets_test") / "trace").string();
 
 Settings sin_ventana() {
     Settings s;

@@ -37,7 +37,8 @@ TEST(Display, ModesAndRenderer) {
     EXPECT_EQ(d.rendered(true).at(1, 1), 43);
     d.clear_mode();
     EXPECT_FALSE(d.has_mode());
-    EXPECT_FALSE(d.snapshot("/nonexistent/x.png"));
+    testsupport::Scratch scratch{"display_test"};
+    EXPECT_FALSE(d.snapshot((scratch / "missing" / "x.png").string()));
 }
 
 TEST(Display, WindowWithoutADisplayFailsCleanly) {

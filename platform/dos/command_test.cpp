@@ -17,16 +17,11 @@ namespace {
 using testsupport::read_text;
 using testsupport::write_file;
 
-const fs::path scratch = fs::temp_directory_path() / ("dos_command_" + std::to_string(::getpid()));
+const fs::path scratch = testsupport::process_folder("dos_command");
 
 // The machine reads its settings once: give it a trace before its first use.
 const bool traced = [] {
-    fs::create_directories(scratch);
     ::setenv("VPC_TRACE", (scratch / "trace.txt").c_str(), 1);
-    static const pid_t owner = ::getpid(); // not a death test's fork
-    std::atexit([] {
-        if (::getpid() == owner) fs::remove_all(scratch);
-    });
     return true;
 }();
 

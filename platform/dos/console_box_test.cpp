@@ -17,17 +17,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path scratch = fs::temp_directory_path() / ("dos_box_" + std::to_string(::getpid()));
+const fs::path scratch = testsupport::process_folder("dos_box");
 
 // The machine reads its settings once, at its first use: every test runs in
 // a process of its own (as ctest runs them) and sets its key script first.
 const bool configured = [] {
-    fs::create_directories(scratch);
     ::setenv("VPC_SHOTS", scratch.c_str(), 1);
-    static const pid_t owner = ::getpid(); // not a death test's fork
-    std::atexit([] {
-        if (::getpid() == owner) fs::remove_all(scratch);
-    });
     return true;
 }();
 

@@ -21,9 +21,12 @@ long long file_size(const char* dos_path) {
 bool truncate(const char* dos_path, long long size_bytes) {
     std::string host = host_path(dos_path);
     if (host.empty() || size_bytes < 0) return false;
-    int fd = ::open(host.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Not waiting for a FIFO's reader: only a regular file is cut.
+    int fd = ::open(host.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
-    bool ok = ::ftruncate(fd, static_cast<off_t>(size_bytes)) == 0 && ::fsync(fd) == 0;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ok = ok && ::ftruncate(fd, static_cast<off_t>(size_bytes)) == 0 && ::fsync(fd) == 0;
     return ::close(fd) == 0 && ok;
 }
 

@@ -45,4 +45,25 @@ TEST(DiskCalls, WhatACallDidSurvivesAPowerCutRightAfterIt) {
     }
 }
 
+// Each call reports a failure of any of its steps (the writes, the syncs of
+// the file and of its folder, the link and the rename): one that went
+// unnoticed would let a program confirm what a power cut may still take.
+TEST(DiskCalls, EveryFailedStepIsReported) {
+    if (!crashtest::available()) GTEST_SKIP() << "this sandbox does not allow ptrace";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::Scratch scratch{"dos_disk_test"};
+        crashtest::lay(scratch.path(), c.before);
+        const std::vector<std::string> probe = {DISK_PROBE, scratch.path().string(), c.op};
+        const int steps = crashtest::count_steps(probe, {}).steps;
+        ASSERT_GT(steps, 1);
+        for (int step = 1; step <= steps; ++step) {
+            crashtest::lay(scratch.path(), c.before);
+            auto r = crashtest::run(probe, {}, crashtest::Fault::fail_once, step);
+            ASSERT_TRUE(r.faulted) << "step " << step;
+            EXPECT_EQ(r.status, 1) << "step " << step << " failed unnoticed";
+        }
+    }
+}
+
 } // namespace

@@ -125,10 +125,61 @@ std::string host_path(const std::string& dos_path) {
     return path.string();
 }
 
+namespace {
+
+// The open(2) flags of an fopen mode ("r", "w+b", "a+", ...), without the
+// truncation of "w", which waits until the file is known to be a file.
+std::optional<int> open_flags(const char* mode, bool& truncate) {
+    int flags = 0;
+    truncate = false;
+    switch (mode[0]) {
+    case 'r':
+        flags = O_RDONLY;
+        break;
+    case 'w':
+        flags = O_WRONLY | O_CREAT, truncate = true;
+        break;
+    case 'a':
+        flags = O_WRONLY | O_CREAT | O_APPEND;
+        break;
+    default:
+        return std::nullopt;
+    }
+    for (const char* m = mode + 1; *m; ++m) {
+        if (*m == '+')
+            flags = (flags & ~O_ACCMODE) | O_RDWR;
+        else if (*m == 'x')
+            flags |= O_EXCL;
+        else if (*m == 'e')
+            flags |= O_CLOEXEC;
+    }
+    return flags;
+}
+
+} // namespace
+
 std::FILE* fopen(const char* dos_path, const char* mode) {
     std::string host = host_path(dos_path);
-    if (host.empty()) return nullptr;
-    return std::fopen(host.c_str(), mode);
+    bool truncate = false;
+    std::optional<int> flags = open_flags(mode, truncate);
+    if (host.empty() || !flags) return nullptr;
+    // Opened without waiting (a FIFO would hold the program until someone
+    // opened its other end), then refused unless it is a regular file: a
+    // FIFO, a device or a folder is none of the programs' files.
+    int fd = ::open(host.c_str(), *flags | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && !S_ISREG(st.st_mode)) ok = false, errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ok = ok && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
+    ok = ok && (!truncate || ::ftruncate(fd, 0) == 0);
+    std::FILE* f = ok ? ::fdopen(fd, mode) : nullptr;
+    if (!f) {
+        int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return f;
 }
 
 int remove(const char* dos_path) {
@@ -152,6 +203,12 @@ bool exists(const char* dos_path) {
     std::string host = host_path(dos_path);
     struct stat st;
     return !host.empty() && ::stat(host.c_str(), &st) == 0;
+}
+
+bool is_regular_file(const char* dos_path) {
+    std::string host = host_path(dos_path);
+    struct stat st {};
+    return !host.empty() && ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace pc

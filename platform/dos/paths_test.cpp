@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -90,6 +91,41 @@ TEST_F(DrivePaths, MatchesNamesIgnoringCaseAndCreatesInLowerCase) {
     // A link to nothing is no file.
     fs::create_symlink(drive / "Files" / "gone.dat", drive / "Files" / "dangling");
     EXPECT_FALSE(pc::exists("k:\\files\\dangling"));
+}
+
+// Only regular files open, in every mode, and at once: a FIFO (which would
+// wait for a writer or a reader) and a folder fail, and stay as they were.
+TEST_F(DrivePaths, OpensOnlyRegularFilesWithoutWaiting) {
+    ASSERT_EQ(::mkfifo((drive / "Files" / "fifo").c_str(), 0600), 0);
+    fs::create_directory(drive / "Files" / "carpeta");
+    for (const char* path : {"k:\\files\\fifo", "k:\\files\\carpeta"}) {
+        for (const char* mode : {"rb", "r+b", "wb", "w+b", "ab", "a+b"}) {
+            errno = 0;
+            EXPECT_EQ(pc::fopen(path, mode), nullptr) << path << " " << mode;
+            EXPECT_NE(errno, 0) << path << " " << mode;
+        }
+        EXPECT_FALSE(pc::is_regular_file(path)) << path;
+        EXPECT_FALSE(pc::truncate(path, 0)) << path;
+    }
+    EXPECT_TRUE(fs::is_fifo(drive / "Files" / "fifo"));
+    EXPECT_TRUE(fs::is_empty(drive / "Files" / "carpeta"));
+    EXPECT_TRUE(pc::is_regular_file("k:\\files\\clientes.dat"));
+
+    // The modes still mean what fopen's do: "w" empties, "a" appends, "r+" keeps.
+    std::FILE* f = pc::fopen("k:\\files\\clientes.dat", "ab");
+    ASSERT_NE(f, nullptr);
+    std::fputs("+1", f);
+    std::fclose(f);
+    EXPECT_EQ(read_text(drive / "Files" / "CLIENTES.DAT"), "master+1");
+    f = pc::fopen("k:\\files\\clientes.dat", "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fputs("M", f);
+    std::fclose(f);
+    EXPECT_EQ(read_text(drive / "Files" / "CLIENTES.DAT"), "Master+1");
+    f = pc::fopen("k:\\files\\clientes.dat", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(read_text(drive / "Files" / "CLIENTES.DAT"), "");
 }
 
 TEST_F(DrivePaths, RenameNeverReplacesAndRemoveDeletes) {

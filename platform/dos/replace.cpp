@@ -68,11 +68,11 @@ bool link_unnamed(int fd, const std::string& prefix, std::string& name) {
 }
 
 // Forces the folder's entries (the rename) onto the disk.
-void sync_folder(const std::string& folder) {
+bool sync_folder(const std::string& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
 }
 
 // Whether `target` may be replaced: a read-only file is left alone (writing
@@ -126,10 +126,10 @@ bool replace_file(const char* dos_path, const std::function<bool(std::FILE*)>& w
         if (!name.empty()) ::unlink(name.c_str());
         return false;
     }
-    // The new content is in place whatever this does: it only makes the
-    // rename itself durable sooner.
-    sync_folder(folder);
-    return true;
+    // Until the folder is on disk a power cut may still bring the old file
+    // back: a save whose folder cannot be synced is not confirmed, though its
+    // new content is in place.
+    return sync_folder(folder);
 }
 
 bool replace_file(const char* dos_path, const void* bytes, size_t size) {

@@ -39,8 +39,10 @@ protected:
     }
 
     const char* path = "k:\\FILES\\DATOS.DAT";
+    // Drive K is a folder of the scratch folder, so that a path out of the
+    // drive still leads inside the test's own folder.
     testsupport::Scratch scratch{"dos_replace"};
-    fs::path root = scratch.path();
+    fs::path root = scratch / "k";
 };
 
 TEST_F(ReplaceFile, ReplacesWholeKeepingTheOldRights) {
@@ -70,7 +72,7 @@ TEST_F(ReplaceFile, RefusedPathsCreateNothing) {
         EXPECT_FALSE(put(refused, "x")) << refused;
     }
     EXPECT_TRUE(entries().empty());
-    EXPECT_FALSE(fs::exists(root.parent_path() / "datos.dat"));
+    EXPECT_EQ(testsupport::names_in(scratch.path()), std::vector<std::string>{"k"});
 }
 
 TEST_F(ReplaceFile, ReadOnlyFileIsLeftAlone) {

@@ -80,8 +80,7 @@ Pixels block(int x1, int y1, int x2, int y2) {
     return p;
 }
 
-const std::string trace_path =
-    ::testing::TempDir() + "graphics_test_trace_" + std::to_string(getpid()) + ".txt";
+const std::string trace_path = (testsupport::process_folder("graphics_test") / "trace.txt").string();
 
 class Modes : public OwnMachine {
 protected:

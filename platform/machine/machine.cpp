@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
@@ -146,6 +147,21 @@ void Machine::tone(unsigned hz) { display_->backend().tone(hz); }
 bool Machine::snapshot(const std::string& name) {
     if (!display_->has_mode()) return false;
     return display_->snapshot((std::filesystem::path(settings_.shots_dir) / (name + ".png")).string());
+}
+
+// A key script's snapshot is what the one who runs the script looks at: one
+// that cannot be written (a name too long, a full disk) ends the run, said on
+// standard error, as a setting that cannot be honoured does. Without a
+// picture (a console program) there is nothing to write.
+void Machine::key_shot(const std::string& name) {
+    if (!display_->has_mode()) return;
+    errno = 0;
+    if (snapshot(name)) return;
+    const int error = errno;
+    std::string path = (std::filesystem::path(settings_.shots_dir) / (name + ".png")).string();
+    std::fprintf(stderr, "%s: cannot write the snapshot %s%s%s\n", program_name_.c_str(), path.c_str(),
+                 error ? ": " : "", error ? std::strerror(error) : "");
+    end(2);
 }
 
 std::string Machine::screenshot() {

@@ -2,6 +2,7 @@
 // keyboard fed by a script, code page 437 text.
 #include "pc/cp437.h"
 #include "pc/machine.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,31 @@ TEST(Keyboard, HeadlessRunEndsWithStatus3WhenTheScriptIsUsedUp) {
             m.keyboard().read();
         },
         testing::ExitedWithCode(3), "");
+}
+
+// A script's snapshot that cannot be written (a name longer than the host
+// takes, a folder gone since the start) is said on standard error and ends
+// the run with status 2, not with the normal end of a script.
+TEST(Keyboard, SnapshotThatCannotBeWrittenEndsTheRunWithStatus2) {
+    testsupport::Scratch scratch{"machine_shot"};
+    const struct {
+        std::string folder, name;
+    } cases[] = {{scratch.path().string(), std::string(300, 'a')}, {(scratch / "gone").string(), "menu"}};
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                Settings s = headless();
+                s.shots_dir = c.folder;
+                Machine m(s);
+                m.display().set_mode("640x480x16", 640, 480, 16);
+                std::string error;
+                m.keyboard().set_script(*parse_key_script("{shot:" + c.name + "}q", error));
+                m.keyboard().read();
+                m.keyboard().read();
+            },
+            testing::ExitedWithCode(2), "cannot write the snapshot .*" + c.name.substr(0, 20));
+    }
+    EXPECT_TRUE(testsupport::names_in(scratch.path()).empty());
 }
 
 TEST(Palette, StandardEntries) {

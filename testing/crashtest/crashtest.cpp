@@ -1,7 +1,7 @@
 // The tracer: stops the child at every system call entry and exit, counts
 // the calls that change files, and kills the child or makes the call fail
 // at the chosen one. Writes to the standard streams (fd 0-2) and to
-// anything but a regular file are not counted. When recording, the Recorder
+// anything but a regular file are not counted; syncs of files and folders are. When recording, the Recorder
 // also notes what each successful call under the recorded folder changed.
 #include "powercut.h"
 
@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <optional>
+#include <sys/mman.h>
 #include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -29,11 +30,11 @@ namespace crashtest {
 
 namespace {
 
-bool regular_fd(pid_t pid, long fd) {
+bool regular_fd(pid_t pid, long fd, bool or_folder = false) {
     if (fd <= 2) return false;
     struct stat st;
     std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
-    return ::stat(link.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(link.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || (or_folder && S_ISDIR(st.st_mode)));
 }
 
 // Whether the call about to run reads a file.
@@ -58,10 +59,12 @@ bool changes_files(pid_t pid, const user_regs_struct& r) {
     case SYS_writev:
     case SYS_pwritev:
     case SYS_pwritev2:
-    case SYS_fsync:
-    case SYS_fdatasync:
     case SYS_ftruncate:
         return regular_fd(pid, static_cast<long>(r.rdi));
+    // A folder's sync is a step too: the one that makes its names durable.
+    case SYS_fsync:
+    case SYS_fdatasync:
+        return regular_fd(pid, static_cast<long>(r.rdi), true);
     case SYS_open:
     case SYS_creat:
         return r.orig_rax == SYS_creat || (r.rsi & (O_CREAT | O_TRUNC)) != 0;
@@ -281,6 +284,13 @@ public:
         }
     }
 
+    // At the exit of the call the tracer made fail: a failed sync is noted,
+    // since what it was to make certain may now never be.
+    void failed() {
+        if (call_.orig_rax == SYS_fsync || call_.orig_rax == SYS_fdatasync)
+            synced(static_cast<long>(call_.rdi), Change::Kind::sync_failed);
+    }
+
 private:
     void add(Change c) { out_.changes.push_back(std::move(c)); }
 
@@ -390,15 +400,16 @@ private:
         add({Change::Kind::write, f, {}, {}, offset, std::move(bytes)});
     }
 
-    void synced(long fd) {
+    // A sync of the file or folder open at `fd`; `failed` for one that failed.
+    void synced(long fd, std::optional<Change::Kind> failed = std::nullopt) {
         std::string link = proc(pid_, "fd/" + std::to_string(fd));
         auto st = stat_of(link);
         if (!st) return;
         if (S_ISDIR(st->st_mode)) {
             if (auto folder = inside(read_link(link)))
-                add({Change::Kind::sync_folder, 0, *folder, {}, 0, {}});
+                add({failed.value_or(Change::Kind::sync_folder), 0, *folder, {}, 0, {}});
         } else if (int f = file_of(fd)) {
-            add({Change::Kind::sync_file, f, {}, {}, 0, {}});
+            add({failed.value_or(Change::Kind::sync_file), f, {}, {}, 0, {}});
         }
     }
 
@@ -466,6 +477,7 @@ void follow(pid_t pid, Fault fault, int at, Run& result, Recorder* recorder) {
                 regs.rax = static_cast<unsigned long long>(-EIO);
                 ::ptrace(PTRACE_SETREGS, pid, nullptr, &regs);
                 failing = false;
+                if (recorder) recorder->failed();
             } else if (recorder) {
                 recorder->exiting(static_cast<long long>(regs.rax));
             }
@@ -481,10 +493,9 @@ void follow(pid_t pid, Fault fault, int at, Run& result, Recorder* recorder) {
 Run traced_run(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool trace,
                Fault fault, int at, Recorder* recorder = nullptr) {
     Run result;
-    char out_name[] = "/tmp/crashtest-XXXXXX";
-    int out = ::mkstemp(out_name);
+    // The program's output goes to a file in memory: nothing on any disk.
+    int out = ::memfd_create("crashtest-output", 0);
     if (out < 0) return result;
-    ::unlink(out_name);
 
     std::vector<std::string> args = argv;
     // The variables given replace inherited ones of the same name.

@@ -68,6 +68,12 @@ std::set<std::optional<std::string>> prefixes(const std::string& s, bool none = 
     return out;
 }
 
+std::set<std::optional<std::string>> with(std::set<std::optional<std::string>> s,
+                                          const std::set<std::optional<std::string>>& more) {
+    s.insert(more.begin(), more.end());
+    return s;
+}
+
 class PowerCutAtTheEnd : public PowerCut, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(PowerCutAtTheEnd, LeavesWhatTheSyncsAllow) {
@@ -91,21 +97,26 @@ const std::optional<std::string> none = std::nullopt;
 INSTANTIATE_TEST_SUITE_P(
     Sync, PowerCutAtTheEnd,
     ::testing::Values(
-        // A new file needs its data and its folder synced.
-        Case{"NewFileUnsynced", {}, {"create:a:hello"}, prefixes("hello"), {none, "", "hello"}},
+        // A new file needs its data and its folder synced; until then it may
+        // have its length but zeros for bytes.
+        Case{"NewFileUnsynced",
+             {},
+             {"create:a:hello"},
+             with(prefixes("hello"), {std::string(5, '\0')}),
+             {none, "", "hello", std::string(5, '\0')}},
         Case{"NewFileDataSynced", {}, {"create:a:hello", "sync:a"}, {none, "hello"}, {none, "hello"}},
         Case{"NewFileFolderSynced",
              {},
              {"create:a:hello", "syncdir"},
-             prefixes("hello", false),
+             with(prefixes("hello", false), {std::string(5, '\0')}),
              {"", "hello"}},
         Case{"NewFileBothSynced", {}, {"create:a:hello", "sync:a", "syncdir"}, {"hello"}, {"hello"}},
         // Rewriting in place may lose the old content and the new.
         Case{"RewrittenInPlace",
              {{"a", "old"}},
              {"create:a:new"},
-             {"old", "", "n", "ne", "new", "nld", "neld", "ned"},
-             {"old", "", "new"}},
+             {"old", "", "n", "ne", "new", "nld", "neld", "ned", std::string(3, '\0')},
+             {"old", "", "new", std::string(3, '\0')}},
         Case{"AppendSynced", {{"a", "old"}}, {"append:a:new", "sync:a"}, {"oldnew"}, {"oldnew"}},
         // A replacement shows the old file or the new one whole, and only the
         // new one once the folder is synced.
@@ -123,6 +134,47 @@ INSTANTIATE_TEST_SUITE_P(
              {"x", "y", none},
              {"x", "y", none}}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A write of several sectors and pages, never synced, its name certain:
+// what survives of it is any of its parts, not only a prefix. Every byte is
+// the written one or a zero, and among the states are its later sectors
+// without its first, its later pages without its first, and the length
+// alone, as zeros.
+TEST_F(PowerCut, UnsyncedWriteSurvivesInAnyOfItsParts) {
+    const std::string text(9000, 'x');
+    auto r = run({}, {"create:a:" + text, "syncdir"});
+    std::set<std::string> seen;
+    for (const auto& cut : crashtest::power_cuts(r, {8, 3})) {
+        if (cut.after != static_cast<int>(r.changes.size())) continue;
+        ASSERT_TRUE(cut.files.contains("a")) << cut.how;
+        const std::string& a = cut.files.at("a");
+        EXPECT_LE(a.size(), text.size()) << cut.how;
+        EXPECT_EQ(a.find_first_not_of(std::string("x\0", 2)), std::string::npos) << cut.how;
+        seen.insert(a);
+    }
+    for (const std::string& must : {std::string(512, '\0') + text.substr(512),
+                                    std::string(4096, '\0') + text.substr(4096), std::string(9000, '\0')})
+        EXPECT_TRUE(seen.contains(must)) << must.find('x') << " zeros first";
+}
+
+// A sync that failed vouches for nothing, and neither does a later one that
+// worked: the kernel may have dropped the data the failed one met. Here the
+// write is certain only with the failed sync left out of the record.
+TEST_F(PowerCut, DataBeforeAFailedSyncIsNeverCertain) {
+    crashtest::lay(scratch.path(), {});
+    const std::vector<std::string> probe = {
+        PROBE, scratch.path().string(), "create:a:hello", "?sync:a", "sync:a", "syncdir"};
+    const int first_sync = 3; // after the create and the write
+    auto r = crashtest::record(probe, {}, scratch.path(), crashtest::Fault::fail_once, first_sync);
+    ASSERT_EQ(r.run.status, 0) << r.run.output;
+    ASSERT_TRUE(r.faithful);
+    ASSERT_EQ(crashtest::describe(r.changes.at(2)), "failed sync #1");
+    std::set<std::string> seen;
+    for (const auto& cut : crashtest::power_cuts(r))
+        if (cut.after == static_cast<int>(r.changes.size())) seen.insert(cut.files.at("a"));
+    EXPECT_TRUE(seen.contains("")) << "the later sync was taken for the data's";
+    EXPECT_TRUE(seen.contains("hello"));
+}
 
 // The rename of RenameThenCreate lost with the new file kept: the one state
 // that loses "x" altogether, which a program must sync its folder to avoid.

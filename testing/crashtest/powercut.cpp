@@ -36,6 +36,9 @@ std::string describe(const Change& c) {
         return "sync" + f;
     case K::sync_folder:
         return "sync folder " + (c.name.empty() ? std::string(".") : c.name);
+    case K::sync_failed:
+        return c.file ? "failed sync" + f
+                      : "failed sync of folder " + (c.name.empty() ? std::string(".") : c.name);
     case K::sync_all:
         return "sync everything";
     case K::link:
@@ -80,13 +83,22 @@ using K = Change::Kind;
 // The folder a name is entered in ("" for the root itself).
 std::string folder_of(const std::string& name) { return fs::path(name).parent_path().string(); }
 
+constexpr size_t sector_bytes = 512, page_bytes = 4096;
+
+// What of a write reaches the disk: its bytes from `from` to `to` (offsets
+// in the write), or with `zeros` only the length it gave the file, the new
+// bytes reading as zeros.
+struct Part {
+    size_t from = 0, to = std::string::npos;
+    bool zeros = false;
+};
+
 // Names and contents as a replay has made them so far.
 struct Disk {
     std::map<std::string, int> names;
     std::map<int, std::string> data;
 
-    // `keep` bytes of a write, the whole of it when it is npos.
-    void apply(const Change& c, size_t keep = std::string::npos) {
+    void apply(const Change& c, Part part = {}) {
         switch (c.kind) {
         case K::create:
             names[c.name] = c.file;
@@ -97,10 +109,15 @@ struct Disk {
             break;
         case K::write: {
             std::string& d = data[c.file];
-            size_t n = std::min(keep, c.bytes.size());
             auto at = static_cast<size_t>(c.offset);
-            if (d.size() < at + n) d.resize(at + n, '\0');
-            d.replace(at, n, c.bytes, 0, n);
+            if (part.zeros) {
+                if (d.size() < at + c.bytes.size()) d.resize(at + c.bytes.size(), '\0');
+                break;
+            }
+            size_t to = std::min(part.to, c.bytes.size()), from = std::min(part.from, to);
+            if (from == to) break;
+            if (d.size() < at + to) d.resize(at + to, '\0');
+            d.replace(at + from, to - from, c.bytes, from, to - from);
             break;
         }
         case K::truncate:
@@ -154,6 +171,11 @@ bool synced(const std::vector<Change>& changes, size_t i, size_t cut) {
     }
     for (size_t j = i + 1; j < cut; ++j) {
         const Change& s = changes[j];
+        // After a failed sync the kernel may have dropped what it held of
+        // the file (or the folder): no later sync vouches for it.
+        if (s.kind == K::sync_failed &&
+            ((c.data() && s.file == c.file) || (c.names() && s.file == 0 && s.name == folder_of(c.name))))
+            return false;
         if (s.kind == K::sync_all) return true;
         if (c.data() && s.kind == K::sync_file && s.file == c.file) return true;
         if (c.names() && s.kind == K::sync_folder) {
@@ -165,8 +187,13 @@ bool synced(const std::vector<Change>& changes, size_t i, size_t cut) {
     return false;
 }
 
-// What becomes of one unsynced change in a state.
-enum class Fate { lost, kept, torn };
+// What becomes of one unsynced change in a state: lost, kept whole, or (a
+// write) only a part of it.
+enum class Fate { lost, kept, part };
+
+// The offset in a write of the first byte past the sector or page of `unit`
+// bytes that the write's first byte is in.
+size_t past_first(const Change& c, size_t unit) { return unit - static_cast<size_t>(c.offset) % unit; }
 
 } // namespace
 
@@ -185,7 +212,7 @@ std::vector<PowerCut> power_cuts(const Recording& r, const CutOptions& options) 
             if ((changes[i].names() || changes[i].data()) && !synced(changes, i, cut)) open.push_back(i);
 
         std::set<Files> seen;
-        auto build = [&](const std::string& how, auto fate, auto torn_at) {
+        auto build = [&](const std::string& how, auto fate, auto part_of) {
             Disk d = start(r);
             size_t next = 0;
             for (size_t i = 0; i < cut; ++i) {
@@ -198,13 +225,13 @@ std::vector<PowerCut> power_cuts(const Recording& r, const CutOptions& options) 
                 Fate f = fate(changes[i]);
                 if (f == Fate::kept)
                     d.apply(changes[i]);
-                else if (f == Fate::torn)
-                    d.apply(changes[i], torn_at(changes[i]));
+                else if (f == Fate::part)
+                    d.apply(changes[i], part_of(changes[i]));
             }
             Files files = d.files();
             if (seen.insert(files).second) out.push_back({static_cast<int>(cut), how, std::move(files)});
         };
-        auto whole = [](const Change&) { return std::string::npos; };
+        auto whole = [](const Change&) { return Part{}; };
         build(
             "only what was synced", [](const Change&) { return Fate::lost; }, whole);
         if (open.empty()) continue;
@@ -224,15 +251,50 @@ std::vector<PowerCut> power_cuts(const Recording& r, const CutOptions& options) 
                 build(
                     "every change but " + describe(changes[i]),
                     [&](const Change& c) { return &c == &changes[i] ? Fate::lost : Fate::kept; }, whole);
+        // Writes in part, every unsynced name kept: a disk writes sectors
+        // and pages in any order, and may note a file's new length before
+        // its new bytes.
+        auto names_and_parts = [](const Change& c) { return c.kind == K::write ? Fate::part : Fate::kept; };
+        build("unsynced writes without their first 512-byte sector", names_and_parts,
+              [](const Change& c) { return Part{past_first(c, sector_bytes)}; });
+        std::map<int, size_t> first_page; // each file's first 4 KiB page an unsynced write touches
+        for (size_t i : open)
+            if (changes[i].kind == K::write) {
+                size_t page = static_cast<size_t>(changes[i].offset) / page_bytes;
+                auto [it, made] = first_page.emplace(changes[i].file, page);
+                if (!made) it->second = std::min(it->second, page);
+            }
+        build("unsynced data past each file's first 4 KiB page without that page", names_and_parts,
+              [&](const Change& c) {
+                  const size_t past = (first_page.at(c.file) + 1) * page_bytes;
+                  const auto at = static_cast<size_t>(c.offset);
+                  return Part{past > at ? past - at : 0};
+              });
+        build("unsynced writes as zeros, the files grown", names_and_parts, [](const Change&) {
+            return Part{0, std::string::npos, true};
+        });
         std::mt19937 random(options.seed * 7919u + static_cast<unsigned>(cut));
         for (int s = 0; s < options.samples; ++s) {
             auto fate = [&](const Change& c) {
                 auto roll = static_cast<unsigned>(random() % 3);
-                if (c.kind == K::write && c.bytes.size() > 1 && roll == 2) return Fate::torn;
+                if (c.kind == K::write && c.bytes.size() > 1 && roll == 2) return Fate::part;
                 return roll == 0 ? Fate::lost : Fate::kept;
             };
-            auto torn_at = [&](const Change& c) { return 1 + random() % (c.bytes.size() - 1); };
-            build("a random mixture (sample " + std::to_string(s + 1) + ")", fate, torn_at);
+            // A prefix, a piece from a sector boundary on, or zeros.
+            auto part_of = [&](const Change& c) {
+                const size_t n = c.bytes.size();
+                switch (random() % 3) {
+                case 0:
+                    return Part{0, 1 + random() % (n - 1)};
+                case 1: {
+                    const size_t from = past_first(c, sector_bytes) + sector_bytes * (random() % 4);
+                    return from < n ? Part{from} : Part{0, 1 + random() % (n - 1)};
+                }
+                default:
+                    return Part{0, std::string::npos, true};
+                }
+            };
+            build("a random mixture (sample " + std::to_string(s + 1) + ")", fate, part_of);
         }
     }
     return out;

@@ -9,6 +9,7 @@
 //   unlink:F        remove F
 //   replace:F:TEXT  TEXT written to an unnamed file, synced, linked as .F.new
 //                   and renamed over F
+// An argument "?STEP" makes STEP and goes on whether or not it failed.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -63,7 +64,9 @@ bool step(const std::string& arg) {
 int main(int argc, char** argv) {
     if (argc < 2 || ::chdir(argv[1]) != 0) return 2;
     for (int i = 2; i < argc; ++i) {
-        if (!step(argv[i])) {
+        if (argv[i][0] == '?') {
+            step(argv[i] + 1);
+        } else if (!step(argv[i])) {
             std::fprintf(stderr, "probe: %s: %s\n", argv[i], std::strerror(errno));
             return 1;
         }

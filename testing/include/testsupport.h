@@ -26,9 +26,18 @@ void write_file(const std::filesystem::path& path, std::string_view bytes);
 // The names of the entries of a folder, sorted.
 std::vector<std::string> names_in(const std::filesystem::path& folder);
 
-// A new empty folder under the temporary directory, named from `prefix`,
-// removed with everything in it at the end of its scope unless the test
-// running has failed, so that its files can be looked at.
+// A new empty folder under the temporary directory, named from `prefix` and
+// made for this call alone (mkdtemp): nothing another run or test left is
+// ever taken for it. Throws when it cannot be made.
+std::filesystem::path new_folder(const std::string& prefix);
+
+// new_folder() for the whole test process, for tests whose settings are read
+// once a process: removed with everything in it when the process that made
+// it ends (not a death test's fork).
+std::filesystem::path process_folder(const std::string& prefix);
+
+// A new_folder() for one scope, removed with everything in it at its end
+// unless the test running has failed, so that its files can be looked at.
 class Scratch {
 public:
     explicit Scratch(const std::string& prefix);

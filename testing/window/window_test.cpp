@@ -95,8 +95,8 @@ public:
         int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
         posix_spawn_file_actions_adddup2(&actions, null, 0);
         posix_spawn_file_actions_adddup2(&actions, null, 1);
-        err_path_ = testing::TempDir() + "window_test_err_" + std::to_string(getpid()) + "_" +
-                    std::to_string(counter_++);
+        static const std::filesystem::path errors = testsupport::process_folder("window_test");
+        err_path_ = (errors / ("err_" + std::to_string(counter_++))).string();
         posix_spawn_file_actions_addopen(&actions, 2, err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (keep_fd >= 0) posix_spawn_file_actions_adddup2(&actions, keep_fd, keep_fd);
         if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;

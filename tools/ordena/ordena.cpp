@@ -37,7 +37,10 @@ int main(int argc, char** argv) {
     pc::take_no_arguments(argc, argv, pc::about::ordena);
     pc::FileLock cerrojo = cerrojo_clientes();
     if (!cerrojo.held()) fallar("ordena: no se puede usar clientes.mov: otro programa lo tiene ocupado\n");
+    // No file is nothing to sort; one that is there but cannot be opened (a
+    // folder, a FIFO, a device, no right to read) cannot be sorted.
     std::FILE* f = pc::fopen(FICHERO_MOVIMIENTOS, "rb");
+    if (!f && pc::exists(FICHERO_MOVIMIENTOS)) fallar("ordena: no se puede leer clientes.mov\n");
     if (!f) pc::exit(0);
     std::vector<uint8_t> datos;
     uint8_t bloque[1 << 16];

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -95,6 +96,21 @@ TEST_F(Ordena, ManyMovementsOfFewClientsKeepTheirOrder) {
 TEST_F(Ordena, MissingFileIsNothingToDo) {
     EXPECT_EQ(ordena().status, 0);
     EXPECT_FALSE(fs::exists(mov()));
+}
+
+// A folder or a FIFO in place of the movements is refused at once, as a
+// file that cannot be read, and stays as it was.
+TEST_F(Ordena, NoFileInPlaceOfTheMovementsIsRefused) {
+    for (bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a folder");
+        fs::remove_all(mov());
+        ASSERT_TRUE(fifo ? ::mkfifo(mov().c_str(), 0600) == 0 : fs::create_directory(mov()));
+        auto r = ordena();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.output, "ordena: no se puede leer clientes.mov\n");
+        EXPECT_TRUE(fifo ? fs::is_fifo(mov()) : fs::is_directory(mov()));
+        EXPECT_EQ(quedan(), (std::vector<std::string>{"clientes.lck", "clientes.mov"}));
+    }
 }
 
 // A torn last record (an append cut short, never confirmed) is cut off

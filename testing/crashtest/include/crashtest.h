@@ -76,6 +76,7 @@ struct Change {
         truncate,       // `file` cut or grown to `offset` bytes
         sync_file,      // fsync or fdatasync of `file`: its data is on disk
         sync_folder,    // fsync of the folder `name`: its entries are on disk
+        sync_failed,    // a sync of `file` (or of the folder `name`, when 0) that failed
         sync_all,       // sync or syncfs: everything is on disk
         link,           // `file` given the further name `name`
         rename,         // `name` moved to `to`, replacing what was there
@@ -125,15 +126,22 @@ struct CutOptions {
 
 // The states a power cut at each point of the recorded run could leave,
 // under the pessimistic rules every file system is allowed to follow:
-// - a file's data is certain only up to its last fsync or fdatasync;
+// - a file's data is certain only up to its last fsync or fdatasync; after a
+//   sync of it that failed, what was written before that sync is never
+//   certain (the kernel may have dropped it), whatever later syncs say;
 // - a create, link, rename or unlink is certain only once its folder has
-//   been synced after it, and unsynced ones survive in any combination;
-// - each unsynced write survives whole, in part (a prefix) or not at all,
-//   each unsynced truncation whole or not at all.
+//   been synced after it (and not across a failed sync of that folder), and
+//   unsynced ones survive in any combination;
+// - each unsynced write survives whole, not at all, or in part: a prefix,
+//   its later 512-byte sectors without its first, only the file's 4 KiB
+//   pages after the first one the unsynced writes touch, or only the length
+//   it gave the file, the new bytes reading as zeros; each unsynced
+//   truncation whole or not at all.
 // For every point from 0 (nothing done) to the last change: the state with
 // only what was synced, unsynced names without unsynced data, unsynced data
-// without unsynced names, everything, and `samples` random mixtures; states
-// equal to one already listed for that point are left out.
+// without unsynced names, everything, each of the partial writes above with
+// every unsynced name, and `samples` random mixtures; states equal to one
+// already listed for that point are left out.
 std::vector<PowerCut> power_cuts(const Recording& recording, const CutOptions& options = {});
 
 } // namespace crashtest

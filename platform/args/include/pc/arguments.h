@@ -26,6 +26,12 @@ struct About {
     Language language = Language::english; // of the refusal and the README line
 };
 
+// Both calls below also watch the program's standard streams, once: every
+// write to standard error first flushes standard output, so that the two
+// come out in the order written, and at exit output that could not be
+// written (a full disk) is said on standard error and ends the program with
+// status 1, whatever status it ended with.
+
 // For a program that takes no arguments: with none it returns; --help or
 // --version as the only argument is answered on standard output and ends the
 // program with status 0; anything else gets a one-line usage on standard error

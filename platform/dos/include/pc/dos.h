@@ -21,10 +21,16 @@ namespace pc {
 std::string host_path(const std::string& dos_path);
 
 // fopen/remove/rename/access on DOS paths. A refused path fails as "not found".
+// fopen() opens regular files only, and never waits: a FIFO, a device or a
+// folder fails at once (EINVAL, EISDIR), as a file that cannot be opened, and
+// "w" empties nothing but a regular file.
 std::FILE* fopen(const char* dos_path, const char* mode);
 int remove(const char* dos_path);
 int rename(const char* from_dos_path, const char* to_dos_path);
 bool exists(const char* dos_path);
+// Whether a DOS path names a regular file (its links followed): not a folder,
+// a FIFO or a device.
+bool is_regular_file(const char* dos_path);
 
 // Replaces a file whole with what `write` puts in the stream (false from it
 // is a failure), so that the name holds the old content or the whole new one
@@ -33,7 +39,9 @@ bool exists(const char* dos_path);
 // the folder synced; a crash can leave a stray name only between the link and
 // the rename. The new file keeps the old one's rights (0666 less the umask
 // for a new one). False, the old file untouched and nothing left behind, when
-// the path is refused, the file is read-only or any step fails.
+// the path is refused, the file is read-only or any step fails; false too
+// when only the last step, the folder's sync, fails: the new content is then
+// in place but may not survive a power cut.
 bool replace_file(const char* dos_path, const std::function<bool(std::FILE*)>& write);
 bool replace_file(const char* dos_path, const void* bytes, std::size_t size);
 // Puts the whole file `new_dos_path` (written and synced by the caller, in

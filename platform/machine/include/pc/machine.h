@@ -141,7 +141,7 @@ private:
     bool key_clock_jumps() const override { return clock_.speed() == Speed::instant; }
     void key_wait_until_us(uint64_t until_us) override { wait_until_us(until_us); }
     void key_serve(int wait_ms) override { service(wait_ms); }
-    void key_shot(const std::string& name) override { snapshot(name); }
+    void key_shot(const std::string& name) override;
     void key_pointer(int x, int y) override { set_pointer(x, y); }
     bool key_headless() const override { return settings_.headless; }
     [[noreturn]] void key_end(int status) override { end(status); }
