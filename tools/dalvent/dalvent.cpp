@@ -404,7 +404,8 @@ int restaurar(const std::string& ruta) {
     // go (they belong to the drive it replaces), and the rest of the drive
     // stays as it is. The lock files stay: their locks are held on them.
     std::array<bool, 2> toca{};
-    for (const auto& [lugar, f] : por_lugar) toca[static_cast<size_t>(unidad::cerrojo_de(lugar))] = true;
+    for (const auto& [lugar, f] : por_lugar)
+        if (!unidad::es_cerrojo(lugar)) toca[static_cast<size_t>(unidad::cerrojo_de(lugar))] = true;
     std::vector<std::string> hechos;
     for (std::string_view lugar : unidad::lugares()) {
         if (unidad::es_cerrojo(lugar) || !toca[static_cast<size_t>(unidad::cerrojo_de(lugar))]) continue;
