@@ -207,62 +207,43 @@
   }
 
   // ---- What the programs expect of each file they keep on drive K. ----
-  const dictionaryHead = new TextEncoder().encode('Fichero del diccionario\n\0');
-  function int16(b, at) { return (b[at] | (b[at + 1] << 8)) << 16 >> 16; }
-  const emptyLock = (b) => (b.length ? 'un fichero de cerrojo está vacío · a lock file is empty' : null);
-  const known = {
-    'files/clientes.lck': { lock: 'files/clientes.lck', check: emptyLock },
-    'files/lexaro.lck': { lock: 'files/lexaro.lck', check: emptyLock },
-    'files/clientes.dat': { lock: 'files/clientes.lck', check(b) {
-      if (b.length % 66) return 'no es un fichero de clientes: su tamaño no es múltiplo de 66 · not a client file: its size is not a multiple of 66';
-      for (let at = 0; at < b.length; at += 66) {
-        const code = int16(b, at);
-        if (code < 0 || code > 31999) return `código de cliente ${code} fuera de 0 a 31999 en el registro ${at / 66 + 1} · client code out of range`;
-      }
-      return null;
-    } },
-    'files/clientes.mov': { lock: 'files/clientes.lck', check(b) {
-      if (b.length % 63) return 'no es un fichero de movimientos: su tamaño no es múltiplo de 63 · not a movement file: its size is not a multiple of 63';
-      for (let at = 0; at < b.length; at += 63) {
-        if (!'ABM'.includes(String.fromCharCode(b[at]))) return `movimiento ${at / 63 + 1} de tipo desconocido · a movement of unknown kind`;
-      }
-      return null;
-    } },
-    'files/clientes.cdg': { lock: 'files/clientes.lck', check(b) {
-      if (b.length !== 2) return 'el contador de códigos tiene 2 bytes · the code counter is 2 bytes';
-      const code = int16(b, 0);
-      return code < 0 || code > 31999 ? 'contador fuera de 0 a 31999 · counter out of range' : null;
-    } },
-    'files/clientes.log': { lock: 'files/clientes.lck', check(b) {
-      return b.length % 63 ? 'no es un histórico de movimientos: su tamaño no es múltiplo de 63 · not a movement log' : null;
-    } },
-    'files/lexaro.bsd': { lock: 'files/lexaro.lck', check(b) {
-      if (b.length < dictionaryHead.length || dictionaryHead.some((c, i) => b[i] !== c)) {
-        return 'no es un diccionario: no empieza por "Fichero del diccionario" · not a dictionary file';
-      }
-      return (b.length - dictionaryHead.length) % 120 ? 'diccionario cortado: sus palabras no son de 120 bytes · a cut dictionary' : null;
-    } },
-    'files/lexaro.cfg': { lock: 'files/lexaro.lck', check(b) {
-      return b.length === 2 ? null : 'la cuenta del diccionario tiene 2 bytes · the dictionary count is 2 bytes';
-    } },
-  };
+  // The checks are dalvent's own (tools/dalvent/unidad.cpp), compiled into
+  // the module unidad.js, so the page and `dalvent restore` refuse the same
+  // files for the same reasons.
+  let checks = null;
+  function unidad() {
+    if (!checks) checks = cargarUnidad();
+    return checks;
+  }
+  function text(m, at) { return at ? m.UTF8ToString(at) : ''; }
+  function withText(m, s, work) {
+    const size = m.lengthBytesUTF8(s) + 1;
+    const at = m._malloc(size);
+    try { m.stringToUTF8(s, at, size); return work(at); } finally { m._free(at); }
+  }
 
   // Where a file goes: its path on the drive, from a name with or without
-  // its folder, in any case (as DOS names are).
-  function placeOf(name) {
-    const base = name.replace(/\\/g, '/').toLowerCase();
-    if (known[base]) return base;
-    const file = base.split('/').pop();
-    return known['files/' + file] ? 'files/' + file : null;
+  // its folder, in any case (as DOS names are); null for none.
+  async function placeOf(name) {
+    const m = await unidad();
+    return withText(m, name, (at) => text(m, m._unidad_lugar(at))) || null;
+  }
+  async function lockOf(place) {
+    const m = await unidad();
+    return withText(m, place, (at) => text(m, m._unidad_cerrojo(at)));
   }
 
   // Checks every file; {entries} ready to put, or {refusal} saying why not.
-  function check(loaded) {
+  async function check(loaded) {
+    const m = await unidad();
     const entries = {};
     for (const [name, bytes] of Object.entries(loaded)) {
-      const place = placeOf(name);
+      const place = await placeOf(name);
       if (!place) return { refusal: `${name}: no es un fichero de los programas · not a file of the programs` };
-      const why = known[place].check(bytes);
+      const at = m._malloc(Math.max(bytes.length, 1));
+      m.HEAPU8.set(bytes, at);
+      const why = withText(m, place, (p) => text(m, m._unidad_motivo(p, at, bytes.length)));
+      m._free(at);
       if (why) return { refusal: `${name}: ${why}` };
       entries[place] = bytes;
     }
@@ -272,7 +253,7 @@
   // Runs `work` holding the files locks of these entries, each taken only
   // if free; the name of a lock another page holds, when one is.
   async function underLocks(entries, work) {
-    const locks = [...new Set(Object.keys(entries).map((p) => known[p].lock))];
+    const locks = [...new Set(await Promise.all(Object.keys(entries).map(lockOf)))];
     if (!navigator.locks) { await work(); return null; }
     const take = async (i) => {
       if (i === locks.length) { await work(); return null; }
@@ -297,7 +278,7 @@
       }
     }
     if (!Object.keys(loaded).length) return 'nada que cargar · nothing to load';
-    const { entries, refusal } = check(loaded);
+    const { entries, refusal } = await check(loaded);
     if (refusal) return 'no se cargó nada · nothing loaded: ' + refusal;
     const busy = await underLocks(entries, () => put(entries));
     if (busy) return `no se cargó nada: un programa está usando sus ficheros (${busy}) · nothing loaded: a program is using its files`;
