@@ -2,6 +2,7 @@
 // with the bytes it writes, and the bad input each refuses with the drive
 // left as it was.
 #include "clientes.h"
+#include "crashtest.h"
 #include "ficheros.h"
 #include "testsupport.h"
 
@@ -223,6 +224,60 @@ TEST_F(Dalvent, RestoreOfOneProgramsFilesLeavesTheOthers) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(leer("lexaro.bsd"), bsd);
     EXPECT_EQ(leer("clientes.dat"), dat);
+}
+
+// Killed or failing at any step of a restore, every file of the drive is
+// the old one or the zip's, whole, and a backup of what was there is whole
+// or absent.
+TEST_F(Dalvent, RestoreCutShortAtAnyStepLeavesNoFileHalfWritten) {
+    if (!crashtest::available()) GTEST_SKIP() << "this sandbox does not allow ptrace";
+    poner("clientes.dat", codificar(std::vector<clientes>{cliente(1, "Ana"), cliente(2, "Luis")}));
+    poner("lexaro.bsd", diccionario_de({{"casa", "Lugar"}}));
+    ASSERT_EQ(dalvent({"backup", "copia.zip"}).status, 0);
+    poner("clientes.dat", codificar(std::vector<clientes>{cliente(1, "Eva")}));
+    poner("clientes.mov", codificar(std::vector<movi>{movimiento('B', cliente(1, "Eva"))}));
+    poner("lexaro.bsd", diccionario_de({{"perro", "Animal"}}));
+    const crashtest::Files viejo = crashtest::snapshot(k);
+    ASSERT_EQ(dalvent({"restore", "copia.zip"}).status, 0);
+    const crashtest::Files nuevo = crashtest::snapshot(k);
+    const std::vector<std::string> orden = {SUITE_BIN_DIR "/dalvent", "restore",
+                                            (aqui / "copia.zip").string()};
+    const std::vector<std::string> entorno = {"VPC_DRIVE_K=" + k.string(), "VPC_CLOCK=2030-05-06T10:11:12"};
+    // The backup of what is there goes to the current folder: the test's own.
+    const fs::path antes_cwd = fs::current_path();
+    fs::current_path(aqui);
+    auto limpiar = [&] {
+        for (const std::string& n : testsupport::names_in(aqui))
+            if (n != "copia.zip") fs::remove(aqui / n);
+        crashtest::lay(k, viejo);
+    };
+    limpiar();
+    const int pasos = crashtest::count_steps(orden, entorno).steps;
+    ASSERT_GT(pasos, 5);
+    for (crashtest::Fault fallo : {crashtest::Fault::kill, crashtest::Fault::fail_all})
+        for (int paso = 1; paso <= pasos; ++paso) {
+            SCOPED_TRACE((fallo == crashtest::Fault::kill ? "killed at change " : "failing from change ") +
+                         std::to_string(paso));
+            limpiar();
+            const crashtest::Run r = crashtest::run(orden, entorno, fallo, paso);
+            ASSERT_TRUE(r.faulted);
+            if (fallo == crashtest::Fault::fail_all) {
+                EXPECT_EQ(r.status, 1) << r.output;
+            }
+            for (const auto& [nombre, b] : crashtest::snapshot(k)) {
+                if (fs::path(nombre).filename().string().starts_with(".")) continue; // an unnamed copy, left
+                const auto v = viejo.find(nombre), n = nuevo.find(nombre);
+                EXPECT_TRUE((v != viejo.end() && v->second == b) || (n != nuevo.end() && n->second == b))
+                    << nombre;
+            }
+            for (const std::string& z : testsupport::names_in(aqui)) {
+                if (z == "copia.zip" || z.starts_with(".")) continue;
+                std::map<std::string, Bytes> esperado;
+                for (const auto& [nombre, b] : viejo) esperado[nombre] = bytes(b);
+                EXPECT_EQ(dentro_de(aqui / z), esperado) << z;
+            }
+        }
+    fs::current_path(antes_cwd);
 }
 
 // ---- clients ----
