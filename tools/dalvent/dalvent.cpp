@@ -125,13 +125,12 @@ bool escribir_fichero(const std::string& ruta, std::string_view datos, bool sin_
     std::string temporal = (carpeta / ("." + destino.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
     bool ok = fd >= 0;
+    int causa = errno;
     if (ok) {
-        (void)::fchmod(
-            fd, 0666 & ~[] {
-                const mode_t m = ::umask(0);
-                ::umask(m);
-                return m;
-            }());
+        // The rights of a new file (mkostemp makes it for its owner alone).
+        const mode_t mascara = ::umask(0);
+        ::umask(mascara);
+        (void)::fchmod(fd, 0666 & ~mascara);
         for (size_t hecho = 0; ok && hecho < datos.size();) {
             const ssize_t n = ::write(fd, datos.data() + hecho, datos.size() - hecho);
             if (n < 0 && errno == EINTR) continue;
@@ -144,10 +143,11 @@ bool escribir_fichero(const std::string& ruta, std::string_view datos, bool sin_
             ok = ::link(temporal.c_str(), ruta.c_str()) == 0;
         else if (ok)
             ok = ::rename(temporal.c_str(), ruta.c_str()) == 0;
+        causa = errno;
         if (!ok || sin_pisar) ::unlink(temporal.c_str());
     }
     if (!ok) {
-        error = cp(ruta) + ": no se puede escribir (" + cp(std::strerror(errno)) + ")";
+        error = cp(ruta) + ": no se puede escribir (" + cp(std::strerror(causa)) + ")";
         return false;
     }
     if (const int dir = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
