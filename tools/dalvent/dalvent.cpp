@@ -6,6 +6,7 @@
 
 #include "almacen.h"
 #include "clientes.h"
+#include "exportar.h"
 #include "ficheros.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
@@ -54,6 +55,11 @@ int fallo(const std::string& cp437) {
 
 // A host path or name, as the program's text.
 std::string cp(const std::string& utf8) { return utf8_to_cp437(utf8); }
+
+// A file's bytes as the checks and the exports take them.
+std::span<const uint8_t> bytes_de(const std::string& s) {
+    return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
 
 // ---- Host files (the zips, CSV and word lists named on the command line) ----
 
@@ -389,8 +395,7 @@ int restaurar(const std::string& ruta) {
         else if (por_lugar.count(*lugar))
             motivo = "está dos veces en el zip · twice in the zip";
         else
-            motivo = unidad::motivo_rechazo(
-                *lugar, std::span(reinterpret_cast<const uint8_t*>(f.datos.data()), f.datos.size()));
+            motivo = unidad::motivo_rechazo(*lugar, bytes_de(f.datos));
         if (motivo) return fallo("no se ha restaurado nada: " + cp(f.nombre) + ": " + cp(*motivo));
         por_lugar[*lugar] = &f;
     }
@@ -432,6 +437,15 @@ int restaurar(const std::string& ruta) {
 
 namespace {
 
+// A whole stream's bytes (and the stream closed); false when a read failed.
+bool leer_todo(std::FILE* f, std::string& datos) {
+    char bloque[1 << 16];
+    for (size_t n; (n = std::fread(bloque, 1, sizeof bloque, f)) > 0;) datos.append(bloque, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
 // A client file on drive K that is not a regular file would stop a read
 // (a FIFO blocks it): it is refused before anything is read.
 bool ficheros_normales(std::initializer_list<const char*> rutas, std::string& error) {
@@ -446,22 +460,6 @@ bool ficheros_normales(std::initializer_list<const char*> rutas, std::string& er
     return true;
 }
 
-void campo_csv(std::string& salida, const std::string& cp437) {
-    const std::string texto = cp437_to_utf8(cp437);
-    if (texto.find_first_of(",\"\r\n") == std::string::npos) {
-        salida += texto;
-        return;
-    }
-    salida += '"';
-    for (char c : texto) {
-        if (c == '"') salida += '"';
-        salida += c;
-    }
-    salida += '"';
-}
-
-constexpr std::string_view CABECERA_CSV = "codigo,nombre,apellidos,direccion,telefono";
-
 } // namespace
 
 int exportar_clientes(const std::string& destino) {
@@ -472,51 +470,15 @@ int exportar_clientes(const std::string& destino) {
     if (!ficheros_normales({FICHERO_MAESTRO, FICHERO_TEMPORAL, FICHERO_MOVIMIENTOS}, error))
         return fallo(error);
 
-    // The clients as the screens see them: the master's record of each code
-    // (the first one, as a search finds it), then the movements not merged
-    // yet, in the order they were recorded.
-    std::vector<clientes> socio(ULTIMO_CODIGO + 1);
-    std::vector<bool> existe(ULTIMO_CODIGO + 1, false);
-    if (std::FILE* maestro = veltris::abrir_maestro()) {
-        clientes c;
-        while (leer(maestro, c))
-            if (c.codigo >= 1 && c.codigo <= ULTIMO_CODIGO && !existe[static_cast<size_t>(c.codigo)]) {
-                socio[static_cast<size_t>(c.codigo)] = c;
-                existe[static_cast<size_t>(c.codigo)] = true;
-            }
-        const bool leido = !std::ferror(maestro);
-        std::fclose(maestro);
-        if (!leido) return fallo("no se puede leer el fichero de clientes"_cp);
-    }
-    if (std::FILE* f = pc::fopen(FICHERO_MOVIMIENTOS, "rb")) {
-        movi m;
-        while (leer(f, m)) {
-            if (m.codigo < 1 || m.codigo > ULTIMO_CODIGO) continue;
-            const auto i = static_cast<size_t>(m.codigo);
-            bool e = existe[i];
-            aplicar(m, e, socio[i]);
-            existe[i] = e;
-        }
-        const bool leido = !std::ferror(f);
-        std::fclose(f);
-        if (!leido) return fallo("no se pueden leer los movimientos de clientes"_cp);
-    }
+    // The master as veltris reads it (the previous one while a merge is
+    // under way), and the movements not merged yet.
+    std::string maestro, movimientos;
+    std::FILE* f = veltris::abrir_maestro();
+    if (f && !leer_todo(f, maestro)) return fallo("no se puede leer el fichero de clientes"_cp);
+    f = pc::fopen(FICHERO_MOVIMIENTOS, "rb");
+    if (f && !leer_todo(f, movimientos)) return fallo("no se pueden leer los movimientos de clientes"_cp);
     cerrojo.release();
-
-    std::string csv(CABECERA_CSV);
-    csv += "\r\n";
-    for (size_t i = 1; i < socio.size(); ++i) {
-        if (!existe[i]) continue;
-        const clientes& c = socio[i];
-        csv += std::to_string(i);
-        for (const std::string& t :
-             {texto(c.nombre), texto(c.apellidos), texto(c.direccion), texto(c.telefono)}) {
-            csv += ',';
-            campo_csv(csv, t);
-        }
-        csv += "\r\n";
-    }
-    return entregar(destino, csv);
+    return entregar(destino, exportar::clientes_csv(bytes_de(maestro), bytes_de(movimientos)));
 }
 
 namespace {
@@ -621,7 +583,7 @@ int importar_clientes(const std::string& ruta) {
         if (n == 0 && fila.size() == 5) {
             std::string cabecera;
             for (const std::string& c : fila) cabecera += (cabecera.empty() ? "" : ",") + c;
-            if (cabecera == CABECERA_CSV) continue;
+            if (cabecera == exportar::CABECERA_CSV) continue;
         }
         if (fila.size() != 5) {
             errores.push_back(donde + "tiene " + std::to_string(fila.size()) + " columnas, no 5");
@@ -702,19 +664,7 @@ int exportar_palabras(const std::string& destino) {
     diccionario::letra1* dic = nullptr;
     std::string error;
     if (!cargar_diccionario(dic, error)) return fallo(error);
-    std::string salida;
-    auto linea = [&](const diccionario::def* e) {
-        salida += cp437_to_utf8(e->palabra);
-        salida += '\t';
-        salida += cp437_to_utf8(e->definicion);
-        salida += '\n';
-    };
-    diccionario::recorrer(dic, [&](diccionario::def* e) {
-        linea(e);
-        return true;
-    });
-    for (const diccionario::def* e = diccionario::apartadas(); e; e = e->sig) linea(e);
-    return entregar(destino, salida);
+    return entregar(destino, exportar::palabras(dic));
 }
 
 int importar_palabras(const std::string& origen) {
