@@ -287,10 +287,63 @@
 
   async function download() {
     const all = await files();
-    const blob = makeZip(all);
+    offer(makeZip(all), 'unidad-k.zip');
+  }
+
+  // ---- Exports: the clients as CSV, the dictionary as a word list ----
+  // dalvent's own exports (tools/dalvent/exportar.cpp) in the module
+  // exportar.js, fetched on the first export: it carries lexaro's load.
+  let exports = null;
+  function exporter() {
+    if (!exports) {
+      exports = new Promise((resolve, reject) => {
+        const s = document.createElement('script');
+        s.src = 'exportar.js';
+        s.onload = () => resolve(cargarExportar());
+        s.onerror = () => reject(new Error('exportar.js'));
+        document.head.appendChild(s);
+      });
+    }
+    return exports;
+  }
+  function copyIn(m, bytes) {
+    const at = m._malloc(Math.max(bytes.length, 1));
+    m.HEAPU8.set(bytes, at);
+    return at;
+  }
+  // The texts, null when there is nothing to export.
+  async function clientsCsv() {
+    const all = await files();
+    // The master as veltris reads it: while a merge is under way (the old
+    // master kept as clientes.tmp beside the movements) it is the old one.
+    const mov = all['files/clientes.mov'];
+    const master = (mov && all['files/clientes.tmp']) || all['files/clientes.dat'];
+    if (!master && !mov) return null;
+    const m = await exporter();
+    const a = copyIn(m, master ?? new Uint8Array()), b = copyIn(m, mov ?? new Uint8Array());
+    try {
+      return m.UTF8ToString(m._exportar_clientes(a, master?.length ?? 0, b, mov?.length ?? 0));
+    } finally { m._free(a); m._free(b); }
+  }
+  async function wordList() {
+    const bsd = (await files())['files/lexaro.bsd'];
+    if (!bsd) return null;
+    const m = await exporter();
+    const at = copyIn(m, bsd);
+    try { return m.UTF8ToString(m._exportar_palabras(at, bsd.length)); } finally { m._free(at); }
+  }
+  async function exportText(make, name, type) {
+    const text = await make();
+    if (text === null) return 'nada que exportar · nothing to export';
+    offer(new Blob([text], { type }), name);
+    return 'exportado · exported: ' + name;
+  }
+
+  // Hands a file to the browser as a download.
+  function offer(blob, name) {
     const a = document.createElement('a');
     a.href = URL.createObjectURL(blob);
-    a.download = 'unidad-k.zip';
+    a.download = name;
     document.body.appendChild(a);
     a.click();
     a.remove();
@@ -312,11 +365,17 @@
     if (!Object.keys(all).length) list.textContent = '(vacía · empty)';
   }
 
-  window.driveK = { files, put, clear, makeZip, readZip, check, load, refresh };
+  window.driveK = { files, put, clear, makeZip, readZip, check, load, refresh, clientsCsv, wordList };
 
   if ($('download')) {
     $('download').addEventListener('click', () => download().catch((e) => { statusLine.textContent = String(e); }));
     $('load-button').addEventListener('click', () => $('load').click());
+    for (const [id, make, name, type] of [['export-clients', clientsCsv, 'clientes.csv', 'text/csv'],
+      ['export-words', wordList, 'palabras.txt', 'text/plain']]) {
+      $(id).addEventListener('click', async () => {
+        statusLine.textContent = await exportText(make, name, type).catch((e) => String(e));
+      });
+    }
     $('load').addEventListener('change', async (e) => {
       statusLine.textContent = await load([...e.target.files]).catch((err) => String(err));
       e.target.value = '';

@@ -596,6 +596,26 @@ test('drive K: a dalvent backup loads in the page, and the page\'s download rest
   sameFiles(readTree(fresh), drive, 'drive K restored from the page\'s download');
 });
 
+test('drive K: the page exports the clients and the words as dalvent does', async () => {
+  const native = nativeRun('veltris', { keys: '{enter}{enter}Ana{enter}Sol{enter}Luz 1{enter}977{enter}s', drive: threeClients });
+  const drive = { ...native.drive, ...someWords };
+  const k = path.join(scratch, 'dalvent-export-k');
+  writeTree(k, drive);
+  const dalvent = (args) => spawnSync(path.join(nativeBin, 'dalvent'), args,
+    { env: { PATH: process.env.PATH, HOME: scratch, VPC_DRIVE_K: k }, encoding: 'utf8' });
+  const csv = dalvent(['export', 'clientes']);
+  const words = dalvent(['export', 'palabras']);
+  assert.equal(csv.status, 0, csv.stderr);
+  assert.equal(words.status, 0, words.stderr);
+  await setDrive(drive);
+  const page = await withIndex((p) => p.evaluate(async () =>
+    ({ csv: await window.driveK.clientsCsv(), words: await window.driveK.wordList() })));
+  assert.equal(page.csv, csv.stdout);
+  assert.equal(page.words, words.stdout);
+  assert.ok(csv.stdout.split('\r\n').length > 3, csv.stdout); // the header, the clients and the new one
+  assert.ok(words.stdout.includes('\t'), words.stdout);
+});
+
 test('drive K: what a load takes and what it refuses, with the reason', async () => {
   const head = [...Buffer.from('Fichero del diccionario\n\0', 'latin1')];
   const rec = (code) => { const b = new Array(66).fill(0); b[0] = code & 0xFF; b[1] = (code >> 8) & 0xFF; return b; };
