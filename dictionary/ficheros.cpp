@@ -184,23 +184,26 @@ bool leer_diccionario(letra1* dic, std::FILE* f, const std::function<void()>& tr
     return !std::ferror(f);
 }
 
+bool escribir_diccionario(letra1* dic, std::FILE* f, long& escritos) {
+    escritos = 0;
+    bool ok = std::fwrite(CABECERA, 1, TAM_CABECERA, f) == TAM_CABECERA;
+    recorrer(dic, [&](def* e) {
+        ok = escribir_registro(f, e) && ok;
+        ++escritos;
+        return ok;
+    });
+    for (def* e = apartadas(); e && ok; e = e->sig) {
+        ok = escribir_registro(f, e);
+        ++escritos;
+    }
+    return ok;
+}
+
 bool grabar_diccionario(letra1* dic) {
     long escritos = 0;
-    auto escribir = [&](std::FILE* f) {
-        bool ok = std::fwrite(CABECERA, 1, TAM_CABECERA, f) == TAM_CABECERA;
-        recorrer(dic, [&](def* e) {
-            ok = escribir_registro(f, e) && ok;
-            ++escritos;
-            return ok;
-        });
-        for (def* e = apartadas(); e && ok; e = e->sig) {
-            ok = escribir_registro(f, e);
-            ++escritos;
-        }
-        return ok;
-    };
     crear_carpeta();
-    if (!replace_file(RUTA_DICCIONARIO, escribir)) return false;
+    if (!replace_file(RUTA_DICCIONARIO, [&](std::FILE* f) { return escribir_diccionario(dic, f, escritos); }))
+        return false;
     grabar_cuenta(escritos);
     return true;
 }

@@ -51,5 +51,8 @@ void guardar_arbol(letra1* dic);
 // it could not be written.
 bool leer_diccionario(letra1* dic, std::FILE* f, const std::function<void()>& tras_cada = {});
 bool grabar_diccionario(letra1* dic);
+// The bytes of the dictionary file grabar_diccionario writes, to a stream;
+// `escritos` gets the records written (the count file's number).
+bool escribir_diccionario(letra1* dic, std::FILE* f, long& escritos);
 
 } // namespace diccionario

@@ -290,21 +290,22 @@
     offer(makeZip(all), 'unidad-k.zip');
   }
 
-  // ---- Exports: the clients as CSV, the dictionary as a word list ----
-  // dalvent's own exports (tools/dalvent/exportar.cpp) in the module
-  // exportar.js, fetched on the first export: it carries lexaro's load.
-  let exports = null;
+  // ---- Exports (the clients as CSV, the dictionary as a word list) and
+  // the word import: dalvent's own (tools/dalvent/exportar.cpp and
+  // importar.cpp) in the module intercambio.js, fetched when first needed:
+  // it carries lexaro's store, load and save. ----
+  let exchange = null;
   function exporter() {
-    if (!exports) {
-      exports = new Promise((resolve, reject) => {
+    if (!exchange) {
+      exchange = new Promise((resolve, reject) => {
         const s = document.createElement('script');
-        s.src = 'exportar.js';
-        s.onload = () => resolve(cargarExportar());
-        s.onerror = () => reject(new Error('exportar.js'));
+        s.src = 'intercambio.js';
+        s.onload = () => resolve(cargarIntercambio());
+        s.onerror = () => reject(new Error('intercambio.js'));
         document.head.appendChild(s);
       });
     }
-    return exports;
+    return exchange;
   }
   function copyIn(m, bytes) {
     const at = m._malloc(Math.max(bytes.length, 1));
@@ -332,6 +333,30 @@
     const at = copyIn(m, bsd);
     try { return m.UTF8ToString(m._exportar_palabras(at, bsd.length)); } finally { m._free(at); }
   }
+  // Adds the words of a list (WORD<TAB>definition lines) to the dictionary,
+  // all or none, under lexaro's lock; the message that says what was done.
+  async function importWords(file) {
+    const list = await file.text();
+    let message;
+    const busy = await underLocks({ 'files/lexaro.bsd': null }, async () => {
+      const bsd = (await files())['files/lexaro.bsd'] ?? new Uint8Array();
+      const m = await exporter();
+      const at = copyIn(m, bsd);
+      const text = (s) => { const n = m.lengthBytesUTF8(s) + 1, p = m._malloc(n); m.stringToUTF8(s, p, n); return p; };
+      const l = text(list), n = text(file.name);
+      try {
+        const added = m._importar_palabras(at, bsd.length, l, n);
+        const out = m._importar_bytes(), size = m._importar_tamano();
+        if (!added) { message = 'no se ha importado nada · nothing imported:\n' + m.UTF8ToString(out); return; }
+        const bytes = m.HEAPU8.slice(out, out + size);
+        await put({ 'files/lexaro.bsd': bytes.subarray(0, size - 2), 'files/lexaro.cfg': bytes.subarray(size - 2) });
+        message = `${added} palabras añadidas · words added`;
+      } finally { m._free(at); m._free(l); m._free(n); }
+    });
+    if (busy) return `no se ha importado nada: un programa está usando sus ficheros (${busy}) · nothing imported: a program is using its files`;
+    return message;
+  }
+
   async function exportText(make, name, type) {
     const text = await make();
     if (text === null) return 'nada que exportar · nothing to export';
@@ -365,11 +390,17 @@
     if (!Object.keys(all).length) list.textContent = '(vacía · empty)';
   }
 
-  window.driveK = { files, put, clear, makeZip, readZip, check, load, refresh, clientsCsv, wordList };
+  window.driveK = { files, put, clear, makeZip, readZip, check, load, refresh, clientsCsv, wordList, importWords };
 
   if ($('download')) {
     $('download').addEventListener('click', () => download().catch((e) => { statusLine.textContent = String(e); }));
     $('load-button').addEventListener('click', () => $('load').click());
+    $('import-words-button').addEventListener('click', () => $('import-words').click());
+    $('import-words').addEventListener('change', async (e) => {
+      statusLine.textContent = await importWords(e.target.files[0]).catch((err) => String(err));
+      e.target.value = '';
+      refresh();
+    });
     for (const [id, make, name, type] of [['export-clients', clientsCsv, 'clientes.csv', 'text/csv'],
       ['export-words', wordList, 'palabras.txt', 'text/plain']]) {
       $(id).addEventListener('click', async () => {

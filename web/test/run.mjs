@@ -616,6 +616,37 @@ test('drive K: the page exports the clients and the words as dalvent does', asyn
   assert.ok(words.stdout.includes('\t'), words.stdout);
 });
 
+test('drive K: a word list imported in the page gives the dictionary dalvent gives; a bad one changes nothing', async () => {
+  const k = path.join(scratch, 'dalvent-import-k');
+  writeTree(k, someWords);
+  const good = 'Gato\tFelino doméstico\r\nmesa\tMueble con patas\n';
+  const bad = 'perro\tOtra vez\nab\tCorta\nvaca\tCuesta 3 €\n';
+  fs.writeFileSync(path.join(scratch, 'lista.txt'), good);
+  fs.writeFileSync(path.join(scratch, 'mala.txt'), bad);
+  const dalvent = (file) => spawnSync(path.join(nativeBin, 'dalvent'), ['import', 'palabras', file],
+    { cwd: scratch, env: { PATH: process.env.PATH, HOME: scratch, VPC_DRIVE_K: k }, encoding: 'utf8' });
+  const refused = dalvent('mala.txt');
+  assert.equal(refused.status, 1);
+  const added = dalvent('lista.txt');
+  assert.equal(added.status, 0, added.stderr);
+  const native = readTree(k);
+  await setDrive(someWords);
+  const page = await withIndex((p) => p.evaluate(async (g, b) => {
+    const bad = await window.driveK.importWords(new File([b], 'mala.txt'));
+    const untouched = [...(await window.driveK.files())['files/lexaro.bsd']];
+    const good = await window.driveK.importWords(new File([g], 'lista.txt'));
+    const after = await window.driveK.files();
+    return { bad, untouched, good, bsd: [...after['files/lexaro.bsd']], cfg: [...after['files/lexaro.cfg']] };
+  }, good, bad));
+  assert.deepEqual(Buffer.from(page.untouched), someWords['files/lexaro.bsd'], 'a refused list changed the dictionary');
+  for (const line of refused.stderr.split('\n').filter((l) => l.includes('línea'))) {
+    assert.ok(page.bad.includes(line.replace(/^dalvent: /, '')), `${line} missing from: ${page.bad}`);
+  }
+  assert.match(page.good, /2 palabras/, page.good);
+  assert.ok(Buffer.from(page.bsd).equals(native['files/lexaro.bsd']), 'the dictionary differs from dalvent\'s');
+  assert.ok(Buffer.from(page.cfg).equals(native['files/lexaro.cfg']), 'the count differs from dalvent\'s');
+});
+
 test('drive K: what a load takes and what it refuses, with the reason', async () => {
   const head = [...Buffer.from('Fichero del diccionario\n\0', 'latin1')];
   const rec = (code) => { const b = new Array(66).fill(0); b[0] = code & 0xFF; b[1] = (code >> 8) & 0xFF; return b; };
