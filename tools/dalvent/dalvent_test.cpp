@@ -351,6 +351,25 @@ TEST_F(Dalvent, ImportClientesNamesEveryBadRowAndAddsNone) {
     EXPECT_EQ(unidad(), antes);
 }
 
+// Out of codes, no client is added; an export never writes over what is
+// not a regular file.
+TEST_F(Dalvent, ImportWhenTheCodesRunOutAndExportIntoAFifoAreRefused) {
+    poner("clientes.dat", codificar(std::vector<clientes>{cliente(31999, "Ana")}));
+    poner("clientes.cdg", {0xFF, 0x7C}); // 31999, the last code
+    testsupport::write_file(aqui / "c.csv", std::string_view(",Eva,,,\n"));
+    const auto antes = unidad();
+    auto r = dalvent({"import", "clientes", "c.csv"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no quedan códigos"), std::string::npos) << r.err;
+    EXPECT_EQ(unidad(), antes);
+
+    ASSERT_EQ(::mkfifo((aqui / "fifo.csv").c_str(), 0600), 0);
+    r = dalvent({"export", "clientes", "fifo.csv"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no es un fichero normal"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_fifo(aqui / "fifo.csv"));
+}
+
 // ---- words ----
 
 TEST_F(Dalvent, ExportPalabrasKeepsTheWordsTheIndexCannotPlace) {
