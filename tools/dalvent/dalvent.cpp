@@ -623,12 +623,19 @@ bool cargar_diccionario(diccionario::letra1*& dic, std::string& error) {
         error = "no se puede leer el diccionario";
         return false;
     }
+    // Its header first, on a stream of its own: the load sets up its stream
+    // before any read.
     uint8_t cabecera[25];
     const size_t n = std::fread(cabecera, 1, sizeof cabecera, f);
-    bool ok = unidad::es_diccionario(std::span(cabecera, n));
-    if (!ok) error = "k:\\files\\lexaro.bsd no es un diccionario"_cp;
-    ok = ok && diccionario::leer_diccionario(dic, f);
-    if (!ok && error.empty()) error = "no se puede leer el diccionario";
+    std::fclose(f);
+    if (!unidad::es_diccionario(std::span(cabecera, n))) {
+        error = "k:\\files\\lexaro.bsd no es un diccionario"_cp;
+        return false;
+    }
+    f = pc::fopen(diccionario::RUTA_DICCIONARIO, "rb");
+    const bool ok = f && diccionario::leer_diccionario(dic, f);
+    if (!ok) error = "no se puede leer el diccionario";
+    if (!f) return false;
     std::fclose(f);
     return ok;
 }

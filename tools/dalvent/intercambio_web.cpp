@@ -64,7 +64,7 @@ EMSCRIPTEN_KEEPALIVE int importar_palabras(const uint8_t* bytes, size_t n, const
     fichero.clear();
     diccionario::letra1* dic = n == 0 ? diccionario::inicializar() : cargar(bytes, n);
     if (!dic) {
-        fichero = "files/lexaro.bsd no es un diccionario";
+        fichero = "k:\\files\\lexaro.bsd no es un diccionario";
         return 0;
     }
     std::vector<std::string> errores;
