@@ -216,6 +216,12 @@
     return checks;
   }
   function text(m, at) { return at ? m.UTF8ToString(at) : ''; }
+  // Bytes copied into a module's memory (freed by the caller).
+  function copyIn(m, bytes) {
+    const at = m._malloc(Math.max(bytes.length, 1));
+    m.HEAPU8.set(bytes, at);
+    return at;
+  }
   function withText(m, s, work) {
     const size = m.lengthBytesUTF8(s) + 1;
     const at = m._malloc(size);
@@ -240,8 +246,7 @@
     for (const [name, bytes] of Object.entries(loaded)) {
       const place = await placeOf(name);
       if (!place) return { refusal: `${name}: no es un fichero de los programas · not a file of the programs` };
-      const at = m._malloc(Math.max(bytes.length, 1));
-      m.HEAPU8.set(bytes, at);
+      const at = copyIn(m, bytes);
       const why = withText(m, place, (p) => text(m, m._unidad_motivo(p, at, bytes.length)));
       m._free(at);
       if (why) return { refusal: `${name}: ${why}` };
@@ -295,7 +300,7 @@
   // importar.cpp) in the module intercambio.js, fetched when first needed:
   // it carries lexaro's store, load and save. ----
   let exchange = null;
-  function exporter() {
+  function intercambio() {
     if (!exchange) {
       exchange = new Promise((resolve, reject) => {
         const s = document.createElement('script');
@@ -307,11 +312,6 @@
     }
     return exchange;
   }
-  function copyIn(m, bytes) {
-    const at = m._malloc(Math.max(bytes.length, 1));
-    m.HEAPU8.set(bytes, at);
-    return at;
-  }
   // The texts, null when there is nothing to export.
   async function clientsCsv() {
     const all = await files();
@@ -320,7 +320,7 @@
     const mov = all['files/clientes.mov'];
     const master = (mov && all['files/clientes.tmp']) || all['files/clientes.dat'];
     if (!master && !mov) return null;
-    const m = await exporter();
+    const m = await intercambio();
     const a = copyIn(m, master ?? new Uint8Array()), b = copyIn(m, mov ?? new Uint8Array());
     try {
       return m.UTF8ToString(m._exportar_clientes(a, master?.length ?? 0, b, mov?.length ?? 0));
@@ -329,7 +329,7 @@
   async function wordList() {
     const bsd = (await files())['files/lexaro.bsd'];
     if (!bsd) return null;
-    const m = await exporter();
+    const m = await intercambio();
     const at = copyIn(m, bsd);
     try { return m.UTF8ToString(m._exportar_palabras(at, bsd.length)); } finally { m._free(at); }
   }
@@ -340,7 +340,7 @@
     let message;
     const busy = await underLocks({ 'files/lexaro.bsd': null }, async () => {
       const bsd = (await files())['files/lexaro.bsd'] ?? new Uint8Array();
-      const m = await exporter();
+      const m = await intercambio();
       const at = copyIn(m, bsd);
       const text = (s) => { const n = m.lengthBytesUTF8(s) + 1, p = m._malloc(n); m.stringToUTF8(s, p, n); return p; };
       const l = text(list), n = text(file.name);
