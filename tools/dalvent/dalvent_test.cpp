@@ -450,6 +450,22 @@ TEST_F(Dalvent, RefusesWhileLexaroHoldsTheDictionary) {
     EXPECT_FALSE(fs::exists(f("lexaro.bsd")));
 }
 
+// A veltris step holding the client files: the import waits as veltris
+// does, then says so, and no movement is written.
+TEST_F(Dalvent, ImportClientesWaitsForTheClientFilesThenRefuses) {
+    ::setenv("VPC_DRIVE_K", k.c_str(), 1);
+    pc::FileLock veltris = cerrojo_clientes();
+    ASSERT_TRUE(veltris.held());
+    testsupport::write_file(aqui / "c.csv", std::string_view(",Eva,,,\n"));
+    auto r = dalvent({"import", "clientes", "c.csv"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("los ficheros de clientes están ocupados por otro programa"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(f("clientes.mov")));
+    veltris.release();
+    EXPECT_EQ(dalvent({"import", "clientes", "c.csv"}).status, 0);
+}
+
 TEST_F(Dalvent, WhereAndTheCommandLine) {
     auto r = dalvent({"where"});
     EXPECT_EQ(r.status, 0);
