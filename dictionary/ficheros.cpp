@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace diccionario {
@@ -92,6 +93,17 @@ void crear_carpeta() {
     std::filesystem::create_directories(std::filesystem::path(ruta).parent_path(), ec);
 }
 
+// The count only paces the next loading bar: when it cannot be written the
+// next start just fills the bar differently.
+void grabar_cuenta(long escritos) {
+    con = static_cast<int16_t>(std::min<long>(escritos, MAX_CUENTA));
+    replace_file(RUTA_CUENTA, [](std::FILE* f) {
+        unsigned char b[2] = {static_cast<unsigned char>(con & 0xFF),
+                              static_cast<unsigned char>((con >> 8) & 0xFF)};
+        return std::fwrite(b, 1, 2, f) == 2;
+    });
+}
+
 } // namespace
 
 bool tomar_cerrojo() {
@@ -128,10 +140,7 @@ void cargar_lexaro(letra1* dic) {
 void cargar_lexaro(letra1* dic, std::FILE* f) {
     fichero_protegido = false;
     x_bloque = PRIMER_BLOQUE_X;
-    std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
     leer_cuenta();
-    std::fseek(f, TAM_CABECERA, SEEK_SET);
-    bool hay = leer_registro(f);
 
     // With no count to go by the bar shows half at once and the rest at the end.
     bool por_pasos = con > 1;
@@ -148,57 +157,63 @@ void cargar_lexaro(letra1* dic, std::FILE* f) {
     }
 
     int pasos = 0;
-    while (hay) {
-        def* e = nueva_entrada("No hay memoria suficiente.");
-        copiar_campo(e->palabra, fichero.palabra, TAM_PALABRA);
-        copiar_campo(e->definicion, fichero.definicion, TAM_DEFINICION);
-        apilar_def(dic, e);
-
-        hay = leer_registro(f);
-
+    const bool leido = leer_diccionario(dic, f, [&] {
         if (por_pasos && --conaux == 0) {
             bloques(cuantos);
             if (++pasos <= MAX_PASOS) delay(250);
             conaux = 28 / con != 0 ? 1 : numero;
         }
-    }
-    ordenar_cubos(dic);
+    });
     bloques(30); // whatever is left of the bar
     // A read that failed part-way: the rest of the file was never read.
-    if (std::ferror(f)) fichero_protegido = true;
+    if (!leido) fichero_protegido = true;
     delay(500);
 }
 
-void guardar_arbol(letra1* dic) {
-    long escritos = 0;
-    auto escribir = [&](std::FILE* f) {
-        bool ok = std::fwrite(CABECERA, 1, TAM_CABECERA, f) == TAM_CABECERA;
-        recorrer(dic, [&](def* e) {
-            ok = escribir_registro(f, e) && ok;
-            ++escritos;
-            return ok;
-        });
-        for (def* e = apartadas(); e && ok; e = e->sig) {
-            ok = escribir_registro(f, e);
-            ++escritos;
-        }
+bool leer_diccionario(letra1* dic, std::FILE* f, const std::function<void()>& tras_cada) {
+    std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
+    std::fseek(f, TAM_CABECERA, SEEK_SET);
+    while (leer_registro(f)) {
+        def* e = nueva_entrada("No hay memoria suficiente.");
+        copiar_campo(e->palabra, fichero.palabra, TAM_PALABRA);
+        copiar_campo(e->definicion, fichero.definicion, TAM_DEFINICION);
+        apilar_def(dic, e);
+        if (tras_cada) tras_cada();
+    }
+    ordenar_cubos(dic);
+    return !std::ferror(f);
+}
+
+bool escribir_diccionario(letra1* dic, std::FILE* f, long& escritos) {
+    escritos = 0;
+    bool ok = std::fwrite(CABECERA, 1, TAM_CABECERA, f) == TAM_CABECERA;
+    recorrer(dic, [&](def* e) {
+        ok = escribir_registro(f, e) && ok;
+        ++escritos;
         return ok;
-    };
+    });
+    for (def* e = apartadas(); e && ok; e = e->sig) {
+        ok = escribir_registro(f, e);
+        ++escritos;
+    }
+    return ok;
+}
+
+bool grabar_diccionario(letra1* dic) {
+    long escritos = 0;
     crear_carpeta();
-    if (fichero_protegido || !replace_file(RUTA_DICCIONARIO, escribir)) {
+    if (!replace_file(RUTA_DICCIONARIO, [&](std::FILE* f) { return escribir_diccionario(dic, f, escritos); }))
+        return false;
+    grabar_cuenta(escritos);
+    return true;
+}
+
+void guardar_arbol(letra1* dic) {
+    if (fichero_protegido || !grabar_diccionario(dic)) {
         pc::printf("No se puede guardar el diccionario.");
         getch();
-        escritos = 0;
+        grabar_cuenta(0);
     }
-
-    // The count only paces the next loading bar: when it cannot be written the
-    // next start just fills the bar differently.
-    con = static_cast<int16_t>(std::min<long>(escritos, MAX_CUENTA));
-    replace_file(RUTA_CUENTA, [](std::FILE* f) {
-        unsigned char b[2] = {static_cast<unsigned char>(con & 0xFF),
-                              static_cast<unsigned char>((con >> 8) & 0xFF)};
-        return std::fwrite(b, 1, 2, f) == 2;
-    });
 }
 
 } // namespace diccionario

@@ -67,7 +67,7 @@ struct Program {
 const Program programs[] = {{"veltris", false, true}, {"zunda", false, true},   {"ordena", false, true},
                             {"lexaro", false, true},  {"kobran4", false, true}, {"qorlink", true, false},
                             {"pindor", false, true},  {"VORLAX", false, true},  {"zudaza", false, false},
-                            {"muestra", false, true}};
+                            {"muestra", false, true}, {"dalvent", true, true}};
 
 enum class Expect { help, version, refused };
 

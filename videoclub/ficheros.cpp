@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 namespace veltris {
 
@@ -45,13 +46,13 @@ bool recortar_movimientos(long long largo) {
     return pc::truncate(FICHERO_MOVIMIENTOS, largo);
 }
 
-// Appends one movement, on disk when it returns true; `antes` is what the
-// file held before it (-1: no file), to take it back. Only whole records may
-// stand before it: a torn last record (an append cut short by a full disk or
-// a power failure, which no screen confirmed) would shift every record after
-// it, so it is cut off first; and an append that fails is taken back whole.
-// The caller holds the files lock.
-bool anadir_movimiento(char tipo, const clientes& socio, long long& antes) {
+// Appends movements, on disk when it returns true; `antes` is what the file
+// held before them (-1: no file), to take them back. Only whole records may
+// stand before them: a torn last record (an append cut short by a full disk
+// or a power failure, which no screen confirmed) would shift every record
+// after it, so it is cut off first; and an append that fails is taken back
+// whole. The caller holds the files lock.
+bool anadir_movimientos(const std::vector<movi>& nuevos, long long& antes) {
     antes = pc::file_size(FICHERO_MOVIMIENTOS);
     const auto registro = static_cast<long long>(TAM_MOVI);
     if (antes > 0 && antes % registro != 0) {
@@ -60,12 +61,17 @@ bool anadir_movimiento(char tipo, const clientes& socio, long long& antes) {
     }
     std::FILE* f = pc::fopen(FICHERO_MOVIMIENTOS, "a+b");
     if (!f) return false;
-    bool ok = escribir(f, movimiento(tipo, socio)) && pc::sync_file(f);
+    const std::vector<uint8_t> bytes = codificar(nuevos);
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && pc::sync_file(f);
     ok = std::fclose(f) == 0 && ok;
     // A file just created is only safe once its folder entry is on disk.
     ok = ok && (antes >= 0 || pc::sync_folder(FICHERO_MOVIMIENTOS));
     if (!ok) recortar_movimientos(antes);
     return ok;
+}
+
+bool anadir_movimiento(char tipo, const clientes& socio, long long& antes) {
+    return anadir_movimientos({movimiento(tipo, socio)}, antes);
 }
 
 // Takes the files lock for one step. Not held, the step ends with why:
@@ -154,21 +160,33 @@ Grabado abrir_alta(int& codigo) {
 }
 
 Grabado grabar_alta(clientes& socio) {
+    std::vector<clientes> uno{socio};
+    const Grabado r = grabar_altas(uno);
+    socio = uno.front();
+    return r;
+}
+
+Grabado grabar_altas(std::vector<clientes>& nuevos) {
+    if (nuevos.empty()) return Grabado::hecho;
     pc::FileLock cerrojo;
     if (Grabado r = tomar_cerrojo(cerrojo); r != Grabado::hecho) return r;
     // The code shown when the screen opened may have been given out since
-    // by another veltris: the code is the one due now.
+    // by another veltris: the codes are the ones due now.
     int codigo = 0;
     if (!nuevo_codigo(codigo)) return Grabado::fallido;
-    if (codigo > ULTIMO_CODIGO) return Grabado::sin_codigo;
-    socio.codigo = static_cast<int16_t>(codigo);
+    if (codigo + static_cast<long>(nuevos.size()) - 1 > ULTIMO_CODIGO) return Grabado::sin_codigo;
+    std::vector<movi> altas;
+    for (clientes& socio : nuevos) {
+        socio.codigo = static_cast<int16_t>(codigo++);
+        altas.push_back(movimiento('A', socio));
+    }
     long long antes = 0;
-    if (!anadir_movimiento('A', socio, antes)) return Grabado::fallido;
-    uint8_t b[2] = {static_cast<uint8_t>(static_cast<uint16_t>(socio.codigo) & 0xFF),
-                    static_cast<uint8_t>(static_cast<uint16_t>(socio.codigo) >> 8)};
+    if (!anadir_movimientos(altas, antes)) return Grabado::fallido;
+    const auto ultimo = static_cast<uint16_t>(nuevos.back().codigo);
+    uint8_t b[2] = {static_cast<uint8_t>(ultimo & 0xFF), static_cast<uint8_t>(ultimo >> 8)};
     if (pc::replace_file(FICHERO_CONTADOR, b, sizeof b)) return Grabado::hecho;
-    // Without its counter the code would be given out again: take the
-    // movement back off the end of the file (best effort: the error is
+    // Without its counter the codes would be given out again: take the
+    // movements back off the end of the file (best effort: the error is
     // reported either way).
     recortar_movimientos(antes);
     return Grabado::fallido;

@@ -11,6 +11,7 @@
 #include "almacen.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace diccionario {
 
@@ -39,5 +40,19 @@ void cargar_lexaro(letra1* dic, std::FILE* f);
 // count file. The previous dictionary is replaced only once the new one is
 // wholly on disk; on failure it stays as it was and the user is told.
 void guardar_arbol(letra1* dic);
+
+// The two halves of the load and the save without the screen (no loading
+// bar, no message), for programs that work on the files from the console.
+// leer_diccionario reads the records of a dictionary file open at its start
+// into the store, calling tras_cada (when given) after each one; false when
+// a read failed part-way. grabar_diccionario writes the store as
+// guardar_arbol does, the dictionary replaced only once the new one is
+// wholly on disk, then the count file; false, the dictionary as it was, when
+// it could not be written.
+bool leer_diccionario(letra1* dic, std::FILE* f, const std::function<void()>& tras_cada = {});
+bool grabar_diccionario(letra1* dic);
+// The bytes of the dictionary file grabar_diccionario writes, to a stream;
+// `escritos` gets the records written (the count file's number).
+bool escribir_diccionario(letra1* dic, std::FILE* f, long& escritos);
 
 } // namespace diccionario

@@ -25,10 +25,11 @@ std::map<std::string, uintmax_t> tree(const fs::path& root) {
     return files;
 }
 
-// The programs that run on the emulated PC, the two native ones that read no
+// The programs that run on the emulated PC (dalvent with a command: it reads
+// the settings once it works on drive K), the two native ones that read no
 // setting of it, and the build's own tool that draws the icons.
-const char* const pc_programs[] = {"veltris", "zunda",  "ordena", "lexaro",
-                                   "kobran4", "pindor", "VORLAX", "muestra"};
+const char* const pc_programs[] = {"veltris", "zunda",  "ordena",  "lexaro", "kobran4",
+                                   "pindor",  "VORLAX", "muestra", "dalvent"};
 const char* const native_programs[] = {"qorlink", "zudaza", "iconize"};
 
 TEST(SettingsAtStart, EveryProgramRefusesASettingItCannotHonour) {
@@ -75,8 +76,12 @@ TEST(SettingsAtStart, EveryProgramRefusesASettingItCannotHonour) {
             std::vector<std::string> env = {"VPC_DRIVE_K=" + k.string(), "VPC_SHOTS=" + shots.string(),
                                             "VPC_TRACE=" + (scratch / "trace").string(), "VPC_KEYS={esc}"};
             env.push_back(c.setting);
-            auto run = testsupport::run(
-                {.program = std::string(SUITE_BIN_DIR "/") + program, .env = env, .dir = scratch.path()});
+            std::vector<std::string> args;
+            if (std::string(program) == "dalvent") args = {"where"};
+            auto run = testsupport::run({.program = std::string(SUITE_BIN_DIR "/") + program,
+                                         .args = args,
+                                         .env = env,
+                                         .dir = scratch.path()});
             EXPECT_EQ(run.status, 2);
             EXPECT_EQ(run.out, "");
             EXPECT_TRUE(run.err.starts_with(std::string(program) + ": ")) << run.err;

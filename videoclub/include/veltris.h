@@ -8,6 +8,7 @@
 #include "clientes.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace veltris {
 
@@ -80,6 +81,11 @@ Grabado abrir_alta(int& codigo);
 // counter cannot be stored the movement is taken back, so the addition is
 // either whole or absent.
 Grabado grabar_alta(clientes& socio);
+// The same for several clients at once, in one step: they take the codes
+// due now, one after the other (set in each), their movements go on disk
+// together, and the counter takes the last code. All or none are added;
+// sin_codigo, none added, when the codes left are too few for them all.
+Grabado grabar_altas(std::vector<clientes>& nuevos);
 // A confirmed deletion of socio.codigo: the 'B' movement carries the client
 // as it stands now, which socio then holds.
 Grabado grabar_baja(clientes& socio);

@@ -207,62 +207,48 @@
   }
 
   // ---- What the programs expect of each file they keep on drive K. ----
-  const dictionaryHead = new TextEncoder().encode('Fichero del diccionario\n\0');
-  function int16(b, at) { return (b[at] | (b[at + 1] << 8)) << 16 >> 16; }
-  const emptyLock = (b) => (b.length ? 'un fichero de cerrojo está vacío · a lock file is empty' : null);
-  const known = {
-    'files/clientes.lck': { lock: 'files/clientes.lck', check: emptyLock },
-    'files/lexaro.lck': { lock: 'files/lexaro.lck', check: emptyLock },
-    'files/clientes.dat': { lock: 'files/clientes.lck', check(b) {
-      if (b.length % 66) return 'no es un fichero de clientes: su tamaño no es múltiplo de 66 · not a client file: its size is not a multiple of 66';
-      for (let at = 0; at < b.length; at += 66) {
-        const code = int16(b, at);
-        if (code < 0 || code > 31999) return `código de cliente ${code} fuera de 0 a 31999 en el registro ${at / 66 + 1} · client code out of range`;
-      }
-      return null;
-    } },
-    'files/clientes.mov': { lock: 'files/clientes.lck', check(b) {
-      if (b.length % 63) return 'no es un fichero de movimientos: su tamaño no es múltiplo de 63 · not a movement file: its size is not a multiple of 63';
-      for (let at = 0; at < b.length; at += 63) {
-        if (!'ABM'.includes(String.fromCharCode(b[at]))) return `movimiento ${at / 63 + 1} de tipo desconocido · a movement of unknown kind`;
-      }
-      return null;
-    } },
-    'files/clientes.cdg': { lock: 'files/clientes.lck', check(b) {
-      if (b.length !== 2) return 'el contador de códigos tiene 2 bytes · the code counter is 2 bytes';
-      const code = int16(b, 0);
-      return code < 0 || code > 31999 ? 'contador fuera de 0 a 31999 · counter out of range' : null;
-    } },
-    'files/clientes.log': { lock: 'files/clientes.lck', check(b) {
-      return b.length % 63 ? 'no es un histórico de movimientos: su tamaño no es múltiplo de 63 · not a movement log' : null;
-    } },
-    'files/lexaro.bsd': { lock: 'files/lexaro.lck', check(b) {
-      if (b.length < dictionaryHead.length || dictionaryHead.some((c, i) => b[i] !== c)) {
-        return 'no es un diccionario: no empieza por "Fichero del diccionario" · not a dictionary file';
-      }
-      return (b.length - dictionaryHead.length) % 120 ? 'diccionario cortado: sus palabras no son de 120 bytes · a cut dictionary' : null;
-    } },
-    'files/lexaro.cfg': { lock: 'files/lexaro.lck', check(b) {
-      return b.length === 2 ? null : 'la cuenta del diccionario tiene 2 bytes · the dictionary count is 2 bytes';
-    } },
-  };
+  // The checks are dalvent's own (tools/dalvent/unidad.cpp), compiled into
+  // the module unidad.js, so the page and `dalvent restore` refuse the same
+  // files for the same reasons.
+  let checks = null;
+  function unidad() {
+    if (!checks) checks = cargarUnidad();
+    return checks;
+  }
+  function text(m, at) { return at ? m.UTF8ToString(at) : ''; }
+  // Bytes copied into a module's memory (freed by the caller).
+  function copyIn(m, bytes) {
+    const at = m._malloc(Math.max(bytes.length, 1));
+    m.HEAPU8.set(bytes, at);
+    return at;
+  }
+  function withText(m, s, work) {
+    const size = m.lengthBytesUTF8(s) + 1;
+    const at = m._malloc(size);
+    try { m.stringToUTF8(s, at, size); return work(at); } finally { m._free(at); }
+  }
 
   // Where a file goes: its path on the drive, from a name with or without
-  // its folder, in any case (as DOS names are).
-  function placeOf(name) {
-    const base = name.replace(/\\/g, '/').toLowerCase();
-    if (known[base]) return base;
-    const file = base.split('/').pop();
-    return known['files/' + file] ? 'files/' + file : null;
+  // its folder, in any case (as DOS names are); null for none.
+  async function placeOf(name) {
+    const m = await unidad();
+    return withText(m, name, (at) => text(m, m._unidad_lugar(at))) || null;
+  }
+  async function lockOf(place) {
+    const m = await unidad();
+    return withText(m, place, (at) => text(m, m._unidad_cerrojo(at)));
   }
 
   // Checks every file; {entries} ready to put, or {refusal} saying why not.
-  function check(loaded) {
+  async function check(loaded) {
+    const m = await unidad();
     const entries = {};
     for (const [name, bytes] of Object.entries(loaded)) {
-      const place = placeOf(name);
+      const place = await placeOf(name);
       if (!place) return { refusal: `${name}: no es un fichero de los programas · not a file of the programs` };
-      const why = known[place].check(bytes);
+      const at = copyIn(m, bytes);
+      const why = withText(m, place, (p) => text(m, m._unidad_motivo(p, at, bytes.length)));
+      m._free(at);
       if (why) return { refusal: `${name}: ${why}` };
       entries[place] = bytes;
     }
@@ -272,7 +258,7 @@
   // Runs `work` holding the files locks of these entries, each taken only
   // if free; the name of a lock another page holds, when one is.
   async function underLocks(entries, work) {
-    const locks = [...new Set(Object.keys(entries).map((p) => known[p].lock))];
+    const locks = [...new Set(await Promise.all(Object.keys(entries).map(lockOf)))];
     if (!navigator.locks) { await work(); return null; }
     const take = async (i) => {
       if (i === locks.length) { await work(); return null; }
@@ -297,7 +283,7 @@
       }
     }
     if (!Object.keys(loaded).length) return 'nada que cargar · nothing to load';
-    const { entries, refusal } = check(loaded);
+    const { entries, refusal } = await check(loaded);
     if (refusal) return 'no se cargó nada · nothing loaded: ' + refusal;
     const busy = await underLocks(entries, () => put(entries));
     if (busy) return `no se cargó nada: un programa está usando sus ficheros (${busy}) · nothing loaded: a program is using its files`;
@@ -306,10 +292,83 @@
 
   async function download() {
     const all = await files();
-    const blob = makeZip(all);
+    offer(makeZip(all), 'unidad-k.zip');
+  }
+
+  // ---- Exports (the clients as CSV, the dictionary as a word list) and
+  // the word import: dalvent's own (tools/dalvent/exportar.cpp and
+  // importar.cpp) in the module intercambio.js, fetched when first needed:
+  // it carries lexaro's store, load and save. ----
+  let exchange = null;
+  function intercambio() {
+    if (!exchange) {
+      exchange = new Promise((resolve, reject) => {
+        const s = document.createElement('script');
+        s.src = 'intercambio.js';
+        s.onload = () => resolve(cargarIntercambio());
+        s.onerror = () => reject(new Error('intercambio.js'));
+        document.head.appendChild(s);
+      });
+    }
+    return exchange;
+  }
+  // The texts, null when there is nothing to export.
+  async function clientsCsv() {
+    const all = await files();
+    // The master as veltris reads it: while a merge is under way (the old
+    // master kept as clientes.tmp beside the movements) it is the old one.
+    const mov = all['files/clientes.mov'];
+    const master = (mov && all['files/clientes.tmp']) || all['files/clientes.dat'];
+    if (!master && !mov) return null;
+    const m = await intercambio();
+    const a = copyIn(m, master ?? new Uint8Array()), b = copyIn(m, mov ?? new Uint8Array());
+    try {
+      return m.UTF8ToString(m._exportar_clientes(a, master?.length ?? 0, b, mov?.length ?? 0));
+    } finally { m._free(a); m._free(b); }
+  }
+  async function wordList() {
+    const bsd = (await files())['files/lexaro.bsd'];
+    if (!bsd) return null;
+    const m = await intercambio();
+    const at = copyIn(m, bsd);
+    try { return m.UTF8ToString(m._exportar_palabras(at, bsd.length)); } finally { m._free(at); }
+  }
+  // Adds the words of a list (WORD<TAB>definition lines) to the dictionary,
+  // all or none, under lexaro's lock; the message that says what was done.
+  async function importWords(file) {
+    const list = await file.text();
+    let message;
+    const busy = await underLocks({ 'files/lexaro.bsd': null }, async () => {
+      const bsd = (await files())['files/lexaro.bsd'] ?? new Uint8Array();
+      const m = await intercambio();
+      const at = copyIn(m, bsd);
+      const text = (s) => { const n = m.lengthBytesUTF8(s) + 1, p = m._malloc(n); m.stringToUTF8(s, p, n); return p; };
+      const l = text(list), n = text(file.name);
+      try {
+        const added = m._importar_palabras(at, bsd.length, l, n);
+        const out = m._importar_bytes(), size = m._importar_tamano();
+        if (!added) { message = 'no se ha importado nada · nothing imported:\n' + m.UTF8ToString(out); return; }
+        const bytes = m.HEAPU8.slice(out, out + size);
+        await put({ 'files/lexaro.bsd': bytes.subarray(0, size - 2), 'files/lexaro.cfg': bytes.subarray(size - 2) });
+        message = `${added} palabras añadidas · words added`;
+      } finally { m._free(at); m._free(l); m._free(n); }
+    });
+    if (busy) return `no se ha importado nada: un programa está usando sus ficheros (${busy}) · nothing imported: a program is using its files`;
+    return message;
+  }
+
+  async function exportText(make, name, type) {
+    const text = await make();
+    if (text === null) return 'nada que exportar · nothing to export';
+    offer(new Blob([text], { type }), name);
+    return 'exportado · exported: ' + name;
+  }
+
+  // Hands a file to the browser as a download.
+  function offer(blob, name) {
     const a = document.createElement('a');
     a.href = URL.createObjectURL(blob);
-    a.download = 'unidad-k.zip';
+    a.download = name;
     document.body.appendChild(a);
     a.click();
     a.remove();
@@ -331,11 +390,23 @@
     if (!Object.keys(all).length) list.textContent = '(vacía · empty)';
   }
 
-  window.driveK = { files, put, clear, makeZip, readZip, check, load, refresh };
+  window.driveK = { files, put, clear, makeZip, readZip, check, load, refresh, clientsCsv, wordList, importWords };
 
   if ($('download')) {
     $('download').addEventListener('click', () => download().catch((e) => { statusLine.textContent = String(e); }));
     $('load-button').addEventListener('click', () => $('load').click());
+    $('import-words-button').addEventListener('click', () => $('import-words').click());
+    $('import-words').addEventListener('change', async (e) => {
+      statusLine.textContent = await importWords(e.target.files[0]).catch((err) => String(err));
+      e.target.value = '';
+      refresh();
+    });
+    for (const [id, make, name, type] of [['export-clients', clientsCsv, 'clientes.csv', 'text/csv'],
+      ['export-words', wordList, 'palabras.txt', 'text/plain']]) {
+      $(id).addEventListener('click', async () => {
+        statusLine.textContent = await exportText(make, name, type).catch((e) => String(e));
+      });
+    }
     $('load').addEventListener('change', async (e) => {
       statusLine.textContent = await load([...e.target.files]).catch((err) => String(err));
       e.target.value = '';

@@ -566,6 +566,87 @@ test('drive K: downloaded as a zip and loaded back, byte for byte; a wrong file 
   });
 });
 
+// dalvent's backup and restore against the page's load and download.
+test('drive K: a dalvent backup loads in the page, and the page\'s download restores with dalvent', async () => {
+  const native = nativeRun('veltris', { keys: '{enter}{enter}Ana{enter}Sol{enter}Luz 1{enter}977{enter}s', drive: threeClients });
+  const dalvent = (k, args) => spawnSync(path.join(nativeBin, 'dalvent'), args,
+    { cwd: scratch, env: { PATH: process.env.PATH, HOME: scratch, VPC_DRIVE_K: k, VPC_CLOCK: clock }, encoding: 'utf8' });
+  const k = path.join(scratch, 'dalvent-k');
+  writeTree(k, { ...native.drive, ...someWords });
+  const backup = dalvent(k, ['backup', path.join(scratch, 'dalvent.zip')]);
+  assert.equal(backup.status, 0, backup.stderr);
+  const drive = readTree(k);
+  const result = await withIndex((page) => page.evaluate(async (zip) => {
+    await window.driveK.clear();
+    const loaded = await window.driveK.load([new File([new Uint8Array(zip)], 'dalvent.zip')]);
+    const back = await window.driveK.files();
+    const download = new Uint8Array(await window.driveK.makeZip(back).arrayBuffer());
+    return { loaded, download: [...download],
+      back: Object.fromEntries(Object.entries(back).map(([n, b]) => [n, [...b]])) };
+  }, [...fs.readFileSync(path.join(scratch, 'dalvent.zip'))]));
+  assert.match(result.loaded, /loaded/, result.loaded);
+  sameFiles(Object.fromEntries(Object.entries(result.back).map(([n, b]) => [n, Buffer.from(b)])), drive,
+    'drive K in the page after loading the backup');
+  // Into a fresh drive of its own.
+  const fresh = path.join(scratch, 'dalvent-k2');
+  fs.mkdirSync(path.join(fresh, 'files'), { recursive: true });
+  fs.writeFileSync(path.join(scratch, 'unidad-k.zip'), Buffer.from(result.download));
+  const restore = dalvent(fresh, ['restore', 'unidad-k.zip']);
+  assert.equal(restore.status, 0, restore.stderr);
+  sameFiles(readTree(fresh), drive, 'drive K restored from the page\'s download');
+});
+
+test('drive K: the page exports the clients and the words as dalvent does', async () => {
+  const native = nativeRun('veltris', { keys: '{enter}{enter}Ana{enter}Sol{enter}Luz 1{enter}977{enter}s', drive: threeClients });
+  const drive = { ...native.drive, ...someWords };
+  const k = path.join(scratch, 'dalvent-export-k');
+  writeTree(k, drive);
+  const dalvent = (args) => spawnSync(path.join(nativeBin, 'dalvent'), args,
+    { env: { PATH: process.env.PATH, HOME: scratch, VPC_DRIVE_K: k }, encoding: 'utf8' });
+  const csv = dalvent(['export', 'clientes']);
+  const words = dalvent(['export', 'palabras']);
+  assert.equal(csv.status, 0, csv.stderr);
+  assert.equal(words.status, 0, words.stderr);
+  await setDrive(drive);
+  const page = await withIndex((p) => p.evaluate(async () =>
+    ({ csv: await window.driveK.clientsCsv(), words: await window.driveK.wordList() })));
+  assert.equal(page.csv, csv.stdout);
+  assert.equal(page.words, words.stdout);
+  assert.ok(csv.stdout.split('\r\n').length > 3, csv.stdout); // the header, the clients and the new one
+  assert.ok(words.stdout.includes('\t'), words.stdout);
+});
+
+test('drive K: a word list imported in the page gives the dictionary dalvent gives; a bad one changes nothing', async () => {
+  const k = path.join(scratch, 'dalvent-import-k');
+  writeTree(k, someWords);
+  const good = 'Gato\tFelino doméstico\r\nmesa\tMueble con patas\n';
+  const bad = 'perro\tOtra vez\nab\tCorta\nvaca\tCuesta 3 €\n';
+  fs.writeFileSync(path.join(scratch, 'lista.txt'), good);
+  fs.writeFileSync(path.join(scratch, 'mala.txt'), bad);
+  const dalvent = (file) => spawnSync(path.join(nativeBin, 'dalvent'), ['import', 'palabras', file],
+    { cwd: scratch, env: { PATH: process.env.PATH, HOME: scratch, VPC_DRIVE_K: k }, encoding: 'utf8' });
+  const refused = dalvent('mala.txt');
+  assert.equal(refused.status, 1);
+  const added = dalvent('lista.txt');
+  assert.equal(added.status, 0, added.stderr);
+  const native = readTree(k);
+  await setDrive(someWords);
+  const page = await withIndex((p) => p.evaluate(async (g, b) => {
+    const bad = await window.driveK.importWords(new File([b], 'mala.txt'));
+    const untouched = [...(await window.driveK.files())['files/lexaro.bsd']];
+    const good = await window.driveK.importWords(new File([g], 'lista.txt'));
+    const after = await window.driveK.files();
+    return { bad, untouched, good, bsd: [...after['files/lexaro.bsd']], cfg: [...after['files/lexaro.cfg']] };
+  }, good, bad));
+  assert.deepEqual(Buffer.from(page.untouched), someWords['files/lexaro.bsd'], 'a refused list changed the dictionary');
+  for (const line of refused.stderr.split('\n').filter((l) => l.includes('línea'))) {
+    assert.ok(page.bad.includes(line.replace(/^dalvent: /, '')), `${line} missing from: ${page.bad}`);
+  }
+  assert.match(page.good, /2 palabras/, page.good);
+  assert.ok(Buffer.from(page.bsd).equals(native['files/lexaro.bsd']), 'the dictionary differs from dalvent\'s');
+  assert.ok(Buffer.from(page.cfg).equals(native['files/lexaro.cfg']), 'the count differs from dalvent\'s');
+});
+
 test('drive K: what a load takes and what it refuses, with the reason', async () => {
   const head = [...Buffer.from('Fichero del diccionario\n\0', 'latin1')];
   const rec = (code) => { const b = new Array(66).fill(0); b[0] = code & 0xFF; b[1] = (code >> 8) & 0xFF; return b; };
@@ -579,14 +660,14 @@ test('drive K: what a load takes and what it refuses, with the reason', async ()
     ['clientes.mov', [0x58, ...new Array(62).fill(0)], null, 'unknown kind'],
     ['clientes.cdg', [3, 0, 0], null, '2 bytes'],
     ['lexaro.bsd', [...head, ...new Array(120).fill(0)], 'files/lexaro.bsd'],
-    ['lexaro.bsd', [...head, ...new Array(119).fill(0)], null, 'cut dictionary'],
+    ['lexaro.bsd', [...head, ...new Array(119).fill(0)], 'files/lexaro.bsd'], // a last record cut short
     ['lexaro.bsd', new Array(145).fill(0), null, 'not a dictionary'],
     ['lexaro.cfg', [1], null, '2 bytes'],
     ['clientes.lck', [1], null, 'lock file is empty'],
     ['notas.txt', [1, 2], null, 'not a file of the programs'],
   ];
-  const results = await withIndex((page) => page.evaluate((cs) => cs.map(([name, bytes]) =>
-    window.driveK.check({ [name]: new Uint8Array(bytes) })), cases));
+  const results = await withIndex((page) => page.evaluate((cs) => Promise.all(cs.map(([name, bytes]) =>
+    window.driveK.check({ [name]: new Uint8Array(bytes) }))), cases));
   cases.forEach(([name, , place, why], i) => {
     const r = results[i];
     if (place) assert.deepEqual(Object.keys(r.entries ?? {}), [place], `${name}: ${r.refusal}`);
