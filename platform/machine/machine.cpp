@@ -1,6 +1,8 @@
 // The machine of this process: settings, clock, display, keyboard and trace.
 #include "pc/machine.h"
 
+#include "pc/arguments.h"
+
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -48,7 +50,7 @@ std::filesystem::path pictures_folder() {
 
 } // namespace
 
-Trace::Trace(const std::string& path) {
+Trace::Trace(const std::string& path) : path_(path) {
     if (!path.empty()) out_.open(path, std::ios::app);
 }
 
@@ -56,6 +58,15 @@ void Trace::line(const std::string& text) {
     if (!out_.is_open()) return;
     out_ << text << '\n';
     out_.flush();
+    // A trace with a line missing would tell a wrong story: the program ends
+    // at the first line it could not write.
+    if (!out_) {
+        out_.close();
+        refuse_start("VPC_TRACE: " + path_ +
+                     (program_language() == Language::spanish
+                          ? ": no se puede escribir en el fichero de traza"
+                          : ": the trace file cannot be written"));
+    }
 }
 
 Machine::Machine(Settings settings)
@@ -96,7 +107,9 @@ Machine& Machine::current() {
     // even from inside one of the machine's own calls.
     static Machine* machine = [] {
         std::string error;
-        Settings settings = Settings::read(error);
+        Settings settings = Settings::read(error, program_language());
+        for (const std::string& warning : settings.warnings)
+            std::fprintf(stderr, "%s: %s\n", own_path().filename().c_str(), warning.c_str());
         std::optional<std::vector<ScriptItem>> script;
         if (error.empty() && settings.keys) {
             script = parse_key_script(*settings.keys, error);

@@ -28,6 +28,7 @@ public:
     void line(const std::string& text);
 
 private:
+    std::string path_;
     std::ofstream out_;
 };
 
