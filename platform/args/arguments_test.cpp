@@ -60,7 +60,8 @@ TEST(Help, ListsTheRowsItsAboutMarksInItsLanguage) {
         // Every line but the README's path fits the terminal.
         std::istringstream lines(r.out);
         for (std::string line; std::getline(lines, line);) {
-            if (!line.starts_with("  README")) EXPECT_LE(columns(line), 79u) << line;
+            if (line.starts_with("  README")) continue;
+            EXPECT_LE(columns(line), 79u) << line;
         }
     }
     // Ctrl+F5 and Ctrl+F8 are among the window's keys.
