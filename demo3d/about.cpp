@@ -18,4 +18,10 @@ const pc::About pc::program_about{
             "  none\n",
     .settings = pc::screen,
     .readme = "demo3d/README.md",
+    .exit_status = "  0  the last part was ended by a key\n"
+                   "  1  no graphical display\n"
+                   "  2  an argument or a setting it cannot honour\n"
+                   "  3  headless, the key script is used up (it leaves exit.png)\n",
+    .examples = "kobran4\n"
+                "VPC_SCALE=integer VPC_FULLSCREEN=1 kobran4\n",
 };

@@ -18,4 +18,6 @@ const pc::About pc::program_about{
             "  none\n",
     .settings = 0,
     .readme = "README.md",
+    .exit_status = "  0  the greeting is written\n",
+    .examples = "zudaza; echo\n",
 };

@@ -25,4 +25,11 @@ const pc::About pc::program_about{
             "  PATH          where gcc, strip, coff2exe and rm are found\n",
     .settings = 0,
     .readme = "linkdriver/README.md",
+    .exit_status = "  0         the four commands ran\n"
+                   "  1         the temporary response file could not be made or written\n"
+                   "  255       no arguments, a name too short, a response file it cannot read,\n"
+                   "            no memory, or gcc or coff2exe could not be started\n"
+                   "  other     the status of gcc or coff2exe when it failed\n",
+    .examples = "qorlink hola.exe hola.o -lm\n"
+                "qorlink -g juego.exe @objetos.rsp\n",
 };

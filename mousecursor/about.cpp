@@ -19,4 +19,10 @@ const pc::About pc::program_about{
             "  none\n",
     .settings = pc::screen | pc::mouse,
     .readme = "mousecursor/README.md",
+    .exit_status = "  0  Esc\n"
+                   "  1  no graphical display\n"
+                   "  2  an argument or a setting it cannot honour\n"
+                   "  3  headless, the key script is used up (it leaves exit.png)\n",
+    .examples = "pindor\n"
+                "VPC_MOUSE=0 pindor\n",
 };

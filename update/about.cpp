@@ -1,6 +1,33 @@
 // What zunda tells about itself: its --help and its manual pages.
 #include "pc/arguments.h"
 
+namespace {
+const pc::About english{
+    .name = "zunda",
+    .summary = "brings the video club's client file up to date with its movements",
+    .help = "Usage: zunda\n"
+            "\n"
+            "Merges the sorted movements of clientes.mov into clientes.dat, adds the\n"
+            "deleted clients to clientes.log and removes the movements. veltris runs it\n"
+            "from \"5.- Actualizar\"; it can be run by hand. Ends with status 1 when the\n"
+            "files are damaged or cannot be written.\n"
+            "\n"
+            "Keys:\n"
+            "  any  goes on after a warning (reads standard input; at its end goes on alone)\n"
+            "\n"
+            "Files (in k:\\files\\):\n"
+            "  clientes.mov  the movements, removed at the end\n"
+            "  clientes.dat  the clients, written again\n"
+            "  clientes.log  the deleted clients\n"
+            "  clientes.tmp  the previous file while it works\n",
+    .settings = 0,
+    .readme = "",
+    .exit_status = "  0  the movements are merged, or there were none\n"
+                   "  1  the files are damaged, held by another program or cannot be written\n"
+                   "  2  an argument or a setting it cannot honour\n",
+};
+} // namespace
+
 const pc::About pc::program_about{
     .name = "zunda",
     .summary = "actualiza el fichero de clientes del videoclub con sus movimientos",
@@ -22,4 +49,10 @@ const pc::About pc::program_about{
     .settings = pc::drive,
     .readme = "update/README.md",
     .language = pc::Language::spanish,
+    .exit_status = "  0  los movimientos están fusionados, o no había ninguno\n"
+                   "  1  los ficheros están dañados, ocupados o no se pueden escribir\n"
+                   "  2  un argumento o un ajuste que no puede seguir\n",
+    .examples = "zunda\n"
+                "VPC_DRIVE_K=/srv/tienda/k zunda < /dev/null\n",
+    .english = &english,
 };

@@ -17,4 +17,10 @@ const pc::About pc::program_about{
             "  none\n",
     .settings = pc::xms,
     .readme = "xms/README.md",
+    .exit_status = "  0    the block came back as it was written\n"
+                   "  1    no XMS driver, or a move failed\n"
+                   "  2    an argument or a setting it cannot honour\n"
+                   "  255  no block could be allocated\n",
+    .examples = "VORLAX\n"
+                "VPC_XMS_KB=0 VORLAX\n",
 };

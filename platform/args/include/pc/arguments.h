@@ -24,6 +24,13 @@ struct About {
     unsigned settings;   // the Readers marks of the settings it reads; 0: it reads none
     const char* readme;  // its README, relative to the suite's documents
     Language language = Language::english; // of its help, refusals and errors
+    // For its manual pages only: its exit statuses, as "  N  meaning" items,
+    // and command lines that show it at work, one a line.
+    const char* exit_status = nullptr;
+    const char* examples = nullptr;
+    // For a program that speaks Spanish: its summary, help and exit statuses
+    // in English, for its English manual page.
+    const About* english = nullptr;
 };
 
 // The running program's own, defined in its folder (about.cpp).
