@@ -79,7 +79,10 @@ Machine::Machine(Settings settings)
         settings_.headless ? make_headless_backend() : make_window_backend(settings_.output), program_name_);
     // Every program that needs a window says the same when there is none.
     display_->on_no_output([this] {
-        std::fprintf(stderr, "%s: no display found (VPC_DISPLAY=headless runs without one)\n",
+        std::fprintf(stderr,
+                     program_language() == Language::spanish
+                         ? "%s: no hay pantalla gráfica (con VPC_DISPLAY=headless funciona sin ella)\n"
+                         : "%s: no display found (VPC_DISPLAY=headless runs without one)\n",
                      program_name_.c_str());
         end(1);
     });
@@ -87,6 +90,17 @@ Machine::Machine(Settings settings)
 }
 
 Machine::~Machine() = default;
+
+std::string Machine::drive_folder(char letter) {
+    std::string folder = settings_.drive_folder(letter);
+    if (settings_.default_drive_k && !folder.empty() && (letter == 'k' || letter == 'K')) {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(folder) / "files", ec);
+        if (ec) return "";
+        settings_.default_drive_k = false; // made: from now on it is a drive like another
+    }
+    return folder;
+}
 
 void refuse_start(const std::string& message, int status) {
     std::fflush(nullptr);

@@ -524,11 +524,12 @@ const std::array rows = {
                {"folder that drive letter L maps to", "carpeta a la que corresponde la unidad L"},
                {"K: `~/.local/share/dalvent/k`", "K: `~/.local/share/dalvent/k`"},
                drive,
-               [](Settings&, const std::string& name, const std::string& v, Language language) {
+               [](Settings& s, const std::string& name, const std::string& v, Language language) {
                    char letter = name.size() == drive_prefix.size() + 1 ? name.back() : '\0';
                    if (letter < 'A' || letter > 'Z')
                        return name + say(language, " names no drive: the setting for drive K is VPC_DRIVE_K",
                                          " no nombra ninguna unidad: el de la unidad K es VPC_DRIVE_K");
+                   s.drives[letter] = v;
                    std::error_code ec;
                    if (v.empty() || fs::is_directory(v, ec)) return std::string();
                    return name +
@@ -689,7 +690,6 @@ void take_value(Settings& s, Source& source, const SettingRow& row, const std::s
     std::string why = misfit(row, v.text, language);
     if (why.empty()) why = row.take(s, name, v.text, language);
     if (!why.empty()) source.refuse(v, why);
-    if (is_family(row) && !v.origin.empty() && why.empty()) s.file_drives[name.back()] = v.text;
 }
 
 void take_row(Settings& s, Source& source, const SettingRow& row, Language language) {
@@ -726,30 +726,22 @@ Settings Settings::read(std::string& error, Language language) {
     source.refuse_unknown_lines(language);
     for (const SettingRow& row : rows)
         if (row.last && !source.refused()) take_row(s, source, row, language);
+    // Drive K, when no setting maps it: the user's data folder.
+    if (s.drives['K'].empty()) {
+        std::string data = env("XDG_DATA_HOME");
+        if (data.empty()) data = env("HOME").empty() ? "" : env("HOME") + "/.local/share";
+        s.drives['K'] = data.empty() ? "" : (fs::path(data) / "dalvent" / "k").string();
+        s.default_drive_k = !data.empty();
+    }
+    std::erase_if(s.drives, [](const auto& drive) { return drive.second.empty(); });
     s.warnings = unknown_in_environment(language);
     return s;
 }
 
 std::string Settings::drive_folder(char letter) const {
     char upper = static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter);
-    if (upper < 'A' || upper > 'Z') return "";
-    std::string name = std::string(drive_prefix) + upper;
-    if (const char* dir = std::getenv(name.c_str())) {
-        if (*dir) return dir;
-    } else if (auto it = file_drives.find(upper); it != file_drives.end() && !it->second.empty()) {
-        return it->second;
-    }
-    if (upper != 'K') return "";
-    std::string data = env("XDG_DATA_HOME");
-    if (data.empty()) {
-        std::string home = env("HOME");
-        if (home.empty()) return "";
-        data = home + "/.local/share";
-    }
-    fs::path k = fs::path(data) / "dalvent" / "k";
-    std::error_code ec;
-    fs::create_directories(k / "files", ec);
-    return ec ? "" : k.string();
+    auto it = drives.find(upper);
+    return it == drives.end() ? "" : it->second;
 }
 
 } // namespace pc

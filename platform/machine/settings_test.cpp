@@ -1,6 +1,7 @@
 // The settings: every program refuses at start, with one line and status 2,
 // a setting it cannot honour, before it touches anything; the settings file
 // is honoured under the environment and its wrong lines are reported.
+#include "pc/machine.h"
 #include "pc/settings.h"
 #include "testsupport.h"
 
@@ -111,13 +112,20 @@ TEST(SettingsAtStart, ATraceThatCannotBeWrittenAndUnknownNamesAreSaid) {
                         "VORLAX: the environment's VPC_XMS_KBB is no setting; did you mean VPC_XMS_KB?\n");
 }
 
-// A program that speaks Spanish refuses its settings in Spanish.
+// A program that speaks Spanish refuses its settings in Spanish, and says so
+// when there is no display; one that speaks English, in English.
 TEST(SettingsAtStart, ASpanishProgramRefusesInSpanish) {
     testsupport::Scratch scratch{"settings_spanish"};
     const std::string missing = (scratch / "no_such_drive").string();
     auto zunda = testsupport::run({.program = SUITE_BIN_DIR "/zunda", .env = {"VPC_DRIVE_K=" + missing}});
     EXPECT_EQ(zunda.status, 2);
     EXPECT_EQ(zunda.err, "zunda: VPC_DRIVE_K debe nombrar una carpeta que exista, no '" + missing + "'\n");
+    auto no_display = testsupport::run({.program = SUITE_BIN_DIR "/lexaro",
+                                        .env = {"VPC_DISPLAY=window", "DISPLAY", "WAYLAND_DISPLAY",
+                                                "VPC_DRIVE_K=" + scratch.path().string()}});
+    EXPECT_EQ(no_display.status, 1);
+    EXPECT_EQ(no_display.err,
+              "lexaro: no hay pantalla gráfica (con VPC_DISPLAY=headless funciona sin ella)\n");
     auto vorlax = testsupport::run({.program = SUITE_BIN_DIR "/VORLAX", .env = {"VPC_XMS_KB=x"}});
     EXPECT_EQ(vorlax.err, "VORLAX: VPC_XMS_KB must be a whole number from 0 to 65535, not 'x'\n");
 }
@@ -277,6 +285,24 @@ TEST(SettingsTable, TheReadmeListsEveryRow) {
         rows.push_back(std::string("| `") + row.name + "` | " + row.meaning.english + " | " +
                        row.fallback.english + " |");
     EXPECT_EQ(listed, rows);
+}
+
+// Reading the settings makes no folder: the default drive K is made, with
+// its files folder, when the machine first looks for it.
+TEST_F(SettingsFile, TheDefaultDriveKIsMadeOnFirstUseOnly) {
+    ::setenv("XDG_DATA_HOME", (scratch / "data").c_str(), 1);
+    ::unsetenv("VPC_DRIVE_K");
+    std::string error;
+    pc::Settings s = pc::Settings::read(error);
+    ::unsetenv("XDG_DATA_HOME");
+    const fs::path k = scratch / "data" / "dalvent" / "k";
+    EXPECT_EQ(s.drive_folder('k'), k.string());
+    EXPECT_EQ(s.drive_folder('J'), "");
+    EXPECT_FALSE(fs::exists(scratch / "data"));
+    s.headless = true;
+    pc::Machine machine(std::move(s));
+    EXPECT_EQ(machine.drive_folder('K'), k.string());
+    EXPECT_TRUE(fs::is_directory(k / "files"));
 }
 
 // Numbers are taken up to their highest value and no further; a number far

@@ -85,7 +85,11 @@ struct Settings {
     bool mouse = true;                      // VPC_MOUSE=0: no mouse driver
     unsigned xms_kb = 15360;                // VPC_XMS_KB, at most 65535; 0: no XMS driver
     std::vector<uint32_t> xms_corrupt_offsets; // VPC_XMS_TEST_CORRUPT, a test hook
-    std::map<char, std::string> file_drives;   // VPC_DRIVE_<L> lines of the settings file
+    // The folder each drive letter maps to: VPC_DRIVE_<L> (the environment's
+    // over the file's), else for K $XDG_DATA_HOME/dalvent/k; empty for K when
+    // there is no home to find it in.
+    std::map<char, std::string> drives;
+    bool default_drive_k = false; // K is the default folder, made on first use
     // The window and the speaker: VPC_SCALE=sharp|integer|fit, VPC_FULLSCREEN=0|1,
     // VPC_WINDOW_SCALE=1..8, VPC_SOUND=on|off, VPC_VOLUME=0..100.
     OutputOptions output;
@@ -101,10 +105,7 @@ struct Settings {
     // its file and line.
     static Settings read(std::string& error, Language language = Language::english);
 
-    // Folder that drive `letter` maps to: VPC_DRIVE_<L> of the environment,
-    // looked at on each call so that a test may move a drive; else the
-    // settings file's; for K by default $XDG_DATA_HOME/dalvent/k (created
-    // with its files folder). Empty: unmapped.
+    // Folder that drive `letter` (either case) maps to; empty: unmapped.
     std::string drive_folder(char letter) const;
 };
 
