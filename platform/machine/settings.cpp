@@ -427,7 +427,6 @@ bool writable_folder(const std::string& path) {
 }
 
 using Kind = SettingRow::Kind;
-constexpr Language es = Language::spanish;
 
 // The settings. Every take() below gets a value its kind already accepts.
 const std::array rows = {
