@@ -114,6 +114,6 @@ int run() {
 } // namespace kobran4
 
 int main(int argc, char** argv) {
-    pc::take_no_arguments(argc, argv, pc::about::kobran4);
+    pc::take_no_arguments(argc, argv, pc::program_about);
     pc::exit(kobran4::run());
 }

@@ -3,6 +3,6 @@
 #include "pc/arguments.h"
 
 int main(int argc, char** argv) {
-    pc::take_no_arguments(argc, argv, pc::about::lexaro);
+    pc::take_no_arguments(argc, argv, pc::program_about);
     diccionario::principal();
 }

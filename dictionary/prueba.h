@@ -40,14 +40,15 @@ inline fs::path bsd() { return archivos() / "lexaro.bsd"; }
 inline fs::path cfg() { return archivos() / "lexaro.cfg"; }
 inline fs::path traza() { return carpeta() / "trace"; }
 
-// A headless machine of the test's own, at instant speed with its trace in
-// the test's folder, serving the program's calls while the test runs: no test
+// A headless machine of the test's own, at instant speed with its trace and
+// drive K in the test's folder, serving the program's calls while the test runs: no test
 // sees the key script, picture or graphics state another one left.
 inline pc::Settings ajustes() {
     pc::Settings s;
     s.headless = true;
     s.speed = pc::Speed::instant;
     s.trace_path = traza().string();
+    s.drives['K'] = (carpeta() / "k").string();
     return s;
 }
 struct MaquinaPropia {

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    pc::take_no_arguments(argc, argv, pc::about::zudaza);
+    pc::take_no_arguments(argc, argv, pc::program_about);
     std::printf("Hola Mundo");
     return 0;
 }

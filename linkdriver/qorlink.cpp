@@ -124,7 +124,7 @@ int link(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    pc::answer_help_or_version(argc, argv, pc::about::qorlink);
+    pc::answer_help_or_version(argc, argv, pc::program_about);
     try {
         return link(argc, argv);
     } catch (const Stop& stop) {

@@ -19,7 +19,7 @@ enum Key { key_esc = 27, key_hide = 104, key_reveal = 114, key_enter = 13 };
 } // namespace
 
 int main(int argc, char** argv) {
-    pc::take_no_arguments(argc, argv, pc::about::pindor);
+    pc::take_no_arguments(argc, argv, pc::program_about);
     // The PC pindor runs on: a VGA in text mode 03h, the timer and a mouse driver.
     start_text_screen();
     install_timer();

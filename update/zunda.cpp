@@ -550,7 +550,7 @@ void terminar() {
 } // namespace
 
 int main(int argc, char** argv) {
-    pc::take_no_arguments(argc, argv, pc::about::zunda);
+    pc::take_no_arguments(argc, argv, pc::program_about);
     if (pc::host_path(FICHERO_CERROJO).empty()) fuera_de_la_unidad();
     pc::FileLock cerrojo = cerrojo_clientes();
     // Not held: another program kept the files past the wait, or (no lock

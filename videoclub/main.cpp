@@ -6,7 +6,7 @@
 #include "pc/machine.h"
 
 int main(int argc, char** argv) {
-    pc::take_no_arguments(argc, argv, pc::about::veltris);
+    pc::take_no_arguments(argc, argv, pc::program_about);
     veltris::bucle_principal();
     pc::exit(0);
 }

@@ -38,7 +38,7 @@ int32_t load(FarPtr at) {
 } // namespace
 
 int main(int argc, char** argv) {
-    pc::take_no_arguments(argc, argv, pc::about::vorlax);
+    pc::take_no_arguments(argc, argv, pc::program_about);
     // The PC starts with its extended memory driver loaded.
     install_xms();
 

@@ -7,12 +7,14 @@
 
 #include "suite_version.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 
@@ -20,6 +22,8 @@ namespace fs = std::filesystem;
 
 namespace pc {
 namespace {
+
+Language language_now = Language::english;
 
 bool help_or_version(const char* argument) {
     return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "--version") == 0;
@@ -34,7 +38,84 @@ std::string installed_document(const char* name) {
     return fs::is_regular_file(document, ec) ? document.string() : "";
 }
 
-// The VPC_ settings a program reads, and the two places they come from.
+// A table text as plain text: `code` marks and link targets dropped.
+std::string plain(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '`') continue;
+        if (text[i] == ']' && i + 1 < text.size() && text[i + 1] == '(') {
+            i = text.find(')', i);
+            if (i == std::string_view::npos) break;
+            continue;
+        }
+        if (text[i] != '[') out += text[i];
+    }
+    return out;
+}
+
+// Terminal columns a UTF-8 text takes.
+size_t columns(std::string_view text) {
+    size_t n = 0;
+    for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// "  NAME  text" items, the texts lined up after the widest name and
+// folded at 79 columns.
+void print_items(const std::vector<std::pair<std::string, std::string>>& items) {
+    size_t width = 0;
+    for (const auto& [name, text] : items) width = std::max(width, columns(name));
+    const size_t indent = 2 + width + 2, right = 79;
+    for (const auto& [name, text] : items) {
+        std::string line = "  " + name + std::string(width - columns(name) + 2, ' ');
+        size_t at = indent;
+        size_t from = 0;
+        while (from < text.size()) {
+            size_t end = text.find(' ', from);
+            if (end == std::string::npos) end = text.size();
+            std::string_view word(text.data() + from, end - from);
+            if (at > indent && at + 1 + columns(word) > right) {
+                line += "\n" + std::string(indent, ' ');
+                at = indent;
+            } else if (at > indent) {
+                line += ' ';
+                ++at;
+            }
+            line += word;
+            at += columns(word);
+            from = end + 1;
+        }
+        std::printf("%s\n", line.c_str());
+    }
+}
+
+constexpr std::array<HostKey, 5> window_keys = {{
+    {{"Alt+Enter", "Alt+Intro"}, {"full screen or window", "pantalla completa o ventana"}},
+    {{"Pause", "Pausa"},
+     {"stops the program until the next key", "detiene el programa hasta la tecla siguiente"}},
+    {{"Print Screen", "Impr Pant"},
+     {"saves the picture in VPC_SHOTS, or else in the pictures folder",
+      "guarda la imagen en VPC_SHOTS, o si no en la carpeta de imágenes"}},
+    {{"Ctrl+F5", "Ctrl+F5"},
+     {"the same, where the desktop keeps Print Screen", "lo mismo, si el escritorio se queda Impr Pant"}},
+    {{"Ctrl+F8", "Ctrl+F8"}, {"mutes and unmutes the speaker", "silencia el altavoz y lo vuelve a encender"}},
+}};
+
+// Where drive K lives, for the programs that keep files there: the last
+// items of their files.
+void print_drive_k(const About& about) {
+    if (!(about.settings & drive)) return;
+    const Language language = about.language;
+    print_items({{language == Language::spanish ? "Unidad K" : "Drive K",
+                  language == Language::spanish
+                      ? "la carpeta de VPC_DRIVE_K, o si no $XDG_DATA_HOME/dalvent/k "
+                        "(~/.local/share/dalvent/k), creada con su carpeta files al usarla"
+                      : "the folder of VPC_DRIVE_K, or else $XDG_DATA_HOME/dalvent/k "
+                        "(~/.local/share/dalvent/k), made with its files folder on first use"}});
+}
+
+// The VPC_ settings a program reads, and the two places they come from; then
+// the window's own keys, for a program with a picture.
 void print_settings(const About& about) {
     if (!about.settings) return;
     const bool spanish = about.language == Language::spanish;
@@ -46,7 +127,19 @@ void print_settings(const About& about) {
                           "  settings file $XDG_CONFIG_HOME/%s/%s.conf\n"
                           "  (~/.config/%s/%s.conf), as a NAME=VALUE line.\n\n",
                 SUITE_NAME, SUITE_NAME, SUITE_NAME, SUITE_NAME);
-    std::fputs(about.settings, stdout);
+    std::vector<std::pair<std::string, std::string>> items;
+    for (const SettingRow& row : settings_table())
+        if (row.readers & about.settings)
+            items.emplace_back(row.name, plain(row.meaning.in(about.language)) +
+                                             (spanish ? "; por omisión: " : "; default: ") +
+                                             plain(row.fallback.in(about.language)));
+    print_items(items);
+    if (!(about.settings & screen)) return;
+    std::printf(spanish ? "\nTeclas de la ventana:\n" : "\nWindow keys:\n");
+    items.clear();
+    for (const HostKey& key : window_keys)
+        items.emplace_back(key.keys.in(about.language), key.does.in(about.language));
+    print_items(items);
 }
 
 void print_readme(const About& about) {
@@ -75,6 +168,7 @@ void print_readme(const About& about) {
     } else {
         std::printf("%s - %s\n\n", about.name, about.summary);
         std::fputs(about.help, stdout);
+        print_drive_k(about);
         print_settings(about);
         print_readme(about);
     }
@@ -134,8 +228,13 @@ void watch_standard_streams(const About& about) {
 
 } // namespace
 
+std::span<const HostKey> host_keys() { return window_keys; }
+
+Language program_language() { return language_now; }
+
 void take_no_arguments(int argc, char** argv, const About& about) {
     watch_standard_streams(about);
+    language_now = about.language;
     if (argc <= 1) return;
     if (argc == 2 && help_or_version(argv[1])) answer(argv[1], about);
     if (about.language == Language::spanish)
@@ -149,6 +248,7 @@ void take_no_arguments(int argc, char** argv, const About& about) {
 
 void answer_help_or_version(int argc, char** argv, const About& about) {
     watch_standard_streams(about);
+    language_now = about.language;
     if (argc == 2 && help_or_version(argv[1])) answer(argv[1], about);
 }
 

@@ -79,7 +79,7 @@ std::string host_path(const std::string& dos_path) {
     if (rest.size() >= 2 && rest[1] == ':') {
         // Through the machine, whose start checks every setting before the
         // first file is touched.
-        std::string folder = Machine::current().settings().drive_folder(rest[0]);
+        std::string folder = Machine::current().drive_folder(rest[0]);
         if (folder.empty()) return refused();
         root = folder;
         rest.remove_prefix(2);

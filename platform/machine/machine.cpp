@@ -1,6 +1,8 @@
 // The machine of this process: settings, clock, display, keyboard and trace.
 #include "pc/machine.h"
 
+#include "pc/arguments.h"
+
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -49,7 +51,7 @@ std::filesystem::path pictures_folder() {
 
 } // namespace
 
-Trace::Trace(const std::string& path) {
+Trace::Trace(const std::string& path) : path_(path) {
     if (!path.empty()) out_.open(path, std::ios::app);
 }
 
@@ -57,6 +59,15 @@ void Trace::line(const std::string& text) {
     if (!out_.is_open()) return;
     out_ << text << '\n';
     out_.flush();
+    // A trace with a line missing would tell a wrong story: the program ends
+    // at the first line it could not write.
+    if (!out_) {
+        out_.close();
+        refuse_start("VPC_TRACE: " + path_ +
+                     (program_language() == Language::spanish
+                          ? ": no se puede escribir en el fichero de traza"
+                          : ": the trace file cannot be written"));
+    }
 }
 
 Machine::Machine(Settings settings)
@@ -69,7 +80,10 @@ Machine::Machine(Settings settings)
         settings_.headless ? make_headless_backend() : make_window_backend(settings_.output), program_name_);
     // Every program that needs a window says the same when there is none.
     display_->on_no_output([this] {
-        std::fprintf(stderr, "%s: no display found (VPC_DISPLAY=headless runs without one)\n",
+        std::fprintf(stderr,
+                     program_language() == Language::spanish
+                         ? "%s: no hay pantalla gráfica (con VPC_DISPLAY=headless funciona sin ella)\n"
+                         : "%s: no display found (VPC_DISPLAY=headless runs without one)\n",
                      program_name_.c_str());
         end(1);
     });
@@ -77,6 +91,17 @@ Machine::Machine(Settings settings)
 }
 
 Machine::~Machine() = default;
+
+std::string Machine::drive_folder(char letter) {
+    std::string folder = settings_.drive_folder(letter);
+    if (settings_.default_drive_k && !folder.empty() && (letter == 'k' || letter == 'K')) {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(folder) / "files", ec);
+        if (ec) return "";
+        settings_.default_drive_k = false; // made: from now on it is a drive like another
+    }
+    return folder;
+}
 
 void refuse_start(const std::string& message, int status) {
     std::fflush(nullptr);
@@ -97,7 +122,9 @@ Machine& Machine::current() {
     // even from inside one of the machine's own calls.
     static Machine* machine = [] {
         std::string error;
-        Settings settings = Settings::read(error);
+        Settings settings = Settings::read(error, program_language());
+        for (const std::string& warning : settings.warnings)
+            std::fprintf(stderr, "%s: %s\n", own_path().filename().c_str(), warning.c_str());
         std::optional<std::vector<ScriptItem>> script;
         if (error.empty() && settings.keys) {
             script = parse_key_script(*settings.keys, error);

@@ -1,6 +1,7 @@
 // The settings: every program refuses at start, with one line and status 2,
 // a setting it cannot honour, before it touches anything; the settings file
 // is honoured under the environment and its wrong lines are reported.
+#include "pc/machine.h"
 #include "pc/settings.h"
 #include "testsupport.h"
 
@@ -8,8 +9,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -96,6 +100,41 @@ TEST(SettingsAtStart, EveryProgramRefusesASettingItCannotHonour) {
     EXPECT_EQ(greeting.out, "Hola Mundo");
 }
 
+// A trace that cannot be written ends the program at its first line, with a
+// word; VPC_ names that are no setting are only warned about, once each, since
+// the environment is shared with other programs.
+TEST(SettingsAtStart, ATraceThatCannotBeWrittenAndUnknownNamesAreSaid) {
+    testsupport::Scratch scratch{"settings_trace"};
+    auto trace = testsupport::run({.program = SUITE_BIN_DIR "/VORLAX", .env = {"VPC_TRACE=/dev/full"}});
+    EXPECT_EQ(trace.status, 2);
+    EXPECT_TRUE(trace.err.ends_with("VORLAX: VPC_TRACE: /dev/full: the trace file cannot be written\n"))
+        << trace.err;
+
+    auto typo = testsupport::run(
+        {.program = SUITE_BIN_DIR "/VORLAX", .env = {"VPC_SPEEDX=real", "VPC_XMS_KBB=64", "VPC_TRACE"}});
+    EXPECT_EQ(typo.status, 0) << typo.err;
+    EXPECT_EQ(typo.err, "VORLAX: the environment's VPC_SPEEDX is no setting; did you mean VPC_SPEED?\n"
+                        "VORLAX: the environment's VPC_XMS_KBB is no setting; did you mean VPC_XMS_KB?\n");
+}
+
+// A program that speaks Spanish refuses its settings in Spanish, and says so
+// when there is no display; one that speaks English, in English.
+TEST(SettingsAtStart, ASpanishProgramRefusesInSpanish) {
+    testsupport::Scratch scratch{"settings_spanish"};
+    const std::string missing = (scratch / "no_such_drive").string();
+    auto zunda = testsupport::run({.program = SUITE_BIN_DIR "/zunda", .env = {"VPC_DRIVE_K=" + missing}});
+    EXPECT_EQ(zunda.status, 2);
+    EXPECT_EQ(zunda.err, "zunda: VPC_DRIVE_K debe nombrar una carpeta que exista, no '" + missing + "'\n");
+    auto no_display = testsupport::run({.program = SUITE_BIN_DIR "/lexaro",
+                                        .env = {"VPC_DISPLAY=window", "DISPLAY", "WAYLAND_DISPLAY",
+                                                "VPC_DRIVE_K=" + scratch.path().string()}});
+    EXPECT_EQ(no_display.status, 1);
+    EXPECT_EQ(no_display.err,
+              "lexaro: no hay pantalla gráfica (con VPC_DISPLAY=headless funciona sin ella)\n");
+    auto vorlax = testsupport::run({.program = SUITE_BIN_DIR "/VORLAX", .env = {"VPC_XMS_KB=x"}});
+    EXPECT_EQ(vorlax.err, "VORLAX: VPC_XMS_KB must be a whole number from 0 to 65535, not 'x'\n");
+}
+
 // Settings::read in this process, with a settings file of the test's own.
 class SettingsFile : public ::testing::Test {
 protected:
@@ -128,7 +167,8 @@ TEST_F(SettingsFile, HoldsTheSettingsAndTheEnvironmentWins) {
                    "\n"
                    "VPC_MOUSE=0\n"
                    "; a comment too\n"
-                   "VPC_XMS_KB = 64\n"
+                   "  VPC_XMS_KB = 64\n" // an indented line is a setting of its own
+                   "\t# and an indented comment a comment\n"
                    "VPC_CLOCK=2000-02-29T23:59:59\n"
                    "VPC_KEYS=ab c\n"
                    "VPC_XMS_TEST_CORRUPT=8,4003\n"
@@ -170,7 +210,9 @@ TEST_F(SettingsFile, AWrongLineIsReportedWithItsFileAndLine) {
         {"VPC_MOUSE=0\nmouse off\n", "2: not a NAME=VALUE line"},
         {std::string("VPC_MOUSE=0\nVPC_KEYS=a\0b\n", 25), "2: not a NAME=VALUE line"},
         {"[pc]\nVPC_MOUSE=0\n", "2: VPC_MOUSE stands under [pc]"},
-        {"VPC_MOUSE=0\n  VPC_XMS_KB=64\n", "2: VPC_MOUSE is set again"},
+        {"VPC_MOUSE=0\n[pc]\n", "2: a [section] line"},
+        {"[pc]\n[dos]\nVPC_MOUSE=0\n", "1: a [section] line"},
+        {"VPC_MOUSE=0\n  VPC_MOUSE=1\n", "2: VPC_MOUSE is set again (first on line 1)"},
         {"\nVPC_KEYS=" + std::string(300, 'a') + "\nVPC_MOUSE=2\n", "2: a line longer than"},
         {"VPC_CLOCK=2001-02-29T00:00:00\n", "1: VPC_CLOCK must be a date"},
         {"VPC_DRIVE_KK=/tmp\n", "1: VPC_DRIVE_KK names no drive"},
@@ -188,6 +230,84 @@ TEST_F(SettingsFile, AWrongLineIsReportedWithItsFileAndLine) {
     std::string error;
     pc::Settings::read(error);
     EXPECT_EQ(error, file + ": the settings file cannot be read");
+}
+
+// What is not a settings file of a sane size is refused at once: a FIFO no
+// program writes to, an endless device, a file past 64 KiB. The same holds
+// for a key script.
+TEST_F(SettingsFile, OnlyARegularFileOfBoundedSizeIsRead) {
+    const fs::path file = scratch / "config" / "dalvent" / "dalvent.conf";
+    const fs::path fifo = scratch / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(file.parent_path());
+    const std::string comment = "# " + std::string(97, '-') + "\n"; // 100 bytes
+    std::string bounded;
+    while (bounded.size() + comment.size() <= 64 * 1024) bounded += comment;
+    bounded += std::string(64 * 1024 - bounded.size() - 1, '#') + "\n";
+    ASSERT_EQ(bounded.size(), 64u * 1024);
+    bounded.resize(bounded.size() - 1); // a last line of '#'s, no line end, and then:
+
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string error; // empty: read
+    } cases[] = {
+        {"a FIFO", [&] { fs::create_symlink(fifo, file); },
+         file.string() + ": the settings file cannot be read"},
+        {"/dev/zero", [&] { fs::create_symlink("/dev/zero", file); },
+         file.string() + ": the settings file cannot be read"},
+        {"64 KiB", [&] { write_file(file, bounded + "\n"); }, ""},
+        {"a byte more", [&] { write_file(file, bounded + "#\n"); },
+         file.string() + ": the settings file is longer than 65536 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file);
+        c.make();
+        std::string error;
+        pc::Settings::read(error);
+        EXPECT_EQ(error, c.error);
+    }
+    fs::remove(file);
+    ::setenv("VPC_KEYS", ("@" + fifo.string()).c_str(), 1);
+    std::string error;
+    pc::Settings::read(error);
+    EXPECT_EQ(error, "VPC_KEYS: the key script " + fifo.string() + " cannot be read");
+}
+
+// The README's table of settings is the settings table, row by row.
+TEST(SettingsTable, TheReadmeListsEveryRow) {
+    std::ifstream readme(SUITE_SOURCE_DIR "/README.md");
+    std::string line;
+    while (std::getline(readme, line) && line != "## Settings") {
+    }
+    std::vector<std::string> listed;
+    while (std::getline(readme, line) && !line.starts_with("| `")) {
+    }
+    for (; line.starts_with("| `"); std::getline(readme, line)) listed.push_back(line);
+    std::vector<std::string> rows;
+    for (const pc::SettingRow& row : pc::settings_table())
+        rows.push_back(std::string("| `") + row.name + "` | " + row.meaning.english + " | " +
+                       row.fallback.english + " |");
+    EXPECT_EQ(listed, rows);
+}
+
+// Reading the settings makes no folder: the default drive K is made, with
+// its files folder, when the machine first looks for it.
+TEST_F(SettingsFile, TheDefaultDriveKIsMadeOnFirstUseOnly) {
+    ::setenv("XDG_DATA_HOME", (scratch / "data").c_str(), 1);
+    ::unsetenv("VPC_DRIVE_K");
+    std::string error;
+    pc::Settings s = pc::Settings::read(error);
+    ::unsetenv("XDG_DATA_HOME");
+    const fs::path k = scratch / "data" / "dalvent" / "k";
+    EXPECT_EQ(s.drive_folder('k'), k.string());
+    EXPECT_EQ(s.drive_folder('J'), "");
+    EXPECT_FALSE(fs::exists(scratch / "data"));
+    s.headless = true;
+    pc::Machine machine(std::move(s));
+    EXPECT_EQ(machine.drive_folder('K'), k.string());
+    EXPECT_TRUE(fs::is_directory(k / "files"));
 }
 
 // Numbers are taken up to their highest value and no further; a number far

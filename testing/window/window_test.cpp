@@ -606,7 +606,7 @@ TEST_F(Desktop, AWrongLineOfTheSettingsFileIsReportedWithItsPlace) {
     ASSERT_TRUE(wait_for([&] { return child.exited(); })) << "veltris started with a wrong setting";
     EXPECT_EQ(child.status(), 2);
     const std::string file = (scratch_ / "config/dalvent/dalvent.conf").string();
-    EXPECT_NE(child.err().find(file + ":2: VPC_FULLSCREEN must be 0 or 1"), std::string::npos) << child.err();
+    EXPECT_NE(child.err().find(file + ":2: VPC_FULLSCREEN debe ser 0 o 1"), std::string::npos) << child.err();
 }
 
 } // namespace

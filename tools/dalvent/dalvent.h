@@ -13,7 +13,6 @@
 namespace dalvent {
 
 // What it says on --help and --version (about.cpp).
-extern const pc::About acerca;
 
 // A zip of drive K's files (`destino`; empty: unidad-k-DATE.zip in the
 // current folder), under both files locks.

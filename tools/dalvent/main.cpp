@@ -9,7 +9,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    pc::answer_help_or_version(argc, argv, dalvent::acerca);
+    pc::answer_help_or_version(argc, argv, pc::program_about);
     const std::vector<std::string> a(argv + 1, argv + argc);
     auto es = [&](std::initializer_list<const char*> orden, size_t maximo) {
         if (a.size() < orden.size() || a.size() > maximo) return false;

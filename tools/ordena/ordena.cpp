@@ -34,7 +34,7 @@ int16_t codigo_de(const uint8_t* registro) {
 } // namespace
 
 int main(int argc, char** argv) {
-    pc::take_no_arguments(argc, argv, pc::about::ordena);
+    pc::take_no_arguments(argc, argv, pc::program_about);
     pc::FileLock cerrojo = cerrojo_clientes();
     if (!cerrojo.held()) fallar("ordena: no se puede usar clientes.mov: otro programa lo tiene ocupado\n");
     // No file is nothing to sort; one that is there but cannot be opened (a

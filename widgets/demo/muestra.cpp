@@ -65,7 +65,7 @@ void dibujar_fuentes() {
 } // namespace
 
 int main(int argc, char** argv) {
-    pc::take_no_arguments(argc, argv, pc::about::muestra);
+    pc::take_no_arguments(argc, argv, pc::program_about);
     modo_grafico("c:\\tc\\bgi");
     settextstyle(SMALL_FONT, HORIZ_DIR, 5);
     ventana(0, 0, static_cast<int16_t>(getmaxx()), static_cast<int16_t>(getmaxy()),

@@ -28,6 +28,7 @@ public:
     void line(const std::string& text);
 
 private:
+    std::string path_;
     std::ofstream out_;
 };
 
@@ -63,6 +64,10 @@ public:
     };
 
     const Settings& settings() const { return settings_; }
+    // Folder that drive `letter` maps to, as the settings say; the default
+    // drive K is made, with its files folder, on first use. Empty: unmapped,
+    // or the default drive K cannot be made.
+    std::string drive_folder(char letter);
     Clock& clock() { return clock_; }
     Display& display() { return *display_; }
     Keyboard& keyboard() { return keyboard_; }
