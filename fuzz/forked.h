@@ -1,4 +1,4 @@
-// Runs a program's main, linked into the fuzz target under another name, in
+// Runs a whole program, linked into the fuzz target from its library, in
 // a forked child: every run starts from the fresh state a program starts
 // with (its globals, the emulated machine), and yet the coverage the child
 // reaches is carried back, so libFuzzer is guided by it as in-process.

@@ -9,11 +9,11 @@
 #include "check.h"
 #include "forked.h"
 
+#include "ordena.h"
+
 #include "pc/machine.h"
 
 #include <algorithm>
-
-int ordena_main(int argc, char** argv);
 
 namespace {
 

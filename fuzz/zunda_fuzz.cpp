@@ -22,13 +22,13 @@
 #include "check.h"
 #include "forked.h"
 
+#include "zunda.h"
+
 #include "pc/machine.h"
 
 #include <algorithm>
 #include <map>
 #include <optional>
-
-int zunda_main(int argc, char** argv);
 
 namespace {
 
