@@ -61,52 +61,44 @@ uint64_t Vga::retrace_end(uint64_t t_us) {
 
 // ---- The adapter. ----
 
-Vga::Vga(Machine& machine) : machine_(machine), memory_(memory_bytes, 0) {
+Vga::Vga(Machine& machine)
+    : machine_(machine), ports_(machine.cpu()),
+      int10_(machine.cpu(), 0x10, [this](Registers& regs) { bios_video(regs); }), memory_(memory_bytes, 0) {
     load_registers(text_mode);
     load_font();
     attach_ports();
-    Cpu& cpu = machine_.cpu();
-    cpu.memory().map(aperture_start, aperture_bytes, &aperture_);
-    previous_int10_ = cpu.vector(0x10);
-    own_int10_ = cpu.add_routine([this](Registers& regs) { bios_video(regs); });
-    cpu.set_vector(0x10, own_int10_);
+    machine_.cpu().memory().map(aperture_start, aperture_bytes, &aperture_);
 }
 
+// The ports and interrupt 10h go back as their claim and hook go.
 Vga::~Vga() {
     if (console_registered_) set_text_screen(nullptr);
-    Cpu& cpu = machine_.cpu();
-    if (cpu.vector(0x10) == own_int10_) cpu.set_vector(0x10, previous_int10_);
-    cpu.remove_routine(own_int10_);
-    cpu.memory().map(aperture_start, aperture_bytes, nullptr);
-    for (uint16_t port :
-         {seq_index, seq_data, dac_read_index, dac_write_index, dac_data, gc_index, gc_data, input_status})
-        cpu.unmap_port(port);
+    machine_.cpu().memory().map(aperture_start, aperture_bytes, nullptr);
     if (machine_.display().has_mode()) machine_.display().set_renderer(nullptr);
 }
 
 void Vga::attach_ports() {
-    Cpu& cpu = machine_.cpu();
-    cpu.map_port(
+    ports_.map(
         seq_index, [this] { return seq_selected_; }, [this](uint8_t v) { seq_selected_ = v; });
-    cpu.map_port(
+    ports_.map(
         seq_data, [this] { return seq_selected_ < seq_.size() ? seq_[seq_selected_] : uint8_t(0xFF); },
         [this](uint8_t v) {
             if (seq_selected_ < seq_.size()) seq_[seq_selected_] = v;
         });
-    cpu.map_port(
+    ports_.map(
         gc_index, [this] { return gc_selected_; }, [this](uint8_t v) { gc_selected_ = v; });
-    cpu.map_port(
+    ports_.map(
         gc_data, [this] { return gc_selected_ < gc_.size() ? gc_[gc_selected_] : uint8_t(0xFF); },
         [this](uint8_t v) {
             if (gc_selected_ < gc_.size()) gc_[gc_selected_] = v;
         });
 
     // DAC: an index, then red, green, blue in turn; the index moves on after blue.
-    cpu.map_port(
+    ports_.map(
         dac_write_index, [this] { return dac_write_; },
         [this](uint8_t v) { dac_write_ = v, dac_write_part_ = 0; });
-    cpu.map_port(dac_read_index, nullptr, [this](uint8_t v) { dac_read_ = v, dac_read_part_ = 0; });
-    cpu.map_port(
+    ports_.map(dac_read_index, nullptr, [this](uint8_t v) { dac_read_ = v, dac_read_part_ = 0; });
+    ports_.map(
         dac_data,
         [this] {
             uint8_t v = dac_[dac_read_][size_t(dac_read_part_)];
@@ -118,7 +110,7 @@ void Vga::attach_ports() {
             if (++dac_write_part_ == 3) dac_write_part_ = 0, ++dac_write_;
         });
 
-    cpu.map_port(
+    ports_.map(
         input_status, [this] { return read_status(); }, nullptr);
 }
 

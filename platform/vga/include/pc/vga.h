@@ -131,7 +131,8 @@ private:
     void scroll_up();
 
     Machine& machine_;
-    FarPtr previous_int10_, own_int10_;
+    PortClaim ports_;
+    VectorHook int10_;
     Aperture aperture_{*this};
     Console console_{*this};
     bool console_registered_ = false;
