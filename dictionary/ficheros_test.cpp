@@ -164,7 +164,7 @@ TEST_F(FicherosDelDiccionario, FailedSaveKeepsThePreviousDictionary) {
     guardar_arbol(dic);
     setrlimit(RLIMIT_FSIZE, &viejo);
 
-    EXPECT_TRUE(pc::Machine::current().keyboard().script_used_up()); // the key wait of the message
+    EXPECT_TRUE(pc::Machine::current().key_script_used_up()); // the key wait of the message
     EXPECT_EQ(leer(bsd()), antes);
     EXPECT_EQ(leer(cfg()), cuenta(0));
     EXPECT_EQ(std::distance(fs::directory_iterator(archivos()), fs::directory_iterator()), 2);
@@ -179,7 +179,7 @@ TEST_F(FicherosDelDiccionario, ReadOnlyDictionaryIsNotReplaced) {
     teclas("x");
     guardar_arbol(dic);
 
-    EXPECT_TRUE(pc::Machine::current().keyboard().script_used_up()); // the key wait of the message
+    EXPECT_TRUE(pc::Machine::current().key_script_used_up()); // the key wait of the message
     EXPECT_EQ(leer(bsd()), antes);
     EXPECT_EQ(fs::status(bsd()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -194,7 +194,7 @@ TEST_F(FicherosDelDiccionario, FolderInPlaceOfTheDictionaryStaysAndTheSaveSaysSo
     EXPECT_TRUE(contenido(dic).empty());
     teclas("x");
     guardar_arbol(dic);
-    EXPECT_TRUE(pc::Machine::current().keyboard().script_used_up()); // the key wait of the message
+    EXPECT_TRUE(pc::Machine::current().key_script_used_up()); // the key wait of the message
     EXPECT_TRUE(fs::is_directory(bsd()));
     EXPECT_EQ(leer(cfg()), cuenta(0));
 }
@@ -219,7 +219,7 @@ TEST_F(FicherosDelDiccionario, UnreadableDictionaryIsNeverSavedOver) {
         if (!contenido(dic).empty()) ::_exit(12);
         anadir(dic, "gato", "Felino.");
         guardar_arbol(dic);
-        ::_exit(pc::Machine::current().keyboard().script_used_up() ? 0 : 13); // the message's key wait
+        ::_exit(pc::Machine::current().key_script_used_up() ? 0 : 13); // the message's key wait
     }
     int estado = 0;
     ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
@@ -283,7 +283,7 @@ TEST_F(FicherosDelDiccionario, ReadErrorWhileLoadingNeverLeadsToASaveOverTheDict
         anadir(dic, "gato", "Felino.");
         teclas("x");
         guardar_arbol(dic);
-        EXPECT_TRUE(pc::Machine::current().keyboard().script_used_up());
+        EXPECT_TRUE(pc::Machine::current().key_script_used_up());
         EXPECT_EQ(leer(bsd()), antes);
         EXPECT_EQ(leer(cfg()), cuenta(0));
     }

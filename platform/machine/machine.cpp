@@ -59,8 +59,7 @@ void Trace::line(const std::string& text) {
 }
 
 Machine::Machine(Settings settings)
-    : settings_(std::move(settings)), clock_(settings_.speed), trace_(settings_.trace_path),
-      keyboard_(*this) {
+    : settings_(std::move(settings)), clock_(settings_.speed), trace_(settings_.trace_path) {
     auto self = own_path();
     program_name_ = self.filename().string();
     program_dir_ = self.parent_path().string();
@@ -104,7 +103,7 @@ Machine& Machine::current() {
         }
         if (!error.empty()) refuse_start(error);
         auto* m = new Machine(std::move(settings));
-        if (script) m->keyboard().set_script(std::move(*script));
+        if (script) m->set_key_script(std::move(*script));
         return m;
     }();
     return *machine;
@@ -195,11 +194,14 @@ FarPtr Machine::program_routine(void (*routine)(Registers& regs)) {
 
 void Machine::host_char(uint8_t cp437) {
     if (paused_) return resume();
+    // While a script types, the host keyboard stays out of the way.
+    if (key_script_typing()) return;
     keyboard_.push(cp437);
 }
 
 void Machine::host_key(uint8_t code, bool extended) {
     if (paused_) return resume();
+    if (key_script_typing()) return;
     if (extended)
         keyboard_.push_extended(code);
     else
@@ -208,7 +210,7 @@ void Machine::host_key(uint8_t code, bool extended) {
 
 void Machine::host_pointer(int x, int y) {
     // While a script types, it also moves the mouse.
-    if (keyboard_.scripted() && !keyboard_.script_used_up()) return;
+    if (key_script_typing()) return;
     set_pointer(x, y);
 }
 

@@ -38,39 +38,39 @@ TEST(Clock, HeldEventsWaitForRelease) {
     EXPECT_EQ(ticks, 3);
 }
 
-TEST(Keyboard, ScriptKeysComeInOrderAndWaitsHoldThemBack) {
+TEST(ScriptedKeys, ScriptKeysComeInOrderAndWaitsHoldThemBack) {
     Machine m(headless());
     std::string error;
-    m.keyboard().set_script(*parse_key_script("a{wait:100}{up}{mouse:3,4}b", error));
-    EXPECT_EQ(m.keyboard().read(), 'a');
+    m.set_key_script(*parse_key_script("a{wait:100}{up}{mouse:3,4}b", error));
+    EXPECT_EQ(m.read_key(), 'a');
     // Polls see nothing until 100 ms of program time have passed; each empty
     // poll moves the clock by 1 ms.
     int empty_polls = 0;
-    while (!m.keyboard().poll()) ++empty_polls;
+    while (!m.poll_key()) ++empty_polls;
     EXPECT_EQ(empty_polls, 100);
-    EXPECT_EQ(m.keyboard().read(), 0);
-    EXPECT_EQ(m.keyboard().read(), 72);
-    EXPECT_EQ(m.keyboard().read(), 'b');
+    EXPECT_EQ(m.read_key(), 0);
+    EXPECT_EQ(m.read_key(), 72);
+    EXPECT_EQ(m.read_key(), 'b');
     EXPECT_EQ(m.pointer_x(), 3);
     EXPECT_EQ(m.pointer_y(), 4);
 }
 
-TEST(Keyboard, BlockingReadJumpsToTheEndOfAWait) {
+TEST(ScriptedKeys, BlockingReadJumpsToTheEndOfAWait) {
     Machine m(headless());
     std::string error;
-    m.keyboard().set_script(*parse_key_script("{wait:2000}x", error));
-    EXPECT_EQ(m.keyboard().read(), 'x');
+    m.set_key_script(*parse_key_script("{wait:2000}x", error));
+    EXPECT_EQ(m.read_key(), 'x');
     EXPECT_EQ(m.clock().now_us(), 2000000u);
 }
 
-TEST(Keyboard, HeadlessRunEndsWithStatus3WhenTheScriptIsUsedUp) {
+TEST(ScriptedKeys, HeadlessRunEndsWithStatus3WhenTheScriptIsUsedUp) {
     EXPECT_EXIT(
         {
             Machine m(headless());
             std::string error;
-            m.keyboard().set_script(*parse_key_script("q", error));
-            m.keyboard().read();
-            m.keyboard().read();
+            m.set_key_script(*parse_key_script("q", error));
+            m.read_key();
+            m.read_key();
         },
         testing::ExitedWithCode(3), "");
 }
