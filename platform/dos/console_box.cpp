@@ -4,7 +4,6 @@
 #include "pc/console.h"
 #include "pc/cp437.h"
 #include "pc/fonts.h"
-#include "pc/terminal_screen.h"
 
 #include <algorithm>
 #include <csignal>

@@ -1,7 +1,7 @@
 // Key scripts as the keyboard buffer gets them, and the sequences a terminal
 // sends for the PC's keys.
+#include "pc/keyboard.h"
 #include "pc/keyscript.h"
-#include "pc/terminal_keys.h"
 
 #include <gtest/gtest.h>
 

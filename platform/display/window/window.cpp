@@ -5,7 +5,7 @@
 // Start at show() for the picture, handle() for the input.
 #include "pc/cp437.h"
 #include "pc/display.h"
-#include "pc/host_keys.h"
+#include "host_keys.h"
 #include "pc/speaker.h"
 
 #include <SDL.h>
