@@ -85,23 +85,29 @@ int Vga::cursor_column() const { return s_->cursor_column_; }
 int Vga::cursor_row() const { return s_->cursor_row_; }
 TextScreen& Vga::text_screen() { return s_->console_; }
 
+namespace {
+
+// A register block behind an index port and a data port, as the sequencer's
+// and the graphics controller's: the index selects, the data port reads and
+// writes the selected register; one past the block reads FFh and takes no
+// write.
+template <size_t N>
+void map_register_block(PortClaim& ports, uint16_t index_port, uint16_t data_port, uint8_t& selected,
+                        std::array<uint8_t, N>& registers) {
+    ports.map(
+        index_port, [&selected] { return selected; }, [&selected](uint8_t v) { selected = v; });
+    ports.map(
+        data_port, [&] { return selected < N ? registers[selected] : uint8_t(0xFF); },
+        [&](uint8_t v) {
+            if (selected < N) registers[selected] = v;
+        });
+}
+
+} // namespace
+
 void Vga::attach_ports() {
-    ports_.map(
-        seq_index, [this] { return s_->seq_selected_; }, [this](uint8_t v) { s_->seq_selected_ = v; });
-    ports_.map(
-        seq_data,
-        [this] { return s_->seq_selected_ < s_->seq_.size() ? s_->seq_[s_->seq_selected_] : uint8_t(0xFF); },
-        [this](uint8_t v) {
-            if (s_->seq_selected_ < s_->seq_.size()) s_->seq_[s_->seq_selected_] = v;
-        });
-    ports_.map(
-        gc_index, [this] { return s_->gc_selected_; }, [this](uint8_t v) { s_->gc_selected_ = v; });
-    ports_.map(
-        gc_data,
-        [this] { return s_->gc_selected_ < s_->gc_.size() ? s_->gc_[s_->gc_selected_] : uint8_t(0xFF); },
-        [this](uint8_t v) {
-            if (s_->gc_selected_ < s_->gc_.size()) s_->gc_[s_->gc_selected_] = v;
-        });
+    map_register_block(ports_, seq_index, seq_data, s_->seq_selected_, s_->seq_);
+    map_register_block(ports_, gc_index, gc_data, s_->gc_selected_, s_->gc_);
 
     // DAC: an index, then red, green, blue in turn; the index moves on after blue.
     ports_.map(
