@@ -99,11 +99,11 @@ public:
     }
 
     // The keys the program reads (keys.cpp): a key script types them while
-    // there is one, its actions ({wait}, {shot}, {mouse}) run here in this
-    // machine's time; without one, or headless once it is used up, the host
-    // types. Headless, nobody but the script can type: when the program wants
-    // a key the script no longer has, the last picture is kept as exit.png and
-    // the program ends with status 3.
+    // there is one, and its actions ({wait}, {shot}, {mouse}) run here in
+    // this machine's time; without one, or in the window once it is used up,
+    // the host's keys come. Headless, nobody but the script can type: when
+    // the program wants a key the script no longer has, the last picture is
+    // kept as exit.png and the program ends with status 3.
     void set_key_script(std::vector<ScriptItem> items);
     bool key_script_typing() const { return scripted_ && !script_.empty(); }
     bool key_script_used_up() const { return scripted_ && script_.empty(); }
