@@ -46,6 +46,20 @@ function(suite_warnings target)
     $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra>)
 endfunction()
 
+# suite_program(name LIBRARY lib SOURCES... LIBS...): a program whose code is
+# the library `lib` (its headers in include/), which the program's main.cpp
+# only starts, so that its fuzzers, tests and benchmarks link the same code.
+function(suite_program name)
+  cmake_parse_arguments(P "" "LIBRARY" "SOURCES;LIBS" ${ARGN})
+  add_library(${P_LIBRARY} ${P_SOURCES})
+  target_include_directories(${P_LIBRARY} PUBLIC include)
+  target_link_libraries(${P_LIBRARY} PUBLIC ${P_LIBS})
+  suite_warnings(${P_LIBRARY})
+  add_executable(${name} main.cpp)
+  target_link_libraries(${name} PRIVATE ${P_LIBRARY})
+  suite_warnings(${name})
+endfunction()
+
 # suite_test_program(name SOURCES... [LIBS...]): a small program of ours that
 # tests start, built beside them in tests/ with the suite's warnings.
 function(suite_test_program name)

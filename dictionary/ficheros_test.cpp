@@ -164,7 +164,7 @@ TEST_F(FicherosDelDiccionario, FailedSaveKeepsThePreviousDictionary) {
     guardar_arbol(dic);
     setrlimit(RLIMIT_FSIZE, &viejo);
 
-    EXPECT_TRUE(pc::Machine::current().keyboard().script_used_up()); // the key wait of the message
+    EXPECT_TRUE(pc::Machine::current().key_script_used_up()); // the key wait of the message
     EXPECT_EQ(leer(bsd()), antes);
     EXPECT_EQ(leer(cfg()), cuenta(0));
     EXPECT_EQ(std::distance(fs::directory_iterator(archivos()), fs::directory_iterator()), 2);
@@ -179,7 +179,7 @@ TEST_F(FicherosDelDiccionario, ReadOnlyDictionaryIsNotReplaced) {
     teclas("x");
     guardar_arbol(dic);
 
-    EXPECT_TRUE(pc::Machine::current().keyboard().script_used_up()); // the key wait of the message
+    EXPECT_TRUE(pc::Machine::current().key_script_used_up()); // the key wait of the message
     EXPECT_EQ(leer(bsd()), antes);
     EXPECT_EQ(fs::status(bsd()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -208,7 +208,7 @@ TEST_F(FicherosDelDiccionario, NoFileInPlaceOfTheDictionaryStaysAndTheSaveSaysSo
         EXPECT_TRUE(contenido(dic).empty());
         teclas("x");
         guardar_arbol(dic);
-        EXPECT_TRUE(pc::Machine::current().keyboard().script_used_up()); // the key wait of the message
+        EXPECT_TRUE(pc::Machine::current().key_script_used_up()); // the key wait of the message
         EXPECT_TRUE(caso.es(bsd()));
         EXPECT_EQ(leer(cfg()), cuenta(0));
     }
@@ -250,7 +250,7 @@ TEST_F(FicherosDelDiccionario, UnreadableDictionaryIsNeverSavedOver) {
         if (!contenido(dic).empty()) ::_exit(12);
         anadir(dic, "gato", "Felino.");
         guardar_arbol(dic);
-        ::_exit(pc::Machine::current().keyboard().script_used_up() ? 0 : 13); // the message's key wait
+        ::_exit(pc::Machine::current().key_script_used_up() ? 0 : 13); // the message's key wait
     }
     int estado = 0;
     ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
@@ -314,7 +314,7 @@ TEST_F(FicherosDelDiccionario, ReadErrorWhileLoadingNeverLeadsToASaveOverTheDict
         anadir(dic, "gato", "Felino.");
         teclas("x");
         guardar_arbol(dic);
-        EXPECT_TRUE(pc::Machine::current().keyboard().script_used_up());
+        EXPECT_TRUE(pc::Machine::current().key_script_used_up());
         EXPECT_EQ(leer(bsd()), antes);
         EXPECT_EQ(leer(cfg()), cuenta(0));
     }
@@ -330,45 +330,41 @@ TEST_F(FicherosDelDiccionario, ReadErrorWhileLoadingNeverLeadsToASaveOverTheDict
     EXPECT_EQ(leer(cfg()), cuenta(10));
 }
 
-// The load before it sorted each bucket once: every record linked in by this
-// insertion as it was read, from the bucket of the last one when it follows
-// it. Kept as the reference the load must match, store and saved bytes.
-struct InsercionDeAntes {
-    letra3* ultimo_cubo = nullptr;
-    def* ultima = nullptr;
-    std::vector<def*> apartadas;
-
-    void operator()(letra1* dic, def* entrada) {
-        letra3* c = ultima && std::strncmp(entrada->palabra, ultima->palabra, 3) == 0
-                        ? ultimo_cubo
-                        : cubo(dic, entrada->palabra);
-        if (!c) {
-            apartadas.push_back(entrada);
-            return;
-        }
-        def* cabeza = c->lista;
-        if (!cabeza || std::strcmp(entrada->palabra, cabeza->palabra) <= 0) {
-            entrada->sig = cabeza;
-            c->lista = entrada;
-        } else {
-            def* actual = cabeza;
-            if (c == ultimo_cubo && std::strcmp(entrada->palabra, ultima->palabra) > 0) actual = ultima;
-            while (actual->sig && std::strcmp(entrada->palabra, actual->sig->palabra) > 0)
-                actual = actual->sig;
-            entrada->sig = actual->sig;
-            actual->sig = entrada;
-        }
-        ultimo_cubo = c;
-        ultima = entrada;
-    }
+// The order the dictionary keeps its records in, worked out from its rule
+// alone: a word with a bucket (its first three characters a to z) stands in
+// ascending byte order, and before the equal words read ahead of it, so equal
+// words come the last read first; a word without a bucket is set aside, in
+// the order read.
+struct OrdenDeLaRegla {
+    Entradas guardadas, apartadas;
 };
+OrdenDeLaRegla orden_de_la_regla(const Entradas& leidas) {
+    auto tiene_cubo = [](const std::string& p) {
+        return p.size() >= 3 &&
+               std::all_of(p.begin(), p.begin() + 3, [](char c) { return c >= 'a' && c <= 'z'; });
+    };
+    OrdenDeLaRegla orden;
+    std::vector<size_t> con_cubo;
+    for (size_t i = 0; i < leidas.size(); ++i) {
+        if (tiene_cubo(leidas[i].first))
+            con_cubo.push_back(i);
+        else
+            orden.apartadas.push_back(leidas[i]);
+    }
+    std::sort(con_cubo.begin(), con_cubo.end(), [&](size_t a, size_t b) {
+        if (leidas[a].first != leidas[b].first) return leidas[a].first < leidas[b].first;
+        return a > b;
+    });
+    for (size_t i : con_cubo) orden.guardadas.push_back(leidas[i]);
+    return orden;
+}
 
 // Whatever order the records come in (random, sorted, backwards, equal words
 // in runs, one crowded bucket, odd bytes after the first three letters, words
-// without a bucket among them), the load gives the store the reference
-// insertion gives, bucket by bucket, equal words included (each record's
-// definition is its place in the file), and the save writes the same bytes.
-TEST_F(FicherosDelDiccionario, LoadInAnyOrderMatchesTheOneByOneInsertion) {
+// without a bucket among them), the load gives the store the order of the
+// rule, equal words included (each record's definition is its place in the
+// file), and the save writes the same bytes.
+TEST_F(FicherosDelDiccionario, LoadInAnyOrderKeepsTheOrderOfTheRule) {
     std::mt19937 azar(17);
     auto palabra = [&](const std::string& letras, int largo_max) {
         std::string p;
@@ -428,16 +424,8 @@ TEST_F(FicherosDelDiccionario, LoadInAnyOrderMatchesTheOneByOneInsertion) {
         escribir(bsd(), archivo(registros));
         escribir(cfg(), cuenta(static_cast<int16_t>(registros.size())));
 
-        letra1* referencia = almacen_nuevo();
-        InsercionDeAntes insertar_antes;
-        for (const auto& [p, d] : registros) {
-            def* e = nueva_entrada("sin memoria");
-            copiar_campo(e->palabra, p.c_str(), TAM_PALABRA);
-            copiar_campo(e->definicion, d.c_str(), TAM_DEFINICION);
-            insertar_antes(referencia, e);
-        }
-        Entradas esperado = contenido(referencia), apartado;
-        for (def* e : insertar_antes.apartadas) apartado.emplace_back(e->palabra, e->definicion);
+        const OrdenDeLaRegla regla = orden_de_la_regla(registros);
+        Entradas esperado = regla.guardadas, apartado = regla.apartadas;
 
         letra1* dic = cargar();
         ASSERT_EQ(contenido(dic), esperado);

@@ -84,7 +84,7 @@ inline void teclas(const std::string& script) {
     std::string error;
     auto items = pc::parse_key_script(script, error);
     ASSERT_TRUE(items) << error;
-    pc::Machine::current().keyboard().set_script(std::move(*items));
+    pc::Machine::current().set_key_script(std::move(*items));
 }
 
 inline int pitidos() {

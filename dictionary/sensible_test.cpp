@@ -89,7 +89,7 @@ TEST_F(ListaSensible, EscLeavesAtEachLetterAndOtherKeysWarn) {
         int antes = pitidos();
         teclas(script);
         busca_sen(dic);
-        EXPECT_TRUE(pc::Machine::current().keyboard().script_used_up());
+        EXPECT_TRUE(pc::Machine::current().key_script_used_up());
         int esperados = std::strncmp(script, "1{left}", 7) == 0 ? 2 : 0;
         EXPECT_EQ(pitidos() - antes, esperados);
     }
@@ -111,7 +111,7 @@ TEST_F(ListaSensible, ArrowsChooseTheWordWhoseDefinitionIsShown) {
         SCOPED_TRACE(c.teclas);
         teclas(c.teclas);
         busca_sen(dic);
-        EXPECT_TRUE(pc::Machine::current().keyboard().script_used_up());
+        EXPECT_TRUE(pc::Machine::current().key_script_used_up());
         EXPECT_STREQ(fichero.palabra, c.palabra.c_str());
         EXPECT_EQ(std::string(fichero.definicion), "def de " + c.palabra);
     }

@@ -1,4 +1,4 @@
-// Runs a program's main, linked into the fuzz target under another name, in
+// Runs a whole program, linked into the fuzz target from its library, in
 // a forked child: every run starts from the fresh state a program starts
 // with (its globals, the emulated machine), and yet the coverage the child
 // reaches is carried back, so libFuzzer is guided by it as in-process.
@@ -20,6 +20,8 @@
 #include <string>
 
 #include "files.h"
+
+#include "pc/machine.h"
 
 extern "C" {
 // The sanitizers' last call before they end a process, when built with them.
@@ -78,7 +80,23 @@ inline void child_report() { ::_exit(86); }
 
 } // namespace forked_detail
 
-inline Ended run_forked(int (*program_main)(), const std::filesystem::path& output) {
+// The drive K of a whole-program fuzzer: a scratch drive made on the first
+// input, with the machine made once before any fork (each run starts on a
+// copy of it), and its files folder emptied for each input. Answers the
+// folder of K.
+inline std::filesystem::path program_drive(const char* name) {
+    static const std::filesystem::path k = scratch_drive(name);
+    static pc::Machine& machine = pc::Machine::current();
+    (void)machine;
+    std::filesystem::remove_all(k / "files");
+    std::filesystem::create_directories(k / "files");
+    return k;
+}
+
+// Runs the program as veltris starts it, with its name and no arguments, its
+// output in the file `output`.
+inline Ended run_forked(int (*program_main)(int, char**), const char* name,
+                        const std::filesystem::path& output) {
     using namespace forked_detail;
     uint8_t* shared = shared_counters();
     if (shared) std::memset(shared, 0, counters_size());
@@ -93,7 +111,9 @@ inline Ended run_forked(int (*program_main)(), const std::filesystem::path& outp
         ::dup2(out, 2);
         ::on_exit(child_exit, nullptr);
         if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(child_report);
-        std::exit(program_main());
+        std::string arg0 = name;
+        char* argv[] = {arg0.data(), nullptr};
+        std::exit(program_main(1, argv));
     }
     if (pid > 0) {
         int status = 0;

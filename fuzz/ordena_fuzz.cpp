@@ -9,20 +9,11 @@
 #include "check.h"
 #include "forked.h"
 
-#include "pc/machine.h"
+#include "ordena.h"
 
 #include <algorithm>
 
-int ordena_main(int argc, char** argv);
-
 namespace {
-
-// The program as veltris starts it: its name and no arguments.
-int ordena_started() {
-    char name[] = "ordena";
-    char* argv[] = {name, nullptr};
-    return ordena_main(1, argv);
-}
 
 namespace fs = std::filesystem;
 
@@ -30,26 +21,17 @@ int16_t code(const std::string& record) {
     return static_cast<int16_t>(static_cast<uint8_t>(record[1]) | static_cast<uint8_t>(record[2]) << 8);
 }
 
-fuzz::Ended ordena_run(const fs::path& k) {
-    return fuzz::run_forked(ordena_started, k.parent_path() / "output");
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fs::path k = fuzz::scratch_drive("ordena-fuzz");
-    // The machine is made once, before any fork: each run starts on a copy.
-    static pc::Machine& machine = pc::Machine::current();
-    (void)machine;
+    const fs::path k = fuzz::program_drive("ordena-fuzz");
     const fs::path files = k / "files";
-    fs::remove_all(files);
-    fs::create_directories(files);
     if (size == 0) return 0;
     bool present = (data[0] & 1) == 0;
     std::string mov(reinterpret_cast<const char*>(data + 1), size - 1);
     if (present) fuzz::write_file(files / "clientes.mov", mov);
 
-    fuzz::Ended run = ordena_run(k);
+    fuzz::Ended run = fuzz::run_forked(ordena_main, "ordena", k.parent_path() / "output");
     fuzz::Folder after = fuzz::folder(files);
     if (!present) {
         fuzz::check(run.status == 0, "no file is no error", run.output);

@@ -23,22 +23,13 @@
 #include "check.h"
 #include "forked.h"
 
-#include "pc/machine.h"
+#include "zunda.h"
 
 #include <algorithm>
 #include <map>
 #include <optional>
 
-int zunda_main(int argc, char** argv);
-
 namespace {
-
-// The program as veltris starts it: its name and no arguments.
-int zunda_started() {
-    char name[] = "zunda";
-    char* argv[] = {name, nullptr};
-    return zunda_main(1, argv);
-}
 
 namespace fs = std::filesystem;
 using Records = std::vector<std::string>;
@@ -165,19 +156,14 @@ template <class Code> void sort_records(std::string& bytes, size_t size, Code co
 }
 
 fuzz::Ended zunda_run(const fs::path& k) {
-    return fuzz::run_forked(zunda_started, k.parent_path() / "output");
+    return fuzz::run_forked(zunda_main, "zunda", k.parent_path() / "output");
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fs::path k = fuzz::scratch_drive("zunda-fuzz");
-    // The machine is made once, before any fork: each run starts on a copy.
-    static pc::Machine& machine = pc::Machine::current();
-    (void)machine;
+    const fs::path k = fuzz::program_drive("zunda-fuzz");
     const fs::path files = k / "files";
-    fs::remove_all(files);
-    fs::create_directories(files);
 
     Reader in{data, size};
     uint8_t flags = in.byte();

@@ -19,7 +19,9 @@
 //   takes clientes.lgn's place, clientes.tmp goes). So every deleted
 //   client is logged exactly once.
 //
-// Start reading at main().
+// Start reading at zunda_main().
+#include "zunda.h"
+
 #include "clientes.h"
 
 #include "pc/arguments.h"
@@ -549,7 +551,7 @@ void terminar() {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int zunda_main(int argc, char** argv) {
     pc::take_no_arguments(argc, argv, pc::program_about);
     if (pc::host_path(FICHERO_CERROJO).empty()) fuera_de_la_unidad();
     pc::FileLock cerrojo = cerrojo_clientes();

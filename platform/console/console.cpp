@@ -95,7 +95,7 @@ public:
     // A key byte; an extended key is 0, then its scan code on the next call.
     uint8_t read_key(bool echo) {
         terminal_.flush(); // the text mirrored beside a text screen is seen before the wait
-        uint8_t key = machine_.has_screen() ? machine_.keyboard().read() : terminal_.read_key();
+        uint8_t key = machine_.has_screen() ? machine_.read_key() : terminal_.read_key();
         bool is_scan = after_prefix_;
         after_prefix_ = !is_scan && key == 0;
         // Graphics programs draw their own fields: getche echoes nothing there.
@@ -108,9 +108,9 @@ public:
 
     bool key_waiting() {
         terminal_.flush();
-        if (machine_.has_screen()) return machine_.keyboard().poll();
+        if (machine_.has_screen()) return machine_.poll_key();
         if (terminal_.key_waiting()) return true;
-        // An empty poll moves an instant clock on, as the machine's keyboard does.
+        // An empty poll moves an instant clock on, as the machine's own key poll does.
         if (machine_.clock().speed() == Speed::instant) machine_.clock().advance_us(1000);
         return false;
     }

@@ -1,8 +1,7 @@
 // The text cells of a terminal and the parser that fills them: see
-// pc/terminal_screen.h. Start reading at feed().
-#include "pc/terminal_screen.h"
-
+// TerminalScreen in pc/console.h. Start reading at feed().
 #include "pc/console.h"
+
 #include "pc/cp437.h"
 
 #include <algorithm>

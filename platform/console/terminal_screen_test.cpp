@@ -1,8 +1,6 @@
 // The terminal screen a child's output fills: text, line ends, wrapping and
 // scrolling, the cursor moves and erasing our console writes, UTF-8, and the
 // key request of a child of ours, however the output is cut.
-#include "pc/terminal_screen.h"
-
 #include "pc/console.h"
 
 #include <gtest/gtest.h>

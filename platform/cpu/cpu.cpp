@@ -135,4 +135,23 @@ void Cpu::sti() {
     if (on_flag_) on_flag_(true);
 }
 
+PortClaim::~PortClaim() {
+    for (uint16_t port : ports_) cpu_.unmap_port(port);
+}
+
+void PortClaim::map(uint16_t port, Cpu::PortRead read, Cpu::PortWrite write) {
+    cpu_.map_port(port, std::move(read), std::move(write));
+    if (std::find(ports_.begin(), ports_.end(), port) == ports_.end()) ports_.push_back(port);
+}
+
+VectorHook::VectorHook(Cpu& cpu, uint8_t n, Cpu::Routine routine)
+    : cpu_(cpu), n_(n), previous_(cpu.vector(n)), own_(cpu.add_routine(std::move(routine))) {
+    cpu_.set_vector(n_, own_);
+}
+
+VectorHook::~VectorHook() {
+    if (cpu_.vector(n_) == own_) cpu_.set_vector(n_, previous_);
+    cpu_.remove_routine(own_);
+}
+
 } // namespace pc

@@ -50,6 +50,28 @@ TEST(PortBus, MappingAgainReplacesAndUnmappingFreesThePort) {
     EXPECT_EQ(cpu.in(0x61), 7);
 }
 
+// A device's claim gives back exactly the ports it took, however often it
+// mapped each, and leaves a neighbour's alone.
+TEST(PortBus, AClaimGivesItsPortsBackAsItGoes) {
+    Cpu cpu;
+    cpu.map_port(
+        0x61, [] { return uint8_t(7); }, nullptr);
+    {
+        PortClaim claim(cpu);
+        claim.map(
+            0x60, [] { return uint8_t(1); }, nullptr);
+        claim.map(
+            0x60, [] { return uint8_t(2); }, nullptr);
+        claim.map(
+            0x3DA, [] { return uint8_t(3); }, nullptr);
+        EXPECT_EQ(cpu.in(0x60), 2);
+        EXPECT_EQ(cpu.in(0x3DA), 3);
+    }
+    EXPECT_EQ(cpu.in(0x60), 0xFF);
+    EXPECT_EQ(cpu.in(0x3DA), 0xFF);
+    EXPECT_EQ(cpu.in(0x61), 7);
+}
+
 TEST(AddressSpace, StartsZeroWrapsAtOneMegabyteAndRoutesWindows) {
     AddressSpace memory;
     for (uint32_t at : {0u, 0x3FFu, 0x7C00u, 0x9FFFFu, 0xF0000u, 0xFFFFFu})

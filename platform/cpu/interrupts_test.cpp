@@ -136,5 +136,35 @@ TEST(InterruptFlag, ClearedAndSetItTellsTheClockEachTime) {
     EXPECT_EQ(told, (std::vector<bool>{true, false, false, true}));
 }
 
+// A hook holds its vector while it lives and knows what it found there; as
+// it goes the vector gets that back, unless a program has hooked it since,
+// and a far call to the freed routine returns at once.
+TEST(InterruptVectors, AHookGivesItsVectorBackUnlessHookedSince) {
+    Cpu cpu;
+    std::string calls;
+    const FarPtr first = cpu.add_routine([&](Registers&) { calls += 'f'; });
+    cpu.set_vector(0x10, first);
+    FarPtr own;
+    {
+        VectorHook hook(cpu, 0x10, [&](Registers&) { calls += 'h'; });
+        own = cpu.vector(0x10);
+        EXPECT_NE(own, first);
+        EXPECT_EQ(hook.previous(), first);
+        Registers regs;
+        cpu.interrupt(0x10, regs);
+    }
+    EXPECT_EQ(cpu.vector(0x10), first);
+    Registers regs;
+    cpu.call(own, regs); // freed: nothing runs
+    EXPECT_EQ(calls, "h");
+
+    const FarPtr program = cpu.add_routine([&](Registers&) { calls += 'p'; });
+    {
+        VectorHook hook(cpu, 0x10, [&](Registers&) { calls += 'h'; });
+        cpu.set_vector(0x10, program); // a program hooks it after the device
+    }
+    EXPECT_EQ(cpu.vector(0x10), program);
+}
+
 } // namespace
 } // namespace pc

@@ -4,7 +4,6 @@
 #include "pc/console.h"
 #include "pc/cp437.h"
 #include "pc/fonts.h"
-#include "pc/terminal_screen.h"
 
 #include <algorithm>
 #include <csignal>
@@ -87,9 +86,8 @@ void ConsoleBox::redraw() {
 }
 
 bool ConsoleBox::keys_may_come() const {
-    Keyboard& keyboard = machine_.keyboard();
     if (!machine_.settings().headless) return true;
-    return keyboard.scripted() && !keyboard.script_used_up();
+    return machine_.key_script_typing();
 }
 
 void ConsoleBox::show(std::string_view cp437, unsigned hold_ms) {
@@ -97,7 +95,7 @@ void ConsoleBox::show(std::string_view cp437, unsigned hold_ms) {
     redraw();
     // The poll runs the script's {shot}s too.
     machine_.wait_until_us(machine_.clock().now_us() + uint64_t{hold_ms} * 1000,
-                           [this] { return keys_may_come() && machine_.keyboard().poll(); });
+                           [this] { return keys_may_come() && machine_.poll_key(); });
 }
 
 // Reads what the child has written so far and shows it. Once the child has
@@ -146,7 +144,6 @@ int ConsoleBox::run(const std::string& program, const std::vector<std::string>& 
     master_ = master;
     child_ = pid;
 
-    Keyboard& keyboard = machine_.keyboard();
     int status = 0;
     bool unread = false; // text shown since the child last waited for a key
     for (;;) {
@@ -156,9 +153,9 @@ int ConsoleBox::run(const std::string& program, const std::vector<std::string>& 
             unread = false;
         }
         // Script keys wait for the child to ask; the window's keys go at once.
-        bool script_typing = keyboard.scripted() && !keyboard.script_used_up();
+        bool script_typing = machine_.key_script_typing();
         std::vector<uint8_t> key;
-        if ((key_requests_ > 0 || !script_typing) && keys_may_come() && keyboard.take(key)) {
+        if ((key_requests_ > 0 || !script_typing) && keys_may_come() && machine_.take_key(key)) {
             std::string bytes = key[0] == 0 && key.size() > 1 ? terminal_key_bytes(key[1], true)
                                                               : terminal_key_bytes(key[0], false);
             [[maybe_unused]] ssize_t n = ::write(master_, bytes.data(), bytes.size());

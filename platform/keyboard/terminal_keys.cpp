@@ -1,7 +1,7 @@
 // Terminal key sequences <-> PC scan codes. One table serves both ways: the
 // console decodes what a terminal sends, the console box encodes the keys it
 // hands to a child. The first sequence of a scan code is the one we send.
-#include "pc/terminal_keys.h"
+#include "pc/keyboard.h"
 
 #include "pc/cp437.h"
 #include "pc/scan_codes.h"

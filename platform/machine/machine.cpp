@@ -71,8 +71,7 @@ void Trace::line(const std::string& text) {
 }
 
 Machine::Machine(Settings settings)
-    : settings_(std::move(settings)), clock_(settings_.speed), trace_(settings_.trace_path),
-      keyboard_(*this) {
+    : settings_(std::move(settings)), clock_(settings_.speed), trace_(settings_.trace_path) {
     auto self = own_path();
     program_name_ = self.filename().string();
     program_dir_ = self.parent_path().string();
@@ -132,7 +131,7 @@ Machine& Machine::current() {
         }
         if (!error.empty()) refuse_start(error);
         auto* m = new Machine(std::move(settings));
-        if (script) m->keyboard().set_script(std::move(*script));
+        if (script) m->set_key_script(std::move(*script));
         return m;
     }();
     return *machine;
@@ -180,7 +179,7 @@ bool Machine::snapshot(const std::string& name) {
 // that cannot be written (a name too long, a full disk) ends the run, said on
 // standard error, as a setting that cannot be honoured does. Without a
 // picture (a console program) there is nothing to write.
-void Machine::key_shot(const std::string& name) {
+void Machine::script_shot(const std::string& name) {
     if (!display_->has_mode()) return;
     errno = 0;
     if (snapshot(name)) return;
@@ -238,11 +237,14 @@ FarPtr Machine::program_routine(void (*routine)(Registers& regs)) {
 
 void Machine::host_char(uint8_t cp437) {
     if (paused_) return resume();
+    // While a script types, the host keyboard stays out of the way.
+    if (key_script_typing()) return;
     keyboard_.push(cp437);
 }
 
 void Machine::host_key(uint8_t code, bool extended) {
     if (paused_) return resume();
+    if (key_script_typing()) return;
     if (extended)
         keyboard_.push_extended(code);
     else
@@ -251,7 +253,7 @@ void Machine::host_key(uint8_t code, bool extended) {
 
 void Machine::host_pointer(int x, int y) {
     // While a script types, it also moves the mouse.
-    if (keyboard_.scripted() && !keyboard_.script_used_up()) return;
+    if (key_script_typing()) return;
     set_pointer(x, y);
 }
 

@@ -18,22 +18,14 @@ constexpr int default_width = 640, default_height = 200;
 
 Mouse::Mouse(Machine& machine) : machine_(machine) {
     if (!machine.settings().mouse) return;
-    Cpu& cpu = machine.cpu();
-    previous_ = cpu.vector(vector);
-    own_ = cpu.add_routine([this](Registers& regs) { serve(regs); });
-    cpu.set_vector(vector, own_);
-    installed_ = true;
+    hook_.emplace(machine.cpu(), vector, [this](Registers& regs) { serve(regs); });
     // The program draws its own pointer: the host's would hide it.
     machine.display().backend().hide_pointer_over_picture(true);
 }
 
 Mouse::~Mouse() {
-    // The routine refers to this driver: take it off the vector and free it.
-    if (!installed_) return;
-    Cpu& cpu = machine_.cpu();
-    if (cpu.vector(vector) == own_) cpu.set_vector(vector, previous_);
-    cpu.remove_routine(own_);
-    machine_.display().backend().hide_pointer_over_picture(false);
+    // The hook takes the driver's routine off the vector as it goes.
+    if (installed()) machine_.display().backend().hide_pointer_over_picture(false);
 }
 
 void Mouse::reset() {

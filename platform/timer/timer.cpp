@@ -23,11 +23,10 @@ void bios_tick(Cpu& cpu, Registers& regs) {
 
 } // namespace
 
-Timer::Timer(Machine& machine) : machine_(machine) {
+Timer::Timer(Machine& machine)
+    : machine_(machine),
+      bios_routine_(machine.cpu(), 8, [&cpu = machine.cpu()](Registers& regs) { bios_tick(cpu, regs); }) {
     Cpu& cpu = machine.cpu();
-    previous_ = cpu.vector(8);
-    bios_routine_ = cpu.add_routine([&cpu](Registers& regs) { bios_tick(cpu, regs); });
-    cpu.set_vector(8, bios_routine_);
     // A hardware interrupt: whatever the main program had in its registers
     // is none of the handler's business, so each tick starts from a blank set.
     event_ = machine.clock().every_us(tick_us, [&cpu] {
@@ -37,10 +36,7 @@ Timer::Timer(Machine& machine) : machine_(machine) {
 }
 
 Timer::~Timer() {
-    machine_.clock().cancel(event_);
-    Cpu& cpu = machine_.cpu();
-    if (cpu.vector(8) == bios_routine_) cpu.set_vector(8, previous_);
-    cpu.remove_routine(bios_routine_);
+    machine_.clock().cancel(event_); // the hook then gives vector 8 back
 }
 
 uint32_t Timer::ticks() const {

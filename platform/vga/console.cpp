@@ -2,61 +2,62 @@
 // does: characters keep the attribute of their cell, CR and LF move the
 // cursor, the last line scrolls the screen up.
 #include "pc/vga.h"
+#include "state.h"
 
 namespace pc {
 
-void Vga::Console::write(std::string_view cp437) {
+void Vga::State::Console::write(std::string_view cp437) {
     for (char c : cp437) put(uint8_t(c));
 }
 
-void Vga::Console::put(uint8_t c) {
+void Vga::State::Console::put(uint8_t c) {
     Vga& v = vga_;
     switch (c) {
     case '\n': // the run-time library writes a line end as CR LF
-        v.cursor_column_ = 0;
+        v.s_->cursor_column_ = 0;
         line_feed();
         return;
     case '\r':
-        v.cursor_column_ = 0;
+        v.s_->cursor_column_ = 0;
         return;
     case '\b':
-        if (v.cursor_column_ > 0) --v.cursor_column_;
+        if (v.s_->cursor_column_ > 0) --v.s_->cursor_column_;
         return;
     case '\a':
         return;
     case '\t':
         do put(' ');
-        while (v.cursor_column_ % 8 != 0);
+        while (v.s_->cursor_column_ % 8 != 0);
         return;
     default:
         break;
     }
-    v.set_text_byte(uint32_t(v.cursor_row_ * columns + v.cursor_column_) * 2, c);
-    if (++v.cursor_column_ == columns) {
-        v.cursor_column_ = 0;
+    v.set_text_byte(uint32_t(v.s_->cursor_row_ * columns + v.s_->cursor_column_) * 2, c);
+    if (++v.s_->cursor_column_ == columns) {
+        v.s_->cursor_column_ = 0;
         line_feed();
     }
 }
 
-void Vga::Console::line_feed() {
-    if (++vga_.cursor_row_ == rows) {
-        vga_.cursor_row_ = rows - 1;
+void Vga::State::Console::line_feed() {
+    if (++vga_.s_->cursor_row_ == rows) {
+        vga_.s_->cursor_row_ = rows - 1;
         vga_.scroll_up();
     }
 }
 
-void Vga::Console::clear() {
+void Vga::State::Console::clear() {
     for (uint32_t cell = 0; cell < uint32_t(columns * rows); ++cell) {
         vga_.set_text_byte(cell * 2, ' ');
         vga_.set_text_byte(cell * 2 + 1, plain_attr);
     }
-    vga_.cursor_column_ = vga_.cursor_row_ = 0;
+    vga_.s_->cursor_column_ = vga_.s_->cursor_row_ = 0;
 }
 
-void Vga::Console::move_cursor(int column, int row) {
+void Vga::State::Console::move_cursor(int column, int row) {
     if (column < 0 || column >= columns || row < 0 || row >= rows) return;
-    vga_.cursor_column_ = column;
-    vga_.cursor_row_ = row;
+    vga_.s_->cursor_column_ = column;
+    vga_.s_->cursor_row_ = row;
 }
 
 // Rows 1-24 move up one; the new bottom row is blank in light grey.

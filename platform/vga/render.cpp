@@ -1,6 +1,7 @@
 // Video memory to picture: the 320x200 window byte for byte with the DAC as
 // its palette, or the text cells drawn from the font plane as it stands.
 #include "pc/vga.h"
+#include "state.h"
 
 #include <algorithm>
 
@@ -13,15 +14,16 @@ constexpr uint64_t blink_period_us = 16 * 1000000 / 70;
 } // namespace
 
 void Vga::render(Picture& picture, bool live) const {
-    if (mode_ == graphics_mode) {
+    if (s_->mode_ == graphics_mode) {
         if (picture.width() != window_width || picture.height() != window_height) return;
-        std::copy_n(memory_.begin(), window_bytes, picture.pixels().begin());
+        std::copy_n(s_->memory_.begin(), window_bytes, picture.pixels().begin());
         auto& palette = picture.palette();
-        for (size_t i = 0; i < palette.size() && i < dac_.size(); ++i)
-            palette[i] = {dac_to_8bit(dac_[i][0]), dac_to_8bit(dac_[i][1]), dac_to_8bit(dac_[i][2])};
+        for (size_t i = 0; i < palette.size() && i < s_->dac_.size(); ++i)
+            palette[i] = {dac_to_8bit(s_->dac_[i][0]), dac_to_8bit(s_->dac_[i][1]),
+                          dac_to_8bit(s_->dac_[i][2])};
         return;
     }
-    if (mode_ != text_mode || picture.width() != columns * glyph_width ||
+    if (s_->mode_ != text_mode || picture.width() != columns * glyph_width ||
         picture.height() != rows * glyph_height)
         return;
 
@@ -35,11 +37,11 @@ void Vga::render(Picture& picture, bool live) const {
             // Attribute bit 7 blinks the character; the background has 8 colours.
             uint8_t fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
             if ((attr & 0x80) && blink_off) fg = bg;
-            bool cursor_here =
-                live && !blink_off && !cursor_hidden_ && column == cursor_column_ && row == cursor_row_;
+            bool cursor_here = live && !blink_off && !s_->cursor_hidden_ && column == s_->cursor_column_ &&
+                               row == s_->cursor_row_;
             for (int line = 0; line < glyph_height; ++line) {
                 uint8_t bits = glyph_row(code, line);
-                if (cursor_here && line >= cursor_start_ && line <= cursor_end_) bits = 0xFF;
+                if (cursor_here && line >= s_->cursor_start_ && line <= s_->cursor_end_) bits = 0xFF;
                 uint8_t* out = picture.row(row * glyph_height + line) + column * glyph_width;
                 for (int dot = 0; dot < glyph_width; ++dot) out[dot] = (bits & (0x80 >> dot)) ? fg : bg;
             }

@@ -1,6 +1,7 @@
 // The VGA adapter: video memory and the CPU window onto it, the sequencer and
 // graphics controller, the DAC, the input status register and int 10h.
 #include "pc/vga.h"
+#include "state.h"
 
 #include "pc/fonts.h"
 
@@ -10,7 +11,6 @@
 namespace pc {
 namespace {
 
-constexpr uint32_t memory_bytes = 4 * 0x10000;
 constexpr uint32_t aperture_start = 0xA0000, aperture_bytes = 0x20000;
 constexpr uint64_t frame_units = 1000000; // one frame in units of 1/70 us
 constexpr uint64_t hz = 70;
@@ -61,64 +61,72 @@ uint64_t Vga::retrace_end(uint64_t t_us) {
 
 // ---- The adapter. ----
 
-Vga::Vga(Machine& machine) : machine_(machine), memory_(memory_bytes, 0) {
+Vga::Vga(Machine& machine)
+    : machine_(machine), ports_(machine.cpu()),
+      int10_(machine.cpu(), 0x10, [this](Registers& regs) { bios_video(regs); }),
+      s_(std::make_unique<State>(*this)) {
     load_registers(text_mode);
     load_font();
     attach_ports();
-    Cpu& cpu = machine_.cpu();
-    cpu.memory().map(aperture_start, aperture_bytes, &aperture_);
-    previous_int10_ = cpu.vector(0x10);
-    own_int10_ = cpu.add_routine([this](Registers& regs) { bios_video(regs); });
-    cpu.set_vector(0x10, own_int10_);
+    machine_.cpu().memory().map(aperture_start, aperture_bytes, &s_->aperture_);
 }
 
+// The ports and interrupt 10h go back as their claim and hook go.
 Vga::~Vga() {
-    if (console_registered_) set_text_screen(nullptr);
-    Cpu& cpu = machine_.cpu();
-    if (cpu.vector(0x10) == own_int10_) cpu.set_vector(0x10, previous_int10_);
-    cpu.remove_routine(own_int10_);
-    cpu.memory().map(aperture_start, aperture_bytes, nullptr);
-    for (uint16_t port :
-         {seq_index, seq_data, dac_read_index, dac_write_index, dac_data, gc_index, gc_data, input_status})
-        cpu.unmap_port(port);
+    if (s_->console_registered_) set_text_screen(nullptr);
+    machine_.cpu().memory().map(aperture_start, aperture_bytes, nullptr);
     if (machine_.display().has_mode()) machine_.display().set_renderer(nullptr);
 }
 
+uint8_t Vga::mode() const { return s_->mode_; }
+std::span<const uint8_t> Vga::window() const { return {s_->memory_.data(), window_bytes}; }
+std::array<uint8_t, 3> Vga::dac(uint8_t index) const { return s_->dac_[index]; }
+int Vga::cursor_column() const { return s_->cursor_column_; }
+int Vga::cursor_row() const { return s_->cursor_row_; }
+TextScreen& Vga::text_screen() { return s_->console_; }
+
+namespace {
+
+// A register block behind an index port and a data port, as the sequencer's
+// and the graphics controller's: the index selects, the data port reads and
+// writes the selected register; one past the block reads FFh and takes no
+// write.
+template <size_t N>
+void map_register_block(PortClaim& ports, uint16_t index_port, uint16_t data_port, uint8_t& selected,
+                        std::array<uint8_t, N>& registers) {
+    ports.map(
+        index_port, [&selected] { return selected; }, [&selected](uint8_t v) { selected = v; });
+    ports.map(
+        data_port, [&] { return selected < N ? registers[selected] : uint8_t(0xFF); },
+        [&](uint8_t v) {
+            if (selected < N) registers[selected] = v;
+        });
+}
+
+} // namespace
+
 void Vga::attach_ports() {
-    Cpu& cpu = machine_.cpu();
-    cpu.map_port(
-        seq_index, [this] { return seq_selected_; }, [this](uint8_t v) { seq_selected_ = v; });
-    cpu.map_port(
-        seq_data, [this] { return seq_selected_ < seq_.size() ? seq_[seq_selected_] : uint8_t(0xFF); },
-        [this](uint8_t v) {
-            if (seq_selected_ < seq_.size()) seq_[seq_selected_] = v;
-        });
-    cpu.map_port(
-        gc_index, [this] { return gc_selected_; }, [this](uint8_t v) { gc_selected_ = v; });
-    cpu.map_port(
-        gc_data, [this] { return gc_selected_ < gc_.size() ? gc_[gc_selected_] : uint8_t(0xFF); },
-        [this](uint8_t v) {
-            if (gc_selected_ < gc_.size()) gc_[gc_selected_] = v;
-        });
+    map_register_block(ports_, seq_index, seq_data, s_->seq_selected_, s_->seq_);
+    map_register_block(ports_, gc_index, gc_data, s_->gc_selected_, s_->gc_);
 
     // DAC: an index, then red, green, blue in turn; the index moves on after blue.
-    cpu.map_port(
-        dac_write_index, [this] { return dac_write_; },
-        [this](uint8_t v) { dac_write_ = v, dac_write_part_ = 0; });
-    cpu.map_port(dac_read_index, nullptr, [this](uint8_t v) { dac_read_ = v, dac_read_part_ = 0; });
-    cpu.map_port(
+    ports_.map(
+        dac_write_index, [this] { return s_->dac_write_; },
+        [this](uint8_t v) { s_->dac_write_ = v, s_->dac_write_part_ = 0; });
+    ports_.map(dac_read_index, nullptr, [this](uint8_t v) { s_->dac_read_ = v, s_->dac_read_part_ = 0; });
+    ports_.map(
         dac_data,
         [this] {
-            uint8_t v = dac_[dac_read_][size_t(dac_read_part_)];
-            if (++dac_read_part_ == 3) dac_read_part_ = 0, ++dac_read_;
+            uint8_t v = s_->dac_[s_->dac_read_][size_t(s_->dac_read_part_)];
+            if (++s_->dac_read_part_ == 3) s_->dac_read_part_ = 0, ++s_->dac_read_;
             return v;
         },
         [this](uint8_t v) {
-            dac_[dac_write_][size_t(dac_write_part_)] = v & 0x3F;
-            if (++dac_write_part_ == 3) dac_write_part_ = 0, ++dac_write_;
+            s_->dac_[s_->dac_write_][size_t(s_->dac_write_part_)] = v & 0x3F;
+            if (++s_->dac_write_part_ == 3) s_->dac_write_part_ = 0, ++s_->dac_write_;
         });
 
-    cpu.map_port(
+    ports_.map(
         input_status, [this] { return read_status(); }, nullptr);
 }
 
@@ -132,53 +140,53 @@ uint8_t Vga::read_status() {
     uint64_t now = clock.now_us();
     bool retrace = in_retrace(now);
     uint8_t value = retrace ? uint8_t(retrace_bit | 0x01) : uint8_t(0);
-    same_status_reads_ = value == last_status_ ? same_status_reads_ + 1 : 1;
-    if (same_status_reads_ >= 3) {
+    s_->same_status_reads_ = value == s_->last_status_ ? s_->same_status_reads_ + 1 : 1;
+    if (s_->same_status_reads_ >= 3) {
         uint64_t edge = retrace ? retrace_end(now) : next_retrace_start(now);
         machine_.wait_until_us(edge);
         // The value at the edge, whatever the sleep overshot.
         retrace = !retrace;
         value = retrace ? uint8_t(retrace_bit | 0x01) : uint8_t(0);
-        same_status_reads_ = 1;
+        s_->same_status_reads_ = 1;
     }
-    last_status_ = value;
+    s_->last_status_ = value;
     return value;
 }
 
 void Vga::load_registers(uint8_t mode) {
     const ModeRegisters* regs = registers_of(mode);
-    seq_ = regs->seq;
-    gc_ = regs->gc;
+    s_->seq_ = regs->seq;
+    s_->gc_ = regs->gc;
 }
 
 void Vga::write_window(uint32_t offset, std::span<const uint8_t> bytes) {
     if (offset >= window_bytes) return;
     size_t n = std::min<size_t>(bytes.size(), window_bytes - offset);
-    std::copy_n(bytes.begin(), n, memory_.begin() + offset);
+    std::copy_n(bytes.begin(), n, s_->memory_.begin() + offset);
 }
 
-void Vga::fill_window(uint8_t value) { std::fill_n(memory_.begin(), window_bytes, value); }
+void Vga::fill_window(uint8_t value) { std::fill_n(s_->memory_.begin(), window_bytes, value); }
 
 // Plane 2 holds the text mode's glyphs: 32 lines a code, the 16 of the 8x16 set.
 void Vga::load_font() {
     const uint8_t* font8x16 = vga_font_8x16();
     for (int code = 0; code < 256; ++code)
         for (int line = 0; line < 32; ++line)
-            memory_[at(2, uint32_t(code * 32 + line))] =
+            s_->memory_[at(2, uint32_t(code * 32 + line))] =
                 line < 16 ? font8x16[size_t(code) * 16 + size_t(line)] : 0;
 }
 
 void Vga::set_mode(uint8_t mode, bool clear) {
     if (!registers_of(mode)) return;
-    mode_ = mode;
+    s_->mode_ = mode;
     load_registers(mode);
-    if (clear) std::fill(memory_.begin(), memory_.end(), uint8_t(0));
+    if (clear) std::fill(s_->memory_.begin(), s_->memory_.end(), uint8_t(0));
 
     // The standard palette, as 6-bit DAC values.
     const auto& standard = standard_256_colours();
-    for (size_t i = 0; i < dac_.size(); ++i)
-        dac_[i] = {uint8_t(standard[i].r >> 2), uint8_t(standard[i].g >> 2), uint8_t(standard[i].b >> 2)};
-    dac_write_part_ = dac_read_part_ = 0;
+    for (size_t i = 0; i < s_->dac_.size(); ++i)
+        s_->dac_[i] = {uint8_t(standard[i].r >> 2), uint8_t(standard[i].g >> 2), uint8_t(standard[i].b >> 2)};
+    s_->dac_write_part_ = s_->dac_read_part_ = 0;
 
     Display& display = machine_.display();
     bool text = mode == text_mode;
@@ -189,9 +197,9 @@ void Vga::set_mode(uint8_t mode, bool clear) {
                 set_text_byte(cell * 2, ' ');
                 set_text_byte(cell * 2 + 1, plain_attr);
             }
-        cursor_column_ = cursor_row_ = 0;
-        cursor_start_ = 14, cursor_end_ = 15;
-        cursor_hidden_ = false;
+        s_->cursor_column_ = s_->cursor_row_ = 0;
+        s_->cursor_start_ = 14, s_->cursor_end_ = 15;
+        s_->cursor_hidden_ = false;
     }
     const char* name = text ? "text80x25" : "320x200x256";
     machine_.trace().line(std::string("mode ") + name);
@@ -203,9 +211,9 @@ void Vga::set_mode(uint8_t mode, bool clear) {
     display.set_renderer([this](Picture& picture, bool live) { render(picture, live); });
     machine_.set_has_screen();
 
-    if (text && !console_registered_) set_text_screen(&console_);
-    if (!text && console_registered_) set_text_screen(nullptr);
-    console_registered_ = text;
+    if (text && !s_->console_registered_) set_text_screen(&s_->console_);
+    if (!text && s_->console_registered_) set_text_screen(nullptr);
+    s_->console_registered_ = text;
     display.refresh(true);
 }
 
@@ -227,49 +235,51 @@ constexpr std::array<MemoryMap, 4> memory_maps = {{
 
 } // namespace
 
-uint8_t Vga::Aperture::read(uint32_t offset) {
-    const MemoryMap& map = memory_maps[(vga_.gc_[gc_misc] >> 2) & 3];
+uint8_t Vga::State::Aperture::read(uint32_t offset) {
+    const MemoryMap& map = memory_maps[(vga_.s_->gc_[gc_misc] >> 2) & 3];
     if (offset < map.start || offset - map.start >= map.length) return 0xFF;
     uint32_t a = offset - map.start;
-    uint8_t memory_mode = vga_.seq_[seq_memory_mode];
-    if (memory_mode & chain4) return vga_.memory_[a & 0xFFFF];
+    uint8_t memory_mode = vga_.s_->seq_[seq_memory_mode];
+    if (memory_mode & chain4) return vga_.s_->memory_[a & 0xFFFF];
     if (!(memory_mode & odd_even_off)) // odd/even: even bytes plane 0, odd plane 1
-        return vga_.memory_[at((vga_.gc_[gc_read_map] & 2) | int(a & 1), a >> 1)];
-    return vga_.memory_[at(vga_.gc_[gc_read_map] & 3, a)];
+        return vga_.s_->memory_[at((vga_.s_->gc_[gc_read_map] & 2) | int(a & 1), a >> 1)];
+    return vga_.s_->memory_[at(vga_.s_->gc_[gc_read_map] & 3, a)];
 }
 
-void Vga::Aperture::write(uint32_t offset, uint8_t value) {
-    const MemoryMap& map = memory_maps[(vga_.gc_[gc_misc] >> 2) & 3];
+void Vga::State::Aperture::write(uint32_t offset, uint8_t value) {
+    const MemoryMap& map = memory_maps[(vga_.s_->gc_[gc_misc] >> 2) & 3];
     if (offset < map.start || offset - map.start >= map.length) return;
     uint32_t a = offset - map.start;
-    uint8_t mask = vga_.seq_[seq_map_mask];
-    uint8_t memory_mode = vga_.seq_[seq_memory_mode];
+    uint8_t mask = vga_.s_->seq_[seq_map_mask];
+    uint8_t memory_mode = vga_.s_->seq_[seq_memory_mode];
     if (memory_mode & chain4) {
-        if (mask & (1u << (a & 3))) vga_.memory_[a & 0xFFFF] = value;
+        if (mask & (1u << (a & 3))) vga_.s_->memory_[a & 0xFFFF] = value;
         return;
     }
     if (!(memory_mode & odd_even_off)) {
         for (int plane : {int(a & 1), int(a & 1) + 2})
-            if (mask & (1u << plane)) vga_.memory_[at(plane, a >> 1)] = value;
+            if (mask & (1u << plane)) vga_.s_->memory_[at(plane, a >> 1)] = value;
         return;
     }
     for (int plane = 0; plane < 4; ++plane)
-        if (mask & (1u << plane)) vga_.memory_[at(plane, a)] = value;
+        if (mask & (1u << plane)) vga_.s_->memory_[at(plane, a)] = value;
 }
 
 // Text memory offset (from B8000h) in odd/even form: characters in plane 0,
 // attributes in plane 1.
-uint8_t Vga::text_byte(uint32_t offset) const { return memory_[at(int(offset & 1), offset >> 1)]; }
-void Vga::set_text_byte(uint32_t offset, uint8_t value) { memory_[at(int(offset & 1), offset >> 1)] = value; }
+uint8_t Vga::text_byte(uint32_t offset) const { return s_->memory_[at(int(offset & 1), offset >> 1)]; }
+void Vga::set_text_byte(uint32_t offset, uint8_t value) {
+    s_->memory_[at(int(offset & 1), offset >> 1)] = value;
+}
 
 uint8_t Vga::text_char(int column, int row) const { return text_byte(uint32_t(row * columns + column) * 2); }
 uint8_t Vga::text_attr(int column, int row) const {
     return text_byte(uint32_t(row * columns + column) * 2 + 1);
 }
 uint8_t Vga::glyph_row(uint8_t code, int line) const {
-    return memory_[at(2, uint32_t(code) * 32 + uint32_t(line))];
+    return s_->memory_[at(2, uint32_t(code) * 32 + uint32_t(line))];
 }
-uint8_t Vga::plane_byte(int plane, uint16_t offset) const { return memory_[at(plane & 3, offset)]; }
+uint8_t Vga::plane_byte(int plane, uint16_t offset) const { return s_->memory_[at(plane & 3, offset)]; }
 
 // ---- BIOS video service, interrupt 10h. ----
 
@@ -279,25 +289,25 @@ void Vga::bios_video(Registers& regs) {
         set_mode(regs.al() & 0x7F, !(regs.al() & 0x80));
         break;
     case 0x01: // cursor shape: CH start line (bit 5 hides), CL end line
-        cursor_start_ = (regs.cx >> 8) & 0x1F;
-        cursor_end_ = regs.cx & 0x1F;
-        cursor_hidden_ = (regs.cx >> 8) & 0x20;
+        s_->cursor_start_ = (regs.cx >> 8) & 0x1F;
+        s_->cursor_end_ = regs.cx & 0x1F;
+        s_->cursor_hidden_ = (regs.cx >> 8) & 0x20;
         break;
     case 0x02: // cursor position: DH row, DL column
-        console_.move_cursor(regs.dx & 0xFF, regs.dx >> 8);
+        s_->console_.move_cursor(regs.dx & 0xFF, regs.dx >> 8);
         break;
     case 0x03: // read cursor: DH row, DL column, CX shape
-        regs.dx = uint16_t((cursor_row_ << 8) | cursor_column_);
-        regs.cx = uint16_t(((cursor_start_ | (cursor_hidden_ ? 0x20 : 0)) << 8) | cursor_end_);
+        regs.dx = uint16_t((s_->cursor_row_ << 8) | s_->cursor_column_);
+        regs.cx = uint16_t(((s_->cursor_start_ | (s_->cursor_hidden_ ? 0x20 : 0)) << 8) | s_->cursor_end_);
         break;
     case 0x0E: // teletype output of AL
     {
         char c = char(regs.al());
-        if (mode_ == text_mode) console_.write(std::string_view(&c, 1));
+        if (s_->mode_ == text_mode) s_->console_.write(std::string_view(&c, 1));
         break;
     }
     case 0x0F: // current mode: AL mode, AH columns, BH page
-        regs.ax = uint16_t(((mode_ == graphics_mode ? 40 : columns) << 8) | mode_);
+        regs.ax = uint16_t(((s_->mode_ == graphics_mode ? 40 : columns) << 8) | s_->mode_);
         regs.bx = regs.bx & 0x00FF;
         break;
     default:

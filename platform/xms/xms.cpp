@@ -31,21 +31,14 @@ struct Function {
 } // namespace
 
 XmsDriver::XmsDriver(Cpu& cpu, unsigned pool_kb, std::vector<uint32_t> corrupt_offsets)
-    : cpu_(cpu), pool_kb_(std::min(pool_kb, max_pool_kb)), corrupt_offsets_(std::move(corrupt_offsets)) {
-    entry_ = cpu_.add_routine([this](Registers& regs) { call(regs); });
-    previous_2f_ = cpu_.vector(0x2F);
-    own_2f_ = cpu_.add_routine([this](Registers& regs) { multiplex(regs); });
-    cpu_.set_vector(0x2F, own_2f_);
-}
+    : cpu_(cpu), pool_kb_(std::min(pool_kb, max_pool_kb)), corrupt_offsets_(std::move(corrupt_offsets)),
+      entry_(cpu_.add_routine([this](Registers& regs) { call(regs); })),
+      hook_2f_(cpu_, 0x2F, [this](Registers& regs) { multiplex(regs); }) {}
 
-XmsDriver::~XmsDriver() {
-    if (cpu_.vector(0x2F) == own_2f_) cpu_.set_vector(0x2F, previous_2f_);
-    cpu_.remove_routine(own_2f_);
-    cpu_.remove_routine(entry_);
-}
+XmsDriver::~XmsDriver() { cpu_.remove_routine(entry_); } // the hook gives interrupt 2Fh back
 
 void XmsDriver::multiplex(Registers& regs) {
-    if (regs.ah() != multiplex_xms) return cpu_.call(previous_2f_, regs);
+    if (regs.ah() != multiplex_xms) return cpu_.call(hook_2f_.previous(), regs);
     if (regs.al() == installation_check) {
         regs.set_al(installed);
     } else if (regs.al() == get_entry_point) {

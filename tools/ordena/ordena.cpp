@@ -8,6 +8,8 @@
 // failure, never confirmed to anyone) is cut off first. The file is replaced
 // whole (a new file in the same folder, on disk, then renamed), so a crash
 // leaves either the old order or the new one. No file means nothing to sort.
+#include "ordena.h"
+
 #include "clientes.h"
 
 #include "pc/arguments.h"
@@ -33,7 +35,7 @@ int16_t codigo_de(const uint8_t* registro) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int ordena_main(int argc, char** argv) {
     pc::take_no_arguments(argc, argv, pc::program_about);
     pc::FileLock cerrojo = cerrojo_clientes();
     if (!cerrojo.held()) fallar("ordena: no se puede usar clientes.mov: otro programa lo tiene ocupado\n");

@@ -2,7 +2,7 @@
 // come as text (the host's layout, dead keys and all); this table covers the
 // rest: control keys, the cursor block, the keypad with NumLock off, the
 // function keys with their shift keys, Ctrl+letter and Alt+letter.
-#include "pc/host_keys.h"
+#include "host_keys.h"
 #include "pc/scan_codes.h"
 
 #include <SDL.h>

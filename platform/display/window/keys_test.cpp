@@ -1,5 +1,5 @@
 // The window's keys reach a program with the codes a PC keyboard gives.
-#include "pc/host_keys.h"
+#include "host_keys.h"
 #include "pc/scan_codes.h"
 
 #include <SDL.h>

@@ -3,9 +3,9 @@
 // on the host's audio device.
 //
 // Start at show() for the picture, handle() for the input.
+#include "host_keys.h"
 #include "pc/cp437.h"
 #include "pc/display.h"
-#include "pc/host_keys.h"
 #include "pc/speaker.h"
 
 #include <SDL.h>

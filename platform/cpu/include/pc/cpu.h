@@ -134,4 +134,40 @@ private:
     std::function<void(bool)> on_flag_;
 };
 
+// The ports a device has claimed, each given back as the claim goes: a
+// device maps its ports through one, and its destructor names none of them.
+class PortClaim {
+public:
+    explicit PortClaim(Cpu& cpu) : cpu_(cpu) {}
+    ~PortClaim();
+    PortClaim(const PortClaim&) = delete;
+    PortClaim& operator=(const PortClaim&) = delete;
+
+    void map(uint16_t port, Cpu::PortRead read, Cpu::PortWrite write);
+
+private:
+    Cpu& cpu_;
+    std::vector<uint16_t> ports_;
+};
+
+// Interrupt n pointed at a host routine for as long as the hook lives. As it
+// goes, the vector gets back what it held before, unless a program has hooked
+// it since (taking it back would cut that program out of the chain), and the
+// routine is freed, so a stale far address to it returns at once.
+class VectorHook {
+public:
+    VectorHook(Cpu& cpu, uint8_t n, Cpu::Routine routine);
+    ~VectorHook();
+    VectorHook(const VectorHook&) = delete;
+    VectorHook& operator=(const VectorHook&) = delete;
+
+    // What the vector held before: the routine to chain to.
+    FarPtr previous() const { return previous_; }
+
+private:
+    Cpu& cpu_;
+    uint8_t n_;
+    FarPtr previous_, own_;
+};
+
 } // namespace pc

@@ -1,75 +1,49 @@
-// The keyboard: the BIOS keyboard buffer of the machine, fed by a key script
-// (VPC_KEYS) or by the host's keys. Codes are bytes as a PC's keyboard buffer
-// gives them: an extended key is 0 then its scan code (pc/scan_codes.h).
+// The keyboard buffer of the machine: the codes of the keys typed and not
+// yet read, oldest first, as a PC's BIOS keeps them. An extended key is 0
+// then its scan code (pc/scan_codes.h). The machine fills it, from the host's
+// keys or a key script, and the programs' key calls read it through the
+// machine; the buffer itself knows neither.
 //
-// The keyboard waits in the time of the machine it belongs to and runs the
-// script's actions there: KeyboardHost is what it asks of that machine.
+// Below it, the keys of a terminal: the sequences a terminal sends for the
+// PC's keys, both ways. The console reads a terminal's keys with them; the
+// console box writes the keys it hands to a child program on its
+// pseudo-terminal. The key script's reader is pc/keyscript.h.
 #pragma once
-
-#include "pc/keyscript.h"
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace pc {
 
-// What the keyboard needs of its machine.
-class KeyboardHost {
-public:
-    // Program time, and letting it pass: at instant speed the clock jumps,
-    // in real time it sleeps.
-    virtual uint64_t key_clock_us() = 0;
-    virtual void key_clock_advance_us(uint64_t us) = 0;
-    virtual bool key_clock_jumps() const = 0;
-    // Lets program time run to until_us while the host is served.
-    virtual void key_wait_until_us(uint64_t until_us) = 0;
-    // Serves the host (its events, the picture), waiting at most wait_ms.
-    virtual void key_serve(int wait_ms) = 0;
-    // The script's actions: a snapshot NAME.png, the mouse moved.
-    virtual void key_shot(const std::string& name) = 0;
-    virtual void key_pointer(int x, int y) = 0;
-    // Headless, nobody but the script can type; when it is used up the run
-    // is over: the last picture is kept and the program ends with `status`.
-    virtual bool key_headless() const = 0;
-    [[noreturn]] virtual void key_end(int status) = 0;
-
-protected:
-    ~KeyboardHost() = default;
-};
-
 class Keyboard {
 public:
-    explicit Keyboard(KeyboardHost& host);
-
-    // Takes a parsed script; without one the host types.
-    void set_script(std::vector<ScriptItem> items);
-    bool scripted() const { return scripted_; }
-    bool script_used_up() const { return scripted_ && script_.empty(); }
-
-    // Poll: runs the actions at the head of the script, then answers whether a
-    // key is waiting. A poll that finds none moves the clock on by 1 ms.
-    bool poll();
-    // Blocking read of one byte.
-    uint8_t read();
-    // Host input (window events, a child's console box).
-    void push(uint8_t code);
-    void push_extended(uint8_t scan);
-    // Takes the next whole key without waiting, if there is one (0 + scan come
-    // together). Used by the console box to hand keys to a child.
-    bool take(std::vector<uint8_t>& key);
+    void push(uint8_t code) { buffer_.push_back(code); }
+    void push_extended(uint8_t scan) {
+        buffer_.push_back(0);
+        buffer_.push_back(scan);
+    }
+    bool empty() const { return buffer_.empty(); }
+    // The oldest code; the buffer must not be empty.
+    uint8_t pop() {
+        uint8_t code = buffer_.front();
+        buffer_.pop_front();
+        return code;
+    }
 
 private:
-    bool run_head_actions(bool blocking);
-    void script_used_up_now();
-
-    KeyboardHost& host_;
     std::deque<uint8_t> buffer_;
-    std::deque<ScriptItem> script_;
-    bool scripted_ = false;
-    bool waiting_ = false; // a {wait} item is at the head
-    uint64_t wait_until_us_ = 0;
 };
+
+// The bytes a terminal sends for a key: a code page 437 character as UTF-8
+// (Enter as CR, Backspace as DEL), or for an extended key (0 + scan code)
+// its escape sequence. Empty for a scan code no terminal key sends.
+std::string terminal_key_bytes(uint8_t code, bool extended);
+
+// The scan code of a terminal escape sequence, given without its ESC: "[A",
+// "OP", "[15~", "[1;3P" (Alt+F1 is 104). Nothing for a sequence we do not know.
+std::optional<uint8_t> scan_code_of_sequence(std::string_view sequence);
 
 } // namespace pc

@@ -10,9 +10,11 @@
 #include "pc/cpu.h"
 #include "pc/display.h"
 #include "pc/keyboard.h"
+#include "pc/keyscript.h"
 #include "pc/settings.h"
 
 #include <cstdint>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -38,7 +40,7 @@ public:
     virtual ~Device() = default;
 };
 
-class Machine : private HostInput, private KeyboardHost {
+class Machine : private HostInput {
 public:
     explicit Machine(Settings settings);
     ~Machine() override;
@@ -70,6 +72,7 @@ public:
     std::string drive_folder(char letter);
     Clock& clock() { return clock_; }
     Display& display() { return *display_; }
+    // The keyboard buffer; the program reads it through read_key() and poll_key().
     Keyboard& keyboard() { return keyboard_; }
     Trace& trace() { return trace_; }
     // Memory, ports and interrupt vectors, for the devices of real-mode programs.
@@ -99,6 +102,24 @@ public:
         pointer_x_ = x;
         pointer_y_ = y;
     }
+
+    // The keys the program reads (keys.cpp): a key script types them while
+    // there is one, and its actions ({wait}, {shot}, {mouse}) run here in
+    // this machine's time; without one, or in the window once it is used up,
+    // the host's keys come. Headless, nobody but the script can type: when
+    // the program wants a key the script no longer has, the last picture is
+    // kept as exit.png and the program ends with status 3.
+    void set_key_script(std::vector<ScriptItem> items);
+    bool key_script_typing() const { return scripted_ && !script_.empty(); }
+    bool key_script_used_up() const { return scripted_ && script_.empty(); }
+    // Poll: runs the actions at the head of the script, then answers whether a
+    // key is waiting. A poll that finds none moves the clock on by 1 ms.
+    bool poll_key();
+    // Blocking read of one byte.
+    uint8_t read_key();
+    // Takes the next whole key without waiting, if there is one (0 + scan
+    // come together). Used by the console box to hand keys to a child.
+    bool take_key(std::vector<uint8_t>& key);
 
     // Keeps the machine alive while the program computes or waits: pumps host
     // events (waiting at most wait_ms for one), runs due timed events and shows
@@ -140,20 +161,14 @@ private:
     void host_key(uint8_t code, bool extended) override;
     void host_pointer(int x, int y) override;
     void host_close() override;
-    // KeyboardHost: the keyboard waits in this machine's time.
-    uint64_t key_clock_us() override { return clock_.now_us(); }
-    void key_clock_advance_us(uint64_t us) override { clock_.advance_us(us); }
-    bool key_clock_jumps() const override { return clock_.speed() == Speed::instant; }
-    void key_wait_until_us(uint64_t until_us) override { wait_until_us(until_us); }
-    void key_serve(int wait_ms) override { service(wait_ms); }
-    void key_shot(const std::string& name) override;
-    void key_pointer(int x, int y) override { set_pointer(x, y); }
-    bool key_headless() const override { return settings_.headless; }
-    [[noreturn]] void key_end(int status) override { end(status); }
     void host_pause() override;
     void host_screenshot() override;
     void resume();
     void end_title_note_when_due();
+    bool run_script_head(bool blocking);
+    // A key script's {shot:NAME}: one that cannot be written ends the run.
+    void script_shot(const std::string& name);
+    void key_script_used_up_now();
 
     Settings settings_;
     Clock clock_;
@@ -161,6 +176,10 @@ private:
     Cpu cpu_;
     std::unique_ptr<Display> display_;
     Keyboard keyboard_;
+    std::deque<ScriptItem> script_;
+    bool scripted_ = false;
+    bool script_waiting_ = false; // a {wait} item is at the head
+    uint64_t script_wait_until_us_ = 0;
     std::string program_name_, program_dir_;
     bool has_screen_ = false;
     int pointer_x_ = 0, pointer_y_ = 0;

@@ -19,6 +19,7 @@
 #include "pc/machine.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace pc {
 
@@ -33,7 +34,7 @@ public:
     Mouse(const Mouse&) = delete;
     Mouse& operator=(const Mouse&) = delete;
 
-    bool installed() const { return installed_; }
+    bool installed() const { return hook_.has_value(); }
 
 private:
     struct Range {
@@ -45,8 +46,7 @@ private:
     static int16_t scale(int pixel, int size, Range range);
 
     Machine& machine_;
-    bool installed_ = false;
-    FarPtr previous_, own_;
+    std::optional<VectorHook> hook_; // interrupt 33h, while installed
     Range horizontal_{0, 639}, vertical_{0, 199};
 };
 

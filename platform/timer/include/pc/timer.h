@@ -40,7 +40,7 @@ public:
 private:
     Machine& machine_;
     Clock::EventId event_;
-    FarPtr previous_, bios_routine_;
+    VectorHook bios_routine_; // interrupt 8
 };
 
 // The machine's timer, started on first use.

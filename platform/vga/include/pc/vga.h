@@ -18,8 +18,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <vector>
 
 namespace pc {
 
@@ -52,11 +52,11 @@ public:
     // standard palette, reloads the font for text, shows the picture.
     void set_mode(uint8_t mode, bool clear = true);
     // The mode in force; 0 before the first switch.
-    uint8_t mode() const { return mode_; }
+    uint8_t mode() const;
 
     // The 320x200 byte window as a flat-memory program reaches it at linear
     // A0000h: pixel (x, y) at y*320 + x. Meaningful in mode 13h.
-    std::span<const uint8_t> window() const { return {memory_.data(), window_bytes}; }
+    std::span<const uint8_t> window() const;
     // A block move into the window from `offset` on (a program's rep movsd
     // to A0000h); what would pass its end is not written.
     void write_window(uint32_t offset, std::span<const uint8_t> bytes);
@@ -73,7 +73,7 @@ public:
     uint8_t plane_byte(int plane, uint16_t offset) const;
 
     // A DAC entry: red, green, blue as 6-bit values (0-63).
-    std::array<uint8_t, 3> dac(uint8_t index) const { return dac_[index]; }
+    std::array<uint8_t, 3> dac(uint8_t index) const;
     // The DAC as the picture shows it: 8-bit values, (v << 2) | (v >> 4).
     static uint8_t dac_to_8bit(uint8_t v) { return uint8_t(((v & 0x3F) << 2) | ((v & 0x3F) >> 4)); }
 
@@ -86,40 +86,16 @@ public:
     static uint64_t retrace_end(uint64_t t_us);
 
     // Cursor of the text screen, zero-based; hidden by int 10h AH=01h CH bit 5.
-    int cursor_column() const { return cursor_column_; }
-    int cursor_row() const { return cursor_row_; }
+    int cursor_column() const;
+    int cursor_row() const;
 
     // The text screen console output goes to while mode 03h is on.
-    TextScreen& text_screen() { return console_; }
+    TextScreen& text_screen();
 
 private:
     // Fills the picture from video memory as the display would show it now;
     // `live` adds what only a live window shows (blinking cursor and text).
     void render(Picture& picture, bool live) const;
-
-    // The CPU's window A0000h-BFFFFh, decoded through the registers.
-    class Aperture : public MemoryWindow {
-    public:
-        explicit Aperture(Vga& vga) : vga_(vga) {}
-        uint8_t read(uint32_t offset) override;
-        void write(uint32_t offset, uint8_t value) override;
-
-    private:
-        Vga& vga_;
-    };
-
-    class Console : public TextScreen {
-    public:
-        explicit Console(Vga& vga) : vga_(vga) {}
-        void write(std::string_view cp437) override;
-        void clear() override;
-        void move_cursor(int column, int row) override;
-
-    private:
-        void put(uint8_t c);
-        void line_feed();
-        Vga& vga_;
-    };
 
     void attach_ports();
     void bios_video(Registers& regs);
@@ -131,32 +107,11 @@ private:
     void scroll_up();
 
     Machine& machine_;
-    FarPtr previous_int10_, own_int10_;
-    Aperture aperture_{*this};
-    Console console_{*this};
-    bool console_registered_ = false;
-
-    // Plane p, offset o lives at memory_[o*4 + p]: mode 13h's chain-4 window
-    // is then the plain byte run memory_[0..64000).
-    std::vector<uint8_t> memory_;
-    uint8_t mode_ = 0;
-
-    std::array<uint8_t, 5> seq_{}; // sequencer registers 0-4
-    std::array<uint8_t, 9> gc_{};  // graphics controller registers 0-8
-    uint8_t seq_selected_ = 0, gc_selected_ = 0;
-
-    std::array<std::array<uint8_t, 3>, 256> dac_{};
-    uint8_t dac_write_ = 0, dac_read_ = 0;
-    int dac_write_part_ = 0, dac_read_part_ = 0;
-
-    // Retrace polling: three reads in a row with the same value mean the
-    // program spins on the bit, so the clock moves on to the next edge.
-    uint8_t last_status_ = 0xFF;
-    int same_status_reads_ = 0;
-
-    int cursor_column_ = 0, cursor_row_ = 0;
-    int cursor_start_ = 14, cursor_end_ = 15;
-    bool cursor_hidden_ = false;
+    PortClaim ports_;
+    VectorHook int10_;
+    // Video memory, the registers, the DAC and the cursor (state.h).
+    struct State;
+    std::unique_ptr<State> s_;
 };
 
 // The VGA of the process's machine (or of `machine`), attached on first use.

@@ -86,7 +86,8 @@ private:
     Cpu& cpu_;
     uint32_t pool_kb_;
     std::vector<uint32_t> corrupt_offsets_;
-    FarPtr entry_, previous_2f_, own_2f_;
+    FarPtr entry_;
+    VectorHook hook_2f_;
     std::vector<Block> blocks_; // sorted by start_kb
 };
 

@@ -11,7 +11,7 @@
 // next veltris, zunda, ordena or lexaro), and nothing that was confirmed may
 // be missing or doubled, nor may anything be left for the user to mend.
 #include "crashtest.h"
-#include "files.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +29,17 @@ using crashtest::Fault;
 
 const Fault faults[] = {Fault::kill, Fault::fail_once, Fault::fail_all};
 
+// The files of a folder by name, for comparing its states.
+using Folder = std::vector<std::pair<std::string, std::string>>;
+
+std::string read_file(const fs::path& p) { return testsupport::read_text(p).value_or(""); }
+
+Folder folder(const fs::path& dir) {
+    Folder out;
+    for (const std::string& name : testsupport::names_in(dir)) out.emplace_back(name, read_file(dir / name));
+    return out;
+}
+
 std::string fault_name(Fault f) {
     return f == Fault::kill ? "kill" : f == Fault::fail_once ? "fail once" : "fail from then on";
 }
@@ -37,27 +48,24 @@ class Crash : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!crashtest::available()) GTEST_SKIP() << "this sandbox does not allow ptrace";
-        k_ = fuzz::scratch_drive("crash-test");
-    }
-    void TearDown() override {
-        if (!k_.empty()) fs::remove_all(k_.parent_path());
+        fs::create_directories(files());
     }
     fs::path files() const { return k_ / "files"; }
-    void lay(const fuzz::Folder& state) const {
+    void lay(const Folder& state) const {
         fs::remove_all(files());
         fs::create_directories(files());
-        for (const auto& [name, bytes] : state) fuzz::write_file(files() / name, bytes);
+        for (const auto& [name, bytes] : state) testsupport::write_file(files() / name, bytes);
     }
     // The folder without the client files lock, which stays once made.
-    fuzz::Folder unlocked() const {
-        fuzz::Folder out;
-        for (auto& entry : fuzz::folder(files()))
+    Folder unlocked() const {
+        Folder out;
+        for (auto& entry : folder(files()))
             if (entry.first != "clientes.lck") out.push_back(entry);
         return out;
     }
     // The folder without the hidden temporary files a killed replacement leaves.
-    fuzz::Folder visible() const {
-        fuzz::Folder out;
+    Folder visible() const {
+        Folder out;
         for (auto& entry : unlocked())
             if (entry.first[0] != '.' && entry.first.find(".bsd.") == std::string::npos &&
                 entry.first.find(".cfg.") == std::string::npos)
@@ -70,7 +78,8 @@ protected:
         if (!keys.empty()) e.push_back("VPC_KEYS=" + keys);
         return e;
     }
-    fs::path k_;
+    testsupport::Scratch scratch_{"crash-test"};
+    fs::path k_ = scratch_ / "k";
 };
 
 // ---- ordena ----
@@ -97,7 +106,7 @@ std::string sorted_movements() {
 
 TEST_F(Crash, OrdenaLeavesTheOldOrTheSortedFileAndARerunSorts) {
     const std::string old = unsorted_movements(), sorted = sorted_movements();
-    const fuzz::Folder before = {{"clientes.mov", old}}, after = {{"clientes.mov", sorted}};
+    const Folder before = {{"clientes.mov", old}}, after = {{"clientes.mov", sorted}};
     const std::vector<std::string> ordena = {SUITE_BIN_DIR "/ordena"};
 
     lay(before);
@@ -111,7 +120,7 @@ TEST_F(Crash, OrdenaLeavesTheOldOrTheSortedFileAndARerunSorts) {
             lay(before);
             crashtest::Run r = crashtest::run(ordena, env(), fault, step);
             ASSERT_TRUE(r.faulted);
-            fuzz::Folder left = visible();
+            Folder left = visible();
             EXPECT_TRUE(left == before || left == after);
             if (fault != Fault::kill) {
                 // Every failure is reported. Before the rename it keeps the
@@ -154,7 +163,7 @@ std::multiset<std::string> words(const std::string& file) {
 TEST_F(Crash, LexaroSaveKeepsEveryWordAtEveryStep) {
     const std::string old = header + record("casa", "Edificio.") + record("perro", "Animal.") +
                             record("zorro", "Animal astuto.") + record("yo", "Sin cubo.");
-    const fuzz::Folder before = {{"lexaro.bsd", old}, {"lexaro.cfg", std::string("\x04\x00", 2)}};
+    const Folder before = {{"lexaro.bsd", old}, {"lexaro.cfg", std::string("\x04\x00", 2)}};
     // Add gato, then Salir.
     const std::string session = "{down}{enter}gato{enter}Felino.{enter}{down}{down}{down}{enter}";
     const std::string leave = "{up}{enter}"; // Salir at once: load and save again
@@ -165,7 +174,7 @@ TEST_F(Crash, LexaroSaveKeepsEveryWordAtEveryStep) {
     ASSERT_EQ(clean.status, 0) << clean.output;
     const int steps = clean.steps;
     ASSERT_GE(steps, 6); // each of the two files: create, write, rename at least
-    const fuzz::Folder after = fuzz::folder(files());
+    const Folder after = folder(files());
     const std::string saved = after[0].second;
     std::multiset<std::string> all = words(old);
     all.insert("gato");
@@ -177,16 +186,16 @@ TEST_F(Crash, LexaroSaveKeepsEveryWordAtEveryStep) {
             lay(before);
             crashtest::Run r = crashtest::run(lexaro, env(session), fault, step);
             ASSERT_TRUE(r.faulted);
-            std::string bsd = fuzz::read_file(files() / "lexaro.bsd");
+            std::string bsd = read_file(files() / "lexaro.bsd");
             EXPECT_TRUE(bsd == old || bsd == saved);
 
             crashtest::Run again = crashtest::run(lexaro, env(leave));
             EXPECT_EQ(again.status, 0) << again.output;
-            std::string now = fuzz::read_file(files() / "lexaro.bsd");
+            std::string now = read_file(files() / "lexaro.bsd");
             EXPECT_TRUE(now.size() == header.size() + 120 * words(now).size() && now.starts_with(header));
             std::multiset<std::string> kept = words(now);
             EXPECT_TRUE(kept == words(old) || kept == all);
-            std::string count = fuzz::read_file(files() / "lexaro.cfg");
+            std::string count = read_file(files() / "lexaro.cfg");
             EXPECT_EQ(count, std::string({static_cast<char>(kept.size()), '\0'}));
         }
     }
@@ -487,11 +496,10 @@ TEST_F(PowerLoss, LexaroKeepsEveryWord) {
             }
             crashtest::Run again = crashtest::run(lexaro, env(leave));
             EXPECT_EQ(again.status, 0) << again.output;
-            std::string now = fuzz::read_file(files() / "lexaro.bsd");
+            std::string now = read_file(files() / "lexaro.bsd");
             EXPECT_TRUE(now.starts_with(header) && now.size() == header.size() + 120 * words(now).size());
             EXPECT_EQ(words(now), left);
-            EXPECT_EQ(fuzz::read_file(files() / "lexaro.cfg"),
-                      std::string({static_cast<char>(left.size()), '\0'}));
+            EXPECT_EQ(read_file(files() / "lexaro.cfg"), std::string({static_cast<char>(left.size()), '\0'}));
         },
         2);
 }
@@ -549,7 +557,7 @@ TEST_F(PowerLoss, VeltrisKeepsEveryConfirmedMovement) {
             ASSERT_EQ(sort.status, 0) << sort.output;
             crashtest::Run merge = crashtest::run({SUITE_BIN_DIR "/zunda"}, env());
             ASSERT_EQ(merge.status, 0) << merge.output;
-            auto master = clients(fuzz::read_file(files() / "clientes.dat"));
+            auto master = clients(read_file(files() / "clientes.dat"));
             // Zoe, once, with a code no one else has.
             std::string rest;
             int zoes = 0;

@@ -1,0 +1,7 @@
+// zunda as a library: the whole program, which main.cpp starts and the
+// fuzzer runs in a child process for each input.
+#pragma once
+
+// Runs zunda on its command line. It does not return: it ends the process
+// with the program's status, as the program always has.
+int zunda_main(int argc, char** argv);
