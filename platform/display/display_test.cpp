@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <tuple>
 
@@ -38,6 +40,50 @@ TEST(Display, ModesAndRenderer) {
     d.clear_mode();
     EXPECT_FALSE(d.has_mode());
     EXPECT_FALSE(d.snapshot("/nonexistent/x.png"));
+}
+
+// A window that counts what it is sent.
+class CountingWindow final : public Backend {
+public:
+    explicit CountingWindow(int& shown) : shown_(shown) {}
+    bool open(const std::string&, int, int) override { return true; }
+    void close() override {}
+    void show(const Picture&) override { ++shown_; }
+    void pump(HostInput&, int) override {}
+    bool is_window() const override { return true; }
+    void set_title(const std::string&) override {}
+    void hide_pointer_over_picture(bool) override {}
+    void tone(unsigned) override {}
+
+private:
+    int& shown_;
+};
+
+TEST(Display, TheWindowIsSentOnlyAPictureThatChanged) {
+    int shown = 0;
+    Display d(std::make_unique<CountingWindow>(shown), "test");
+    ASSERT_TRUE(d.set_mode("640x480x16", 640, 480, 16));
+    EXPECT_EQ(shown, 1) << "the first picture of a mode";
+    for (int i = 0; i < 3; ++i) d.refresh(true);
+    EXPECT_EQ(shown, 1) << "nothing changed";
+    d.picture().set(5, 5, 3);
+    d.refresh(true);
+    EXPECT_EQ(shown, 2) << "a pixel changed";
+    d.picture().palette()[3] = Rgb{1, 2, 3};
+    d.refresh(true);
+    d.refresh(true);
+    EXPECT_EQ(shown, 3) << "the palette changed";
+    // A renderer that draws the same each time sends nothing new; one whose
+    // picture moves on (a cursor that blinks) is sent each time it does.
+    int phase = 0;
+    d.set_renderer([&](Picture& p, bool) { p.set(0, 0, uint8_t(phase / 2 + 1)); });
+    for (phase = 0; phase < 6; ++phase) d.refresh(true);
+    EXPECT_EQ(shown, 6) << "three phases, each sent once";
+    // A new mode of the same size is a new picture, sent even when it looks
+    // like the last.
+    d.set_renderer(nullptr);
+    ASSERT_TRUE(d.set_mode("640x480x16", 640, 480, 16));
+    EXPECT_EQ(shown, 7);
 }
 
 TEST(Display, WindowWithoutADisplayFailsCleanly) {

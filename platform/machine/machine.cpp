@@ -111,12 +111,18 @@ Machine& Machine::current() {
 }
 
 void Machine::service(int wait_ms) {
+    // A wait for the host ends in time for the next timed event (a timer
+    // tick), so that it runs when due.
+    if (auto due = clock_.next_due_us(); due && wait_ms > 0) {
+        uint64_t now = clock_.now_us();
+        wait_ms = *due <= now ? 0 : static_cast<int>(std::min<uint64_t>(wait_ms, (*due - now + 999) / 1000));
+    }
     if (display_->has_mode()) display_->backend().pump(*this, wait_ms);
     if (paused_) {
         // The picture stays and is shown again as the window needs it; the
         // program's time and its timed events wait.
         clock_.stop(true);
-        display_->set_title_note("pausa");
+        show_title_notes();
         while (paused_) {
             display_->backend().pump(*this, 50);
             end_title_note_when_due();
@@ -141,7 +147,10 @@ bool Machine::wait_until_us(uint64_t until_us, const std::function<bool()>& stop
     return false;
 }
 
-void Machine::tone(unsigned hz) { display_->backend().tone(hz); }
+void Machine::tone(unsigned hz) {
+    tone_hz_ = hz;
+    display_->backend().tone(muted_ ? 0 : hz);
+}
 
 bool Machine::snapshot(const std::string& name) {
     if (!display_->has_mode()) return false;
@@ -220,21 +229,40 @@ void Machine::host_pause() {
 void Machine::resume() {
     paused_ = false;
     clock_.stop(false);
-    display_->set_title_note(title_note_until_ms_ ? display_note_ : "");
+    show_title_notes();
+}
+
+// The title says what holds now: paused, the screenshot just taken, muted.
+void Machine::show_title_notes() {
+    std::string notes;
+    auto add = [&](const std::string& note) { notes += (notes.empty() ? "" : " - ") + note; };
+    if (paused_) add("pausa");
+    if (title_note_until_ms_) add(display_note_);
+    if (muted_) add("sin sonido");
+    display_->set_title_note(notes);
 }
 
 void Machine::end_title_note_when_due() {
     if (!title_note_until_ms_ || steady_ms() < title_note_until_ms_) return;
     title_note_until_ms_ = 0;
-    display_->set_title_note(paused_ ? "pausa" : "");
+    show_title_notes();
 }
 
+// A screenshot while paused is of the paused picture, and the pause goes on.
 void Machine::host_screenshot() {
     std::string path = screenshot();
     display_note_ =
         path.empty() ? "no se pudo grabar la imagen" : std::filesystem::path(path).filename().string();
-    display_->set_title_note(display_note_);
     title_note_until_ms_ = steady_ms() + title_note_ms;
+    show_title_notes();
+}
+
+// Muting does not resume a pause either: the program goes on as it was,
+// only unheard.
+void Machine::host_mute() {
+    muted_ = !muted_;
+    display_->backend().tone(muted_ ? 0 : tone_hz_);
+    show_title_notes();
 }
 
 void Machine::host_close() {

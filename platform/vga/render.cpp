@@ -27,6 +27,7 @@ void Vga::render(Picture& picture, bool live) const {
 
     // Snapshots show the steady picture: no cursor, blinking text lit.
     bool blink_off = live && (machine_.clock().now_us() / blink_period_us) % 2 == 1;
+    if (text_unchanged(live, blink_off)) return;
     picture.palette() = standard_16_colours();
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns; ++column) {
@@ -44,6 +45,14 @@ void Vga::render(Picture& picture, bool live) const {
                 for (int dot = 0; dot < glyph_width; ++dot) out[dot] = (bits & (0x80 >> dot)) ? fg : bg;
             }
         }
+}
+
+bool Vga::text_unchanged(bool live, bool blink_off) const {
+    TextLook look{cursor_column_, cursor_row_, cursor_start_, cursor_end_, cursor_hidden_, live, blink_off};
+    if (drawn_look_ == look && drawn_memory_ == memory_) return true;
+    drawn_look_ = look;
+    drawn_memory_ = memory_;
+    return false;
 }
 
 } // namespace pc

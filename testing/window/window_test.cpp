@@ -244,7 +244,9 @@ protected:
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 
         // openbox with a configuration of its own (no menu, new windows take
-        // the focus), and none of the user's.
+        // the focus), and none of the user's. As every common desktop, it
+        // keeps Print Screen for a screenshot tool of its own: here one that
+        // leaves a file behind.
         write("openbox/menu.xml",
               "<?xml version=\"1.0\"?>\n<openbox_menu xmlns=\"http://openbox.org/3.4/menu\">"
               "<menu id=\"root-menu\" label=\"menu\"/></openbox_menu>\n");
@@ -252,7 +254,9 @@ protected:
               "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
               "<menu><file>" +
                   (scratch_ / "openbox/menu.xml").string() +
-                  "</file></menu><focus><focusNew>yes</focusNew></focus></openbox_config>\n");
+                  "</file></menu><focus><focusNew>yes</focusNew></focus>"
+                  "<keyboard><keybind key=\"Print\"><action name=\"Execute\"><command>touch " +
+                  desktop_shot_.string() + "</command></action></keybind></keyboard></openbox_config>\n");
         wm_.emplace(
             std::vector<std::string>{*openbox, "--config-file", (scratch_ / "openbox/rc.xml").string()},
             std::vector<std::string>{"DISPLAY=" + display_name_, "HOME=" + scratch_.path().string(),
@@ -386,10 +390,11 @@ protected:
         for (const auto& e : fs::directory_iterator(shots_, ec)) found.insert(e.path());
         return found;
     }
-    // Presses Print Screen and answers the new picture it wrote.
+    // Presses Ctrl+F5 (the desktop keeps Print Screen) and answers the new
+    // picture it wrote.
     std::optional<pc::Picture> print_screen(const std::string& program) {
         auto before = shots();
-        keys({"Print"});
+        keys({"ctrl+F5"});
         std::optional<pc::Picture> picture;
         wait_for([&] {
             for (const auto& p : shots())
@@ -399,16 +404,16 @@ protected:
                     if ((picture = pc::Picture::read_png(p.string()))) return true;
             return false;
         });
-        EXPECT_TRUE(picture) << "Print Screen wrote no picture of " << program;
+        EXPECT_TRUE(picture) << "Ctrl+F5 wrote no picture of " << program;
         return picture;
     }
     // Whether keys reach the program. A window that has just got the focus
     // may not take keys for a moment (the toolkit settles the focus first):
-    // Print Screen is pressed until a screenshot comes, as it harms nothing.
+    // Ctrl+F5 is pressed until a screenshot comes, as it harms nothing.
     bool taking_keys(const std::string& program) {
         return wait_for([&] {
             auto before = shots();
-            keys({"Print"});
+            keys({"ctrl+F5"});
             return wait_for(
                 [&] {
                     for (const auto& p : shots())
@@ -460,6 +465,7 @@ protected:
 
     testsupport::Scratch scratch_{"window_test"};
     fs::path shots_ = scratch_ / "shots";
+    fs::path desktop_shot_ = scratch_ / "desktop-took-print";
     std::string xdotool_;
     std::string display_name_;
     Display* x_ = nullptr;
@@ -516,7 +522,7 @@ TEST_F(Desktop, EveryWindowProgramFillsTheScreenHeightInSharpScaling) {
     }
 }
 
-TEST_F(Desktop, PrintScreenWritesWhatAShotOfTheSameMomentWrites) {
+TEST_F(Desktop, AScreenshotWritesWhatAShotOfTheSameMomentWrites) {
     Child& child = start("veltris", "{shot:menu}");
     ASSERT_TRUE(full_screen_window("veltris", child));
     auto menu = shot("menu");
@@ -597,6 +603,36 @@ TEST_F(Desktop, PauseStopsKobran4sFramesAndTheNextKeyResumesThem) {
     keys({"space"});
     EXPECT_TRUE(wait_for([&] { return title().find("pausa") == std::string::npos; })) << title();
     EXPECT_TRUE(wait_for([&] { return capture() != paused; })) << "the frames did not come back";
+    EXPECT_FALSE(child.exited()) << child.err();
+}
+
+TEST_F(Desktop, TheDesktopKeepsPrintWhileCtrlF5ShootsAndCtrlF8MutesWithoutEndingAPause) {
+    Child& child = start("kobran4", "x");
+    ASSERT_TRUE(full_screen_window("kobran4", child));
+    const auto before = shots();
+    keys({"Print"});
+    ASSERT_TRUE(wait_for([&] { return fs::exists(desktop_shot_); })) << "the desktop did not take Print";
+
+    keys({"Pause"});
+    ASSERT_TRUE(wait_for([&] { return title().find("pausa") != std::string::npos; })) << title();
+    // Two shots of the turning cube while paused are of one frame: neither
+    // resumed the program. Print reached the desktop only: the first new
+    // picture is Ctrl+F5's.
+    auto first = print_screen("kobran4");
+    auto second = print_screen("kobran4");
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(same_picture(*first, *second)) << "a screenshot resumed the pause";
+    std::set<fs::path> added;
+    for (const auto& p : shots())
+        if (!before.count(p)) added.insert(p);
+    EXPECT_EQ(added.size(), 2u) << "Print reached the program as well as the desktop";
+
+    keys({"ctrl+F8"});
+    EXPECT_TRUE(wait_for([&] { return title().find("sin sonido") != std::string::npos; })) << title();
+    EXPECT_NE(title().find("pausa"), std::string::npos) << "muting resumed the pause: " << title();
+    keys({"ctrl+F8"});
+    EXPECT_TRUE(wait_for([&] { return title().find("sin sonido") == std::string::npos; })) << title();
+    EXPECT_NE(title().find("pausa"), std::string::npos) << title();
     EXPECT_FALSE(child.exited()) << child.err();
 }
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 
 namespace pc {
 namespace {
@@ -108,6 +109,9 @@ public:
             handle(e, input);
             got = SDL_PollEvent(&e) != 0;
         }
+        // The last picture again, once for all the exposures and resizes
+        // that came together: nothing else presents while the picture stays.
+        if (std::exchange(needs_present_, false) && texture_) present();
     }
 
     bool is_window() const override { return true; }
@@ -306,6 +310,9 @@ private:
             case HostKey::Kind::full_screen:
                 if (!e.key.repeat) toggle_full_screen();
                 break;
+            case HostKey::Kind::mute:
+                if (!e.key.repeat) input.host_mute();
+                break;
             }
             break;
         }
@@ -328,6 +335,8 @@ private:
         }
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) input.host_close();
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                needs_present_ = true;
             break;
         default:
             break;
@@ -360,6 +369,7 @@ private:
     std::vector<uint32_t> argb_;
     SDL_Rect dest_{0, 0, 0, 0};
     bool hide_pointer_ = false;
+    bool needs_present_ = false; // exposed or resized since the last present
     SDL_AudioDeviceID audio_ = 0;
     bool audio_failed_ = false;
     std::unique_ptr<SquareWave> wave_;

@@ -70,6 +70,11 @@ private:
     bool scripted_ = false;
     bool waiting_ = false; // a {wait} item is at the head
     uint64_t wait_until_us_ = 0;
+    // When the last poll that found no key returned, in program time. A poll
+    // asked less than spin_gap_us after it is the program spinning on poll().
+    static constexpr uint64_t spin_gap_us = 200;
+    static constexpr int spin_wait_ms = 10;
+    uint64_t last_empty_poll_us_ = 0;
 };
 
 } // namespace pc

@@ -147,8 +147,10 @@ private:
     [[noreturn]] void key_end(int status) override { end(status); }
     void host_pause() override;
     void host_screenshot() override;
+    void host_mute() override;
     void resume();
     void end_title_note_when_due();
+    void show_title_notes();
 
     Settings settings_;
     Clock clock_;
@@ -161,6 +163,8 @@ private:
     int pointer_x_ = 0, pointer_y_ = 0;
     bool closing_ = false;
     bool paused_ = false;
+    bool muted_ = false;              // Ctrl+F8: the speaker is silent while the program plays on
+    unsigned tone_hz_ = 0;            // the tone the program plays, heard again on unmuting
     int64_t title_note_until_ms_ = 0; // a screenshot's name shows in the title until then
     std::string display_note_;
     std::function<void()> close_handler_;

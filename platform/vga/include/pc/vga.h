@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -157,6 +158,18 @@ private:
     int cursor_column_ = 0, cursor_row_ = 0;
     int cursor_start_ = 14, cursor_end_ = 15;
     bool cursor_hidden_ = false;
+
+    // What the text screen in the picture was last drawn from. The window
+    // asks for the picture at its own rate; the cells are drawn again only
+    // when the memory, the cursor or the blink phase moved on since.
+    struct TextLook {
+        int cursor_column, cursor_row, cursor_start, cursor_end;
+        bool cursor_hidden, live, blink_off;
+        friend bool operator==(const TextLook&, const TextLook&) = default;
+    };
+    mutable std::optional<TextLook> drawn_look_; // none: the picture is new
+    mutable std::vector<uint8_t> drawn_memory_;
+    bool text_unchanged(bool live, bool blink_off) const;
 };
 
 // The VGA of the process's machine (or of `machine`), attached on first use.
