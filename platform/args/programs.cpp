@@ -24,7 +24,9 @@ namespace pc::about {
     "Teclas de la ventana:\n"                                                                                \
     "  Alt+Intro  pantalla completa o ventana\n"                                                             \
     "  Pausa      detiene el programa hasta la tecla siguiente\n"                                            \
-    "  Impr Pant  guarda la imagen en VPC_SHOTS, o si no en la carpeta de imágenes\n"
+    "  Impr Pant  guarda la imagen en VPC_SHOTS, o si no en la carpeta de imágenes\n"                       \
+    "  Ctrl+F5    lo mismo (los escritorios se quedan Impr Pant)\n"                                          \
+    "  Ctrl+F8    quita el sonido o lo devuelve\n"
 #define WINDOW_SETTINGS_EN                                                                                   \
     "  VPC_DISPLAY  window (an SDL2 window, the default) or headless (memory only)\n"                        \
     "  VPC_SPEED    real, or instant (waits on a virtual clock)\n"                                           \
@@ -40,7 +42,9 @@ namespace pc::about {
     "Window keys:\n"                                                                                         \
     "  Alt+Enter     full screen or window\n"                                                                \
     "  Pause         stops the program until the next key\n"                                                 \
-    "  Print Screen  saves the picture in VPC_SHOTS, or else in the pictures folder\n"
+    "  Print Screen  saves the picture in VPC_SHOTS, or else in the pictures folder\n"                       \
+    "  Ctrl+F5       the same (desktops keep Print Screen for themselves)\n"                                 \
+    "  Ctrl+F8       mutes the speaker, or lets it sound again\n"
 
 const About veltris{"veltris",
                     "gestor de clientes del Video Club KIRO (ventana de 640x480, 16 colores)",
