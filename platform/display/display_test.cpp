@@ -1,5 +1,6 @@
 // Pictures, snapshots and the display's modes.
 #include "pc/display.h"
+#include "pc/output.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,25 @@ TEST(Placement, FourThreeCentredInEachScaling) {
         EXPECT_EQ(std::tie(p.x, p.y, p.w, p.h), std::tie(e.x, e.y, e.w, e.h));
         EXPECT_EQ(std::tie(p.enlarge_x, p.enlarge_y, p.smooth), std::tie(e.enlarge_x, e.enlarge_y, e.smooth));
     }
+}
+
+TEST(WindowSize, StartsAtItsScaleWhereTheRoomHoldsItElseAsLargeAsFits) {
+    struct Case {
+        int scale, room_w, room_h;
+        WindowSize expected;
+    };
+    const Case cases[] = {
+        {0, 1920, 1050, {1280, 960}},                                // room for twice 640x480
+        {0, 1366, 743, {640, 480}},                                  // a laptop, under a title bar: once
+        {0, 0, 0, {1280, 960}},                                      // no room known: as before, twice
+        {1, 1366, 743, {640, 480}},   {3, 1920, 1050, {1400, 1050}}, // too tall: the whole height, 4:3
+        {2, 1366, 743, {988, 741}},                                  // title bar and frame on the screen
+        {2, 1200, 1000, {1200, 900}},                                // too wide
+        {8, 200, 100, {320, 240}},                                   // never below the smallest window
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(starting_window_size(c.scale, c.room_w, c.room_h), c.expected)
+            << "scale " << c.scale << " room " << c.room_w << "x" << c.room_h;
 }
 
 } // namespace

@@ -50,7 +50,7 @@ extern "C" int SDL_InitSubSystem(Uint32 flags) {
 }
 FORWARD(void, SDL_QuitSubSystem, (Uint32 flags), (flags))
 FORWARD(const char*, SDL_GetCurrentVideoDriver, (void), ())
-FORWARD(int, SDL_GetDesktopDisplayMode, (int display, SDL_DisplayMode* mode), (display, mode))
+FORWARD(int, SDL_GetDisplayUsableBounds, (int display, SDL_Rect* rect), (display, rect))
 
 FORWARD(SDL_Window*, SDL_CreateWindow, (const char* title, int x, int y, int w, int h, Uint32 flags),
         (title, x, y, w, h, flags))
@@ -58,6 +58,14 @@ FORWARD(void, SDL_DestroyWindow, (SDL_Window * window), (window))
 FORWARD(Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window))
 FORWARD(void, SDL_GetWindowSize, (SDL_Window * window, int* w, int* h), (window, w, h))
 FORWARD(void, SDL_SetWindowSize, (SDL_Window * window, int w, int h), (window, w, h))
+FORWARD(void, SDL_SetWindowPosition, (SDL_Window * window, int x, int y), (window, x, y))
+FORWARD(int, SDL_GetWindowBordersSize, (SDL_Window * window, int* top, int* left, int* bottom, int* right),
+        (window, top, left, bottom, right))
+FORWARD(void, SDL_SetWindowIcon, (SDL_Window * window, SDL_Surface* icon), (window, icon))
+FORWARD(SDL_Surface*, SDL_CreateRGBSurfaceWithFormatFrom,
+        (void* pixels, int width, int height, int depth, int pitch, Uint32 format),
+        (pixels, width, height, depth, pitch, format))
+FORWARD(void, SDL_FreeSurface, (SDL_Surface * surface), (surface))
 FORWARD(void, SDL_SetWindowTitle, (SDL_Window * window, const char* title), (window, title))
 FORWARD(void, SDL_SetWindowMinimumSize, (SDL_Window * window, int w, int h), (window, w, h))
 FORWARD(int, SDL_SetWindowFullscreen, (SDL_Window * window, Uint32 flags), (window, flags))

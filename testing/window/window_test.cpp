@@ -361,6 +361,23 @@ protected:
         return value;
     }
 
+    // A property of 32-bit items (X hands them over as longs).
+    std::vector<unsigned long> window_longs(Window w, const char* name) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        std::vector<unsigned long> values;
+        if (XGetWindowProperty(x_, w, XInternAtom(x_, name, False), 0, 1 << 20, False, AnyPropertyType, &type,
+                               &format, &items, &left, &data) == Success &&
+            data && format == 32) {
+            auto* longs = reinterpret_cast<unsigned long*>(data);
+            values.assign(longs, longs + items);
+        }
+        if (data) XFree(data);
+        return values;
+    }
+
     Screen capture() {
         Screen s{screen_w, screen_h, std::vector<uint8_t>(size_t(screen_w) * screen_h * 3)};
         XImage* image = XGetImage(x_, root_, 0, 0, screen_w, screen_h, AllPlanes, ZPixmap);
@@ -634,6 +651,53 @@ TEST_F(Desktop, TheDesktopKeepsPrintWhileCtrlF5ShootsAndCtrlF8MutesWithoutEnding
     EXPECT_TRUE(wait_for([&] { return title().find("sin sonido") == std::string::npos; })) << title();
     EXPECT_NE(title().find("pausa"), std::string::npos) << title();
     EXPECT_FALSE(child.exited()) << child.err();
+}
+
+TEST_F(Desktop, AWindowTooTallForTheScreenStartsWhollyOnItWithItsIcon) {
+    // Twice 640x480 does not fit 1366x768: the window is made smaller, title
+    // bar and frame on the screen, still 4:3 and as large as there is room.
+    settings("VPC_WINDOW_SCALE=2\nVPC_SOUND=off\nVPC_SHOTS=" + shots_.string() + "\n");
+    Child& child = start("veltris");
+    Window w = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<unsigned long> frame;
+    const bool fits = wait_for([&] {
+        auto active = window_property(root_, "_NET_ACTIVE_WINDOW");
+        XWindowAttributes a{};
+        if (!active || !*active || !title().starts_with("veltris")) return false;
+        w = Window(*active);
+        if (!XGetWindowAttributes(x_, w, &a) || a.map_state != IsViewable) return false;
+        Window child_window = 0;
+        XTranslateCoordinates(x_, w, root_, 0, 0, &x, &y, &child_window);
+        width = a.width, height = a.height;
+        frame = window_longs(w, "_NET_FRAME_EXTENTS"); // left, right, top, bottom
+        if (frame.size() != 4) return false;
+        const int left = int(frame[0]), right = int(frame[1]), top = int(frame[2]), bottom = int(frame[3]);
+        return x - left >= 0 && y - top >= 0 && x + width + right <= screen_w &&
+               y + height + bottom <= screen_h;
+    });
+    ASSERT_TRUE(fits) << "window " << width << "x" << height << " at " << x << "," << y << " frame "
+                      << (frame.size() == 4 ? std::to_string(frame[2]) : "?") << ": " << child.err();
+    EXPECT_EQ(width * 3, height * 4);
+    EXPECT_GT(height, screen_h * 3 / 4) << "made smaller than the room for it";
+
+#ifdef SUITE_ICONS
+    // Its icon is the one the suite installs: 256 pixels square, ARGB.
+    auto installed = pc::read_rgba_png(SUITE_BIN_DIR "/../share/icons/hicolor/256x256/apps/veltris.png");
+    ASSERT_TRUE(installed) << "the build made no icon";
+    const auto icon = window_longs(w, "_NET_WM_ICON");
+    ASSERT_EQ(icon.size(), 2 + size_t(installed->width) * size_t(installed->height));
+    EXPECT_EQ(icon[0], unsigned(installed->width));
+    EXPECT_EQ(icon[1], unsigned(installed->height));
+    size_t differing = 0;
+    for (size_t i = 0; i + 2 < icon.size(); ++i) {
+        const uint8_t* p = &installed->rgba[i * 4];
+        const unsigned long argb =
+            (unsigned long)p[3] << 24 | (unsigned long)p[0] << 16 | (unsigned long)p[1] << 8 | p[2];
+        differing += (icon[i + 2] & 0xFFFFFFFFul) != argb;
+    }
+    EXPECT_EQ(differing, 0u) << "the window's icon is not the installed one";
+#endif
 }
 
 TEST_F(Desktop, AWrongLineOfTheSettingsFileIsReportedWithItsPlace) {

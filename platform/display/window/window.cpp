@@ -11,9 +11,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <unistd.h>
@@ -22,10 +24,17 @@
 namespace pc {
 namespace {
 
-// Below this the desktop has no room for a window of twice that size.
-constexpr int roomy_desktop_w = 1300, roomy_desktop_h = 1000;
-constexpr int minimum_w = 320, minimum_h = 240;
 constexpr int video_attempts = 4, video_retry_ms = 150;
+
+// The icon the suite installs for a program, beside its programs' folder
+// (bin/../share/icons), as in an installed tree and in the build's.
+std::string icon_path(const std::string& program) {
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return {};
+    std::filesystem::path bin = std::filesystem::path(std::string(exe, static_cast<size_t>(n))).parent_path();
+    return (bin.parent_path() / "share/icons/hicolor/256x256/apps" / (program + ".png")).string();
+}
 
 // The libraries under SDL report what they find missing (no audio card, no
 // Wayland runtime folder) on standard error, line after line; the program
@@ -109,6 +118,7 @@ public:
             handle(e, input);
             got = SDL_PollEvent(&e) != 0;
         }
+        if (fit_pending_) fit_frame_in_usable_area();
         // The last picture again, once for all the exposures and resizes
         // that came together: nothing else presents while the picture stays.
         if (std::exchange(needs_present_, false) && texture_) present();
@@ -135,15 +145,13 @@ private:
     bool open_window(const std::string& title) {
         if (!init_video()) return false;
         QuietStderr quiet;
-        int scale = options_.window_scale;
-        if (scale <= 0) {
-            scale = 2;
-            SDL_DisplayMode dm;
-            if (SDL_GetDesktopDisplayMode(0, &dm) == 0 && (dm.h < roomy_desktop_h || dm.w < roomy_desktop_w))
-                scale = 1;
-        }
-        windowed_w_ = base_w_px * scale;
-        windowed_h_ = base_h_px * scale;
+        // The desktop's usable area (without its panels); the frame the
+        // window manager adds is known once the window is up.
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+        WindowSize size = starting_window_size(options_.window_scale, usable.w, usable.h);
+        windowed_w_ = size.w;
+        windowed_h_ = size.h;
         Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         // Made for OpenGL from the start where it can be: the renderer SDL
         // picks first needs it, and would otherwise replace the window with
@@ -169,7 +177,10 @@ private:
         can_enlarge_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
         max_texture_w_ = info.max_texture_width > 0 ? info.max_texture_width : 4096;
         max_texture_h_ = info.max_texture_height > 0 ? info.max_texture_height : 4096;
-        SDL_SetWindowMinimumSize(window_, minimum_w, minimum_h);
+        SDL_SetWindowMinimumSize(window_, minimum_window_w, minimum_window_h);
+        usable_ = usable;
+        fit_pending_ = !options_.full_screen && usable.w > 0;
+        set_icon(title);
         SDL_ShowCursor(SDL_ENABLE);
         SDL_StartTextInput();
         return true;
@@ -191,6 +202,37 @@ private:
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
         return false;
+    }
+
+    // The frame the window manager puts around the window is known once it
+    // has said so (an event after the window is mapped). The window is then
+    // made smaller and placed again where it and its frame would not fit the
+    // usable area, so that the title bar stays on the screen.
+    void fit_frame_in_usable_area() {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 ||
+            top + left + bottom + right == 0)
+            return;
+        fit_pending_ = false;
+        const int room_w = usable_.w - left - right, room_h = usable_.h - top - bottom;
+        WindowSize size = starting_window_size(options_.window_scale, room_w, room_h);
+        if (size.w == windowed_w_ && size.h == windowed_h_) return;
+        windowed_w_ = size.w;
+        windowed_h_ = size.h;
+        SDL_SetWindowSize(window_, size.w, size.h);
+        SDL_SetWindowPosition(window_, usable_.x + left + std::max(0, (room_w - size.w) / 2),
+                              usable_.y + top + std::max(0, (room_h - size.h) / 2));
+    }
+
+    // The program's own icon, where the suite installed it; none otherwise.
+    void set_icon(const std::string& program) {
+        auto icon = read_rgba_png(icon_path(program));
+        if (!icon) return;
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            icon->rgba.data(), icon->width, icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!surface) return;
+        SDL_SetWindowIcon(window_, surface);
+        SDL_FreeSurface(surface);
     }
 
     void open_audio() {
@@ -344,6 +386,7 @@ private:
     }
 
     void toggle_full_screen() {
+        fit_pending_ = false; // the user chose a size
         bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         if (!full) {
             SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
@@ -366,6 +409,8 @@ private:
     bool can_enlarge_ = false;
     int max_texture_w_ = 0, max_texture_h_ = 0;
     int windowed_w_ = 0, windowed_h_ = 0;
+    SDL_Rect usable_{0, 0, 0, 0}; // the desktop's usable area when the window opened
+    bool fit_pending_ = false;    // its frame is not known yet
     std::vector<uint32_t> argb_;
     SDL_Rect dest_{0, 0, 0, 0};
     bool hide_pointer_ = false;
