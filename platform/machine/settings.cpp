@@ -430,16 +430,21 @@ std::string Settings::drive_folder(char letter) const {
         return it->second;
     }
     if (upper != 'K') return "";
-    std::string data = env("XDG_DATA_HOME");
-    if (data.empty()) {
-        std::string home = env("HOME");
-        if (home.empty()) return "";
-        data = home + "/.local/share";
-    }
-    fs::path k = fs::path(data) / "dalvent" / "k";
+    fs::path k = default_drive_k();
+    if (k.empty()) return "";
     std::error_code ec;
     fs::create_directories(k / "files", ec);
     return ec ? "" : k.string();
+}
+
+fs::path default_drive_k() {
+    std::string data = env("XDG_DATA_HOME");
+    if (data.empty()) {
+        std::string home = env("HOME");
+        if (home.empty()) return {};
+        data = home + "/.local/share";
+    }
+    return fs::path(data) / "dalvent" / "k";
 }
 
 } // namespace pc
