@@ -9,6 +9,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <string_view>
 #include <unistd.h>
 
 namespace pc {
@@ -68,8 +69,10 @@ Machine::Machine(Settings settings)
         settings_.headless ? make_headless_backend() : make_window_backend(settings_.output), program_name_);
     // Every program that needs a window says the same when there is none.
     display_->on_no_output([this] {
-        std::fprintf(stderr, "%s: no display found (VPC_DISPLAY=headless runs without one)\n",
-                     program_name_.c_str());
+        std::string reason = display_->backend().no_output_reason();
+        if (reason.empty()) reason = "no display found";
+        std::fprintf(stderr, "%s: %s (VPC_DISPLAY=headless runs without one)\n", program_name_.c_str(),
+                     reason.c_str());
         end(1);
     });
     cpu_.on_interrupt_flag([this](bool enabled) { clock_.hold_events(!enabled); });
@@ -77,9 +80,26 @@ Machine::Machine(Settings settings)
 
 Machine::~Machine() = default;
 
+#ifndef __EMSCRIPTEN__
+namespace {
+// A program started from a desktop menu has no terminal to show its
+// standard error: with a display at hand (and a window asked for), the
+// message also comes up in a dialog titled with the program's name.
+bool error_dialog_wanted() {
+    const std::string_view asked = std::getenv("VPC_DISPLAY") ? std::getenv("VPC_DISPLAY") : "";
+    return !isatty(STDERR_FILENO) && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) &&
+           (asked.empty() || asked == "window");
+}
+} // namespace
+#endif
+
 void refuse_start(const std::string& message, int status) {
     std::fflush(nullptr);
-    std::fprintf(stderr, "%s: %s\n", own_path().filename().c_str(), message.c_str());
+    const std::string program = own_path().filename().string();
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
+#ifndef __EMSCRIPTEN__
+    if (error_dialog_wanted()) show_error_dialog(program, message);
+#endif
     std::_Exit(status);
 }
 

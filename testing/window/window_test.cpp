@@ -700,13 +700,44 @@ TEST_F(Desktop, AWindowTooTallForTheScreenStartsWhollyOnItWithItsIcon) {
 #endif
 }
 
-TEST_F(Desktop, AWrongLineOfTheSettingsFileIsReportedWithItsPlace) {
+// Started from a menu, a program has no terminal: a start-up error also
+// comes up in a dialog titled with its name, and the program ends with the
+// same status once the dialog is closed.
+TEST_F(Desktop, AWrongLineOfTheSettingsFileComesUpInADialogAndOnStandardError) {
     settings("VPC_SCALE=sharp\nVPC_FULLSCREEN=yes\n");
     Child& child = start("veltris");
-    ASSERT_TRUE(wait_for([&] { return child.exited(); })) << "veltris started with a wrong setting";
-    EXPECT_EQ(child.status(), 2);
+    ASSERT_TRUE(wait_for([&] { return title() == "veltris" || child.exited(); })) << title();
+    ASSERT_FALSE(child.exited()) << "no dialog: " << child.err();
     const std::string file = (scratch_ / "config/dalvent/dalvent.conf").string();
     EXPECT_NE(child.err().find(file + ":2: VPC_FULLSCREEN must be 0 or 1"), std::string::npos) << child.err();
+    keys({"Return"});
+    ASSERT_TRUE(wait_for([&] { return child.exited(); })) << "the dialog did not close";
+    EXPECT_EQ(child.status(), 2);
+}
+
+// A display at hand but no SDL2 to be loaded: every window program says
+// which library its window needs and why the loader could not give it. No
+// X server is needed: the programs never get as far as connecting.
+TEST(NoSdl, EveryWindowProgramNamesTheLibraryAndTheLoadersError) {
+    testsupport::Scratch scratch{"window_nosdl"};
+    // A file of that name that is no library, found before the system's.
+    testsupport::write_file(scratch / "libSDL2-2.0.so.0", "not a library");
+    fs::create_directories(scratch / "k/files");
+    testsupport::write_file(scratch / "k/files/lexaro.bsd", std::string("Fichero del diccionario\n\0", 25));
+    testsupport::write_file(scratch / "k/files/lexaro.cfg", std::string("\0\0", 2));
+    for (const char* program : {"veltris", "lexaro", "kobran4", "pindor", "muestra"}) {
+        SCOPED_TRACE(program);
+        auto r = testsupport::run(
+            {SUITE_BIN_DIR "/" + std::string(program),
+             {},
+             {"VPC_DISPLAY=window", "DISPLAY=:999", "LD_LIBRARY_PATH=" + scratch.path().string(),
+              "VPC_DRIVE_K=" + (scratch / "k").string(), "VPC_KEYS=x"}});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(std::string(program) + ": the window needs SDL2, which cannot be loaded: " +
+                             (scratch / "libSDL2-2.0.so.0").string()),
+                  std::string::npos)
+            << r.err;
+    }
 }
 
 } // namespace

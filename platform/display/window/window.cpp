@@ -6,6 +6,7 @@
 #include "pc/cp437.h"
 #include "pc/display.h"
 #include "pc/host_keys.h"
+#include "pc/sdl_library.h"
 #include "pc/speaker.h"
 
 #include <SDL.h>
@@ -135,6 +136,8 @@ public:
         if (!hide && window_) SDL_ShowCursor(SDL_ENABLE);
     }
 
+    std::string no_output_reason() const override { return no_output_reason_; }
+
     void tone(unsigned hz) override {
         if (!options_.sound) return;
         if (hz != 0 && !audio_ && !audio_failed_) open_audio();
@@ -188,7 +191,7 @@ private:
 
     // Connects to the display. A busy X server now and then refuses a
     // connection; when a display is named, a few more tries are worth it.
-    static bool init_video() {
+    bool init_video() {
         QuietStderr quiet;
         const bool named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
         for (int attempt = 0; attempt < (named ? video_attempts : 1); ++attempt) {
@@ -201,6 +204,10 @@ private:
                 return true;
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
+        // A display that is there but cannot be reached for want of SDL2:
+        // that is what the user must put right.
+        if (named && !sdl_load_error().empty())
+            no_output_reason_ = "the window needs SDL2, which cannot be loaded: " + sdl_load_error();
         return false;
     }
 
@@ -411,6 +418,7 @@ private:
     int windowed_w_ = 0, windowed_h_ = 0;
     SDL_Rect usable_{0, 0, 0, 0}; // the desktop's usable area when the window opened
     bool fit_pending_ = false;    // its frame is not known yet
+    std::string no_output_reason_;
     std::vector<uint32_t> argb_;
     SDL_Rect dest_{0, 0, 0, 0};
     bool hide_pointer_ = false;
@@ -421,6 +429,11 @@ private:
 };
 
 } // namespace
+
+bool show_error_dialog(const std::string& title, const std::string& message) {
+    QuietStderr quiet;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0;
+}
 
 std::unique_ptr<Backend> make_window_backend(const OutputOptions& options) {
     return std::make_unique<Window>(options);

@@ -53,7 +53,16 @@ public:
     virtual void hide_pointer_over_picture(bool hide) = 0;
     // The speaker's tone in Hz from now on; 0 is silence.
     virtual void tone(unsigned hz) = 0;
+    // Why open() failed where the plain answer, no display, is not the whole
+    // truth (the display is there but a library the window needs is not);
+    // empty otherwise.
+    virtual std::string no_output_reason() const { return {}; }
 };
+
+// Shows `message` in a dialog on the desktop titled `title`, with one button,
+// and waits for the user to close it. False when no dialog can be shown (no
+// display, no SDL2).
+bool show_error_dialog(const std::string& title, const std::string& message);
 
 // Memory only: the picture is kept for snapshots, the speaker is silent.
 std::unique_ptr<Backend> make_headless_backend();
