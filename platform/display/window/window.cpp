@@ -105,9 +105,26 @@ public:
         const auto& pal = picture.palette();
         for (size_t i = 0; i < pal.size() && i < 256; ++i)
             lut[i] = 0xFF000000u | (uint32_t(pal[i].r) << 16) | (uint32_t(pal[i].g) << 8) | pal[i].b;
-        const auto& px = picture.pixels();
-        for (size_t i = 0; i < px.size(); ++i) argb_[i] = lut[px[i]];
-        SDL_UpdateTexture(texture_, nullptr, argb_.data(), tex_w_ * 4);
+        // Only the rows that changed go to the graphics card, and on to the
+        // enlarged picture: a blinking cursor costs a row of cells, not the
+        // whole screen.
+        int top = tex_h_, bottom = 0;
+        for (int y = 0; y < tex_h_; ++y) {
+            const uint8_t* in = picture.row(y);
+            uint32_t* out = argb_.data() + static_cast<size_t>(y) * tex_w_;
+            bool changed = false;
+            for (int x = 0; x < tex_w_; ++x) {
+                changed |= out[x] != lut[in[x]];
+                out[x] = lut[in[x]];
+            }
+            if (changed) top = std::min(top, y), bottom = y + 1;
+        }
+        if (top < bottom) {
+            SDL_Rect rows{0, top, tex_w_, bottom - top};
+            SDL_UpdateTexture(texture_, &rows, argb_.data() + static_cast<size_t>(top) * tex_w_, tex_w_ * 4);
+            stale_top_ = stale_top_ < stale_bottom_ ? std::min(stale_top_, top) : top;
+            stale_bottom_ = std::max(stale_bottom_, bottom);
+        }
         present();
     }
 
@@ -301,11 +318,19 @@ private:
             SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
             enlarged_w_ = w;
             enlarged_h_ = h;
+            stale_top_ = 0;
+            stale_bottom_ = tex_h_;
         }
-        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-        if (SDL_SetRenderTarget(renderer_, enlarged_) != 0) return nullptr;
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_, nullptr);
+        // The rows the enlarged picture does not show yet, enlarged again.
+        if (stale_top_ < stale_bottom_) {
+            SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+            if (SDL_SetRenderTarget(renderer_, enlarged_) != 0) return nullptr;
+            SDL_Rect from{0, stale_top_, tex_w_, stale_bottom_ - stale_top_};
+            SDL_Rect to{0, stale_top_ * factor_y, w, (stale_bottom_ - stale_top_) * factor_y};
+            SDL_RenderCopy(renderer_, texture_, &from, &to);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            stale_top_ = stale_bottom_ = 0;
+        }
         return enlarged_;
     }
 
@@ -382,6 +407,13 @@ private:
             input.host_pointer(x, y);
             break;
         }
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // What the graphics card held is gone: all of it again.
+            if (texture_) SDL_UpdateTexture(texture_, nullptr, argb_.data(), tex_w_ * 4);
+            drop_enlarged();
+            needs_present_ = true;
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) input.host_close();
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -419,7 +451,10 @@ private:
     SDL_Rect usable_{0, 0, 0, 0}; // the desktop's usable area when the window opened
     bool fit_pending_ = false;    // its frame is not known yet
     std::string no_output_reason_;
-    std::vector<uint32_t> argb_;
+    std::vector<uint32_t> argb_; // the picture as the texture holds it
+    // Rows [stale_top_, stale_bottom_) of the texture changed since the
+    // enlarged picture was made from it.
+    int stale_top_ = 0, stale_bottom_ = 0;
     SDL_Rect dest_{0, 0, 0, 0};
     bool hide_pointer_ = false;
     bool needs_present_ = false; // exposed or resized since the last present
