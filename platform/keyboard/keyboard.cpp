@@ -68,7 +68,7 @@ void Keyboard::script_used_up_now() {
     }
 }
 
-bool Keyboard::poll() {
+bool Keyboard::poll(bool program_spin) {
     const uint64_t asked_us = host_.key_clock_us();
     host_.key_serve(0);
     if (scripted_ && buffer_.empty()) {
@@ -82,7 +82,7 @@ bool Keyboard::poll() {
     // empty answer, spins waiting for a key: in real time it then waits for
     // the host's next event (a key, the pointer) or the next timed event,
     // rather than wake the host's processor every millisecond.
-    if (!host_.key_clock_jumps() && asked_us - last_empty_poll_us_ < spin_gap_us)
+    if (program_spin && !host_.key_clock_jumps() && asked_us - last_empty_poll_us_ < spin_gap_us)
         host_.key_serve(spin_wait_ms);
     // An empty poll costs a millisecond of program time: an instant clock moves
     // on (so waits end even in a busy loop), a real one sleeps (so a polling

@@ -50,7 +50,10 @@ public:
 
     // Poll: runs the actions at the head of the script, then answers whether a
     // key is waiting. A poll that finds none moves the clock on by 1 ms.
-    bool poll();
+    // `program_spin`: the program itself asks (kbhit), so that one asking
+    // again at once after an empty answer, doing nothing between, is
+    // spinning on it and may be kept waiting for the host's next event.
+    bool poll(bool program_spin = false);
     // Blocking read of one byte.
     uint8_t read();
     // Host input (window events, a child's console box).
