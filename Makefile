@@ -92,8 +92,8 @@ sanitize:
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
-# Every benchmark in turn (bench/README.md); the window's present in a
-# virtual screen when there is no display.
+# Every benchmark in turn (bench/README.md); the window's present and the
+# idle window programs in a virtual screen when there is no display.
 bench:
 	@scripts/setup bench
 	cmake --preset bench
@@ -101,6 +101,7 @@ bench:
 	@for b in build-bench/bench/*_bench; do echo "== $$b"; \
 	  case $$b in \
 	    *display_bench) if [ -z "$${DISPLAY:-}" ]; then xvfb-run -a -s "-screen 0 1920x1080x24" $$b; else $$b; fi ;; \
+	    *idle_bench) if [ -z "$${DISPLAY:-}" ]; then xvfb-run -a -s "-screen 0 1366x768x24" $$b; else $$b; fi ;; \
 	    *) $$b ;; \
 	  esac; done
 

@@ -2,6 +2,7 @@
 // to the client of its code.
 #include "clientes.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -145,3 +146,37 @@ Efecto aplicar(const movi& m, bool& existe, clientes& cliente) {
 }
 
 pc::FileLock cerrojo_clientes() { return pc::lock_files(FICHERO_CERROJO, ESPERA_CERROJO_MS); }
+
+namespace {
+
+std::string por_que(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return "sin permiso";
+    case EROFS:
+        return "disco de sólo lectura";
+    case ENOSPC:
+        return "no queda sitio en el disco";
+    case ENOENT:
+        return "no existe";
+    case ENOTDIR:
+        return "una parte de la ruta no es una carpeta";
+    default:
+        return std::strerror(error);
+    }
+}
+
+} // namespace
+
+std::string problema_de_la_carpeta() {
+    auto problema = pc::folder_trouble("k:\\files");
+    if (!problema) return "";
+    const std::string& carpeta = problema->host_folder;
+    if (problema->drive)
+        return "no se puede crear la carpeta de la unidad K, " + carpeta + " (" + por_que(problema->error) +
+               ")";
+    if (problema->error == ENOENT) return "la carpeta " + carpeta + " no existe";
+    if (problema->error == ENOTDIR) return "la ruta " + carpeta + " no es una carpeta";
+    return "no se puede escribir en la carpeta " + carpeta + " (" + por_que(problema->error) + ")";
+}

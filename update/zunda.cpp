@@ -377,12 +377,20 @@ void no_existe() {
     getch();
 }
 
+// A folder that cannot take the client files (none, or read-only, or drive K
+// with no folder at all) is said for what it is; nothing when it can.
+void falla_la_carpeta() {
+    if (std::string problema = problema_de_la_carpeta(); !problema.empty())
+        fallar(pc::utf8_to_cp437("Error: " + problema + ".").c_str());
+}
+
 // Every name of the client files must lead to a file inside drive K. One
 // that leads out (a link to elsewhere) is refused before anything changes:
 // the run could not write it, and would stop half way. Checked under the
 // files lock (but the lock's own name, checked before it is taken): a name
 // that another program's step is renaming meanwhile cannot be followed.
 [[noreturn]] void fuera_de_la_unidad() {
+    falla_la_carpeta();
     fallar("Error: un fichero de clientes apunta fuera de la unidad K."_cp);
 }
 
@@ -557,9 +565,11 @@ int zunda_main(int argc, char** argv) {
     pc::FileLock cerrojo = cerrojo_clientes();
     // Not held: another program kept the files past the wait, or (no lock
     // file to be had) the folder cannot be written at all.
-    if (!cerrojo.held())
+    if (!cerrojo.held()) {
+        falla_la_carpeta();
         fallar(pc::exists(FICHERO_CERROJO) ? "Error: los ficheros de clientes están ocupados."_cp
                                            : ERROR_ACTUALIZAR);
+    }
     comprobar_rutas();
     recuperar();
     if (pc::exists(FICHERO_MAESTRO)) apartar_cola(FICHERO_MAESTRO);

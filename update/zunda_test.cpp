@@ -513,6 +513,23 @@ TEST_F(Zunda, DecidedMergeIsFinished) {
     EXPECT_EQ(quedan(), (std::vector<std::string>{"clientes.dat", "clientes.lck", "clientes.log"}));
 }
 
+// With no drive K to be had (none named, and the home folder no place to
+// make one) or no files folder in it, zunda says so, naming the folder:
+// not that a client file leads out of the drive.
+TEST_F(Zunda, AMissingFolderIsNamedWithWhy) {
+    testsupport::write_file(raiz / "casa", "x");
+    auto r = testsupport::run(
+        {SUITE_BIN_DIR "/zunda", {}, {"VPC_DRIVE_K", "XDG_DATA_HOME", "HOME=" + (raiz / "casa").string()}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Error: no se puede crear la carpeta de la unidad K, " +
+                         (raiz / "casa/.local/share/dalvent/k").string() +
+                         " (una parte de la ruta no es una carpeta).");
+    fs::remove_all(raiz / "files");
+    r = testsupport::run({SUITE_BIN_DIR "/zunda", {}, entorno()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Error: la carpeta " + (raiz / "files").string() + " no existe.");
+}
+
 // A client file whose name leads out of the drive (a link elsewhere) is
 // refused before anything changes.
 TEST_F(Zunda, MasterLinkedOutsideTheDriveIsRefused) {

@@ -115,3 +115,9 @@ constexpr int ESPERA_CERROJO_MS = 5000;
 // Takes the files lock, waiting up to ESPERA_CERROJO_MS; not held when the
 // files stayed busy.
 pc::FileLock cerrojo_clientes();
+
+// What keeps the client files' folder from taking them, in the programs'
+// words (UTF-8, as the host names the folder): "la carpeta /… no existe",
+// "no se puede escribir en la carpeta /… (sin permiso)". Empty when nothing
+// does, so that a lock not had really is another program's.
+std::string problema_de_la_carpeta();

@@ -108,7 +108,7 @@ public:
 
     bool key_waiting() {
         terminal_.flush();
-        if (machine_.has_screen()) return machine_.poll_key();
+        if (machine_.has_screen()) return machine_.poll_key(true);
         if (terminal_.key_waiting()) return true;
         // An empty poll moves an instant clock on, as the machine's own key poll does.
         if (machine_.clock().speed() == Speed::instant) machine_.clock().advance_us(1000);

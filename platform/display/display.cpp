@@ -29,6 +29,7 @@ bool Display::set_mode(const std::string& name, int width, int height, int colou
     open_ = true;
     mode_ = name;
     picture_ = Picture(width, height, colours);
+    shown_ = Picture();
     renderer_ = nullptr;
     refresh(true);
     return true;
@@ -39,6 +40,7 @@ void Display::clear_mode() {
     renderer_ = nullptr;
     if (open_) backend_->close();
     open_ = false;
+    shown_ = Picture();
 }
 
 const Picture& Display::rendered(bool live) {
@@ -53,7 +55,15 @@ void Display::refresh(bool force) {
     int64_t now = steady_ms();
     if (!force && now - last_show_ms_ < refresh_ms) return;
     last_show_ms_ = now;
-    backend_->show(rendered(true));
+    // A picture the window already shows is not sent again: at a key wait
+    // nothing changes, and a present costs the host a frame of its graphics
+    // (the window shows its last frame again itself when exposed or resized).
+    const Picture& picture = rendered(true);
+    if (picture.width() == shown_.width() && picture.height() == shown_.height() &&
+        picture.pixels() == shown_.pixels() && picture.palette() == shown_.palette())
+        return;
+    shown_ = picture;
+    backend_->show(picture);
 }
 
 void Display::set_title_note(const std::string& note) {

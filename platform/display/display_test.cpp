@@ -1,8 +1,11 @@
 // Pictures, snapshots and the display's modes.
 #include "pc/display.h"
+#include "pc/output.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <string>
 #include <tuple>
@@ -39,6 +42,50 @@ TEST(Display, ModesAndRenderer) {
     EXPECT_FALSE(d.has_mode());
     testsupport::Scratch scratch{"display_test"};
     EXPECT_FALSE(d.snapshot((scratch / "missing" / "x.png").string()));
+}
+
+// A window that counts what it is sent.
+class CountingWindow final : public Backend {
+public:
+    explicit CountingWindow(int& shown) : shown_(shown) {}
+    bool open(const std::string&, int, int) override { return true; }
+    void close() override {}
+    void show(const Picture&) override { ++shown_; }
+    void pump(HostInput&, int) override {}
+    bool is_window() const override { return true; }
+    void set_title(const std::string&) override {}
+    void hide_pointer_over_picture(bool) override {}
+    void tone(unsigned) override {}
+
+private:
+    int& shown_;
+};
+
+TEST(Display, TheWindowIsSentOnlyAPictureThatChanged) {
+    int shown = 0;
+    Display d(std::make_unique<CountingWindow>(shown), "test");
+    ASSERT_TRUE(d.set_mode("640x480x16", 640, 480, 16));
+    EXPECT_EQ(shown, 1) << "the first picture of a mode";
+    for (int i = 0; i < 3; ++i) d.refresh(true);
+    EXPECT_EQ(shown, 1) << "nothing changed";
+    d.picture().set(5, 5, 3);
+    d.refresh(true);
+    EXPECT_EQ(shown, 2) << "a pixel changed";
+    d.picture().palette()[3] = Rgb{1, 2, 3};
+    d.refresh(true);
+    d.refresh(true);
+    EXPECT_EQ(shown, 3) << "the palette changed";
+    // A renderer that draws the same each time sends nothing new; one whose
+    // picture moves on (a cursor that blinks) is sent each time it does.
+    int phase = 0;
+    d.set_renderer([&](Picture& p, bool) { p.set(0, 0, uint8_t(phase / 2 + 1)); });
+    for (phase = 0; phase < 6; ++phase) d.refresh(true);
+    EXPECT_EQ(shown, 6) << "three phases, each sent once";
+    // A new mode of the same size is a new picture, sent even when it looks
+    // like the last.
+    d.set_renderer(nullptr);
+    ASSERT_TRUE(d.set_mode("640x480x16", 640, 480, 16));
+    EXPECT_EQ(shown, 7);
 }
 
 TEST(Display, WindowWithoutADisplayFailsCleanly) {
@@ -85,6 +132,25 @@ TEST(Placement, FourThreeCentredInEachScaling) {
         EXPECT_EQ(std::tie(p.x, p.y, p.w, p.h), std::tie(e.x, e.y, e.w, e.h));
         EXPECT_EQ(std::tie(p.enlarge_x, p.enlarge_y, p.smooth), std::tie(e.enlarge_x, e.enlarge_y, e.smooth));
     }
+}
+
+TEST(WindowSize, StartsAtItsScaleWhereTheRoomHoldsItElseAsLargeAsFits) {
+    struct Case {
+        int scale, room_w, room_h;
+        WindowSize expected;
+    };
+    const Case cases[] = {
+        {0, 1920, 1050, {1280, 960}},                                // room for twice 640x480
+        {0, 1366, 743, {640, 480}},                                  // a laptop, under a title bar: once
+        {0, 0, 0, {1280, 960}},                                      // no room known: as before, twice
+        {1, 1366, 743, {640, 480}},   {3, 1920, 1050, {1400, 1050}}, // too tall: the whole height, 4:3
+        {2, 1366, 743, {988, 741}},                                  // title bar and frame on the screen
+        {2, 1200, 1000, {1200, 900}},                                // too wide
+        {8, 200, 100, {320, 240}},                                   // never below the smallest window
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(starting_window_size(c.scale, c.room_w, c.room_h), c.expected)
+            << "scale " << c.scale << " room " << c.room_w << "x" << c.room_h;
 }
 
 } // namespace

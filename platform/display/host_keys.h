@@ -11,8 +11,9 @@ struct HostKey {
     enum class Kind {
         pc,          // code (and extended: 0 then code) goes to the program
         pause,       // Pause: the machine stops until the next key
-        screenshot,  // Print Screen: the picture to a PNG
+        screenshot,  // Print Screen, or Ctrl+F5 where the desktop keeps Print: the picture to a PNG
         full_screen, // Alt+Enter
+        mute,        // Ctrl+F8: the speaker silent, or back
     };
     Kind kind = Kind::pc;
     uint8_t code = 0;

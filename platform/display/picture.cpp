@@ -67,6 +67,20 @@ bool write_rgba_png(const std::string& path, int width, int height, const std::v
                           row_bytes);
 }
 
+std::optional<RgbaImage> read_rgba_png(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+    image.format = PNG_FORMAT_RGBA;
+    RgbaImage out{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return out;
+}
+
 std::optional<Picture> Picture::read_png(const std::string& path) {
     File file(std::fopen(path.c_str(), "rb"));
     if (!file) return std::nullopt;

@@ -45,4 +45,16 @@ Placement place_picture(Scaling scaling, int out_w, int out_h, int picture_w, in
     return p;
 }
 
+WindowSize starting_window_size(int scale, int room_w, int room_h) {
+    const bool known = room_w > 0 && room_h > 0;
+    if (scale <= 0) scale = !known || (room_w >= 2 * base_w_px && room_h >= 2 * base_h_px) ? 2 : 1;
+    WindowSize size{base_w_px * scale, base_h_px * scale};
+    if (known && (size.w > room_w || size.h > room_h)) {
+        size.h = std::max(minimum_window_h, std::min(room_h, room_w * aspect_h / aspect_w));
+        size.h -= size.h % aspect_h; // exactly 4:3
+        size.w = size.h * aspect_w / aspect_h;
+    }
+    return size;
+}
+
 } // namespace pc

@@ -53,6 +53,13 @@ void Clock::advance_to_us(uint64_t t_us) {
 
 void Clock::run_due() { run_until(now_us()); }
 
+std::optional<uint64_t> Clock::next_due_us() const {
+    if (held_ || events_.empty()) return std::nullopt;
+    auto due = std::min_element(events_.begin(), events_.end(),
+                                [](const Event& a, const Event& b) { return a.due_us < b.due_us; });
+    return static_cast<uint64_t>(std::max(0.0, due->due_us));
+}
+
 void Clock::run_until(uint64_t t_us) {
     if (held_ || running_) return; // an event's own work never re-enters the queue
     running_ = true;

@@ -55,7 +55,8 @@ void Machine::key_script_used_up_now() {
     }
 }
 
-bool Machine::poll_key() {
+bool Machine::poll_key(bool program_spin) {
+    const uint64_t asked_us = clock_.now_us();
     service(0);
     if (scripted_ && keyboard_.empty()) {
         run_script_head(false);
@@ -64,10 +65,17 @@ bool Machine::poll_key() {
         key_script_used_up_now();
     }
     if (!keyboard_.empty()) return true;
+    // A program that asks again at once, having done nothing since the last
+    // empty answer, spins waiting for a key: in real time it then waits for
+    // the host's next event (a key, the pointer) or the next timed event,
+    // rather than wake the host's processor every millisecond.
+    if (program_spin && clock_.speed() != Speed::instant && asked_us - last_empty_poll_us_ < spin_gap_us)
+        service(spin_wait_ms);
     // An empty poll costs a millisecond of program time: an instant clock moves
     // on (so waits end even in a busy loop), a real one sleeps (so a polling
     // program does not spin the host's processor).
     clock_.advance_us(1000);
+    last_empty_poll_us_ = clock_.now_us();
     return false;
 }
 

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <string_view>
 #include <unistd.h>
 
 namespace pc {
@@ -79,11 +80,13 @@ Machine::Machine(Settings settings)
         settings_.headless ? make_headless_backend() : make_window_backend(settings_.output), program_name_);
     // Every program that needs a window says the same when there is none.
     display_->on_no_output([this] {
+        const bool spanish = program_language() == Language::spanish;
+        std::string reason = display_->backend().no_output_reason();
+        if (reason.empty()) reason = spanish ? "no hay pantalla gráfica" : "no display found";
         std::fprintf(stderr,
-                     program_language() == Language::spanish
-                         ? "%s: no hay pantalla gráfica (con VPC_DISPLAY=headless funciona sin ella)\n"
-                         : "%s: no display found (VPC_DISPLAY=headless runs without one)\n",
-                     program_name_.c_str());
+                     spanish ? "%s: %s (con VPC_DISPLAY=headless funciona sin ella)\n"
+                             : "%s: %s (VPC_DISPLAY=headless runs without one)\n",
+                     program_name_.c_str(), reason.c_str());
         end(1);
     });
     cpu_.on_interrupt_flag([this](bool enabled) { clock_.hold_events(!enabled); });
@@ -102,9 +105,26 @@ std::string Machine::drive_folder(char letter) {
     return folder;
 }
 
+#ifndef __EMSCRIPTEN__
+namespace {
+// A program started from a desktop menu has no terminal to show its
+// standard error: with a display at hand (and a window asked for), the
+// message also comes up in a dialog titled with the program's name.
+bool error_dialog_wanted() {
+    const std::string_view asked = std::getenv("VPC_DISPLAY") ? std::getenv("VPC_DISPLAY") : "";
+    return !isatty(STDERR_FILENO) && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) &&
+           (asked.empty() || asked == "window");
+}
+} // namespace
+#endif
+
 void refuse_start(const std::string& message, int status) {
     std::fflush(nullptr);
-    std::fprintf(stderr, "%s: %s\n", own_path().filename().c_str(), message.c_str());
+    const std::string program = own_path().filename().string();
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
+#ifndef __EMSCRIPTEN__
+    if (error_dialog_wanted()) show_error_dialog(program, message);
+#endif
     std::_Exit(status);
 }
 
@@ -138,12 +158,18 @@ Machine& Machine::current() {
 }
 
 void Machine::service(int wait_ms) {
+    // A wait for the host ends in time for the next timed event (a timer
+    // tick), so that it runs when due.
+    if (auto due = clock_.next_due_us(); due && wait_ms > 0) {
+        uint64_t now = clock_.now_us();
+        wait_ms = *due <= now ? 0 : static_cast<int>(std::min<uint64_t>(wait_ms, (*due - now + 999) / 1000));
+    }
     if (display_->has_mode()) display_->backend().pump(*this, wait_ms);
     if (paused_) {
         // The picture stays and is shown again as the window needs it; the
         // program's time and its timed events wait.
         clock_.stop(true);
-        display_->set_title_note("pausa");
+        show_title_notes();
         while (paused_) {
             display_->backend().pump(*this, 50);
             end_title_note_when_due();
@@ -168,7 +194,10 @@ bool Machine::wait_until_us(uint64_t until_us, const std::function<bool()>& stop
     return false;
 }
 
-void Machine::tone(unsigned hz) { display_->backend().tone(hz); }
+void Machine::tone(unsigned hz) {
+    tone_hz_ = hz;
+    display_->backend().tone(muted_ ? 0 : hz);
+}
 
 bool Machine::snapshot(const std::string& name) {
     if (!display_->has_mode()) return false;
@@ -265,21 +294,40 @@ void Machine::host_pause() {
 void Machine::resume() {
     paused_ = false;
     clock_.stop(false);
-    display_->set_title_note(title_note_until_ms_ ? display_note_ : "");
+    show_title_notes();
+}
+
+// The title says what holds now: paused, the screenshot just taken, muted.
+void Machine::show_title_notes() {
+    std::string notes;
+    auto add = [&](const std::string& note) { notes += (notes.empty() ? "" : " - ") + note; };
+    if (paused_) add("pausa");
+    if (title_note_until_ms_) add(display_note_);
+    if (muted_) add("sin sonido");
+    display_->set_title_note(notes);
 }
 
 void Machine::end_title_note_when_due() {
     if (!title_note_until_ms_ || steady_ms() < title_note_until_ms_) return;
     title_note_until_ms_ = 0;
-    display_->set_title_note(paused_ ? "pausa" : "");
+    show_title_notes();
 }
 
+// A screenshot while paused is of the paused picture, and the pause goes on.
 void Machine::host_screenshot() {
     std::string path = screenshot();
     display_note_ =
         path.empty() ? "no se pudo grabar la imagen" : std::filesystem::path(path).filename().string();
-    display_->set_title_note(display_note_);
     title_note_until_ms_ = steady_ms() + title_note_ms;
+    show_title_notes();
+}
+
+// Muting does not resume a pause either: the program goes on as it was,
+// only unheard.
+void Machine::host_mute() {
+    muted_ = !muted_;
+    display_->backend().tone(muted_ ? 0 : tone_hz_);
+    show_title_notes();
 }
 
 void Machine::host_close() {

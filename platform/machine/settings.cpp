@@ -727,10 +727,8 @@ Settings Settings::read(std::string& error, Language language) {
         if (row.last && !source.refused()) take_row(s, source, row, language);
     // Drive K, when no setting maps it: the user's data folder.
     if (s.drives['K'].empty()) {
-        std::string data = env("XDG_DATA_HOME");
-        if (data.empty()) data = env("HOME").empty() ? "" : env("HOME") + "/.local/share";
-        s.drives['K'] = data.empty() ? "" : (fs::path(data) / "dalvent" / "k").string();
-        s.default_drive_k = !data.empty();
+        s.drives['K'] = default_drive_k().string();
+        s.default_drive_k = !s.drives['K'].empty();
     }
     std::erase_if(s.drives, [](const auto& drive) { return drive.second.empty(); });
     s.warnings = unknown_in_environment(language);
@@ -741,6 +739,16 @@ std::string Settings::drive_folder(char letter) const {
     char upper = static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter);
     auto it = drives.find(upper);
     return it == drives.end() ? "" : it->second;
+}
+
+fs::path default_drive_k() {
+    std::string data = env("XDG_DATA_HOME");
+    if (data.empty()) {
+        std::string home = env("HOME");
+        if (home.empty()) return {};
+        data = home + "/.local/share";
+    }
+    return fs::path(data) / "dalvent" / "k";
 }
 
 } // namespace pc

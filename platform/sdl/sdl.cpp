@@ -6,9 +6,12 @@
 //
 // A new SDL call in the platform needs one line below; the compiler checks
 // each line against SDL's own declaration.
+#include "pc/sdl_library.h"
+
 #include <SDL.h>
 
 #include <dlfcn.h>
+#include <string>
 #include <type_traits>
 
 namespace {
@@ -16,8 +19,20 @@ namespace {
 // The run-time name of SDL2, as Debian's libsdl2-2.0-0 installs it.
 constexpr const char* sdl_library = "libSDL2-2.0.so.0";
 
+std::string& load_error() {
+    static std::string error;
+    return error;
+}
+
 void* library() {
-    static void* handle = dlopen(sdl_library, RTLD_NOW | RTLD_LOCAL);
+    static void* handle = [] {
+        void* opened = dlopen(sdl_library, RTLD_NOW | RTLD_LOCAL);
+        if (!opened) {
+            const char* why = dlerror();
+            load_error() = why ? why : std::string(sdl_library) + ": cannot be loaded";
+        }
+        return opened;
+    }();
     return handle;
 }
 
@@ -33,6 +48,8 @@ template <class Result> Result unavailable() {
 }
 
 } // namespace
+
+std::string pc::sdl_load_error() { return load_error(); }
 
 // `params` and `args` are whole parenthesised lists, pasted as they are.
 // NOLINTBEGIN(bugprone-macro-parentheses)
@@ -50,7 +67,7 @@ extern "C" int SDL_InitSubSystem(Uint32 flags) {
 }
 FORWARD(void, SDL_QuitSubSystem, (Uint32 flags), (flags))
 FORWARD(const char*, SDL_GetCurrentVideoDriver, (void), ())
-FORWARD(int, SDL_GetDesktopDisplayMode, (int display, SDL_DisplayMode* mode), (display, mode))
+FORWARD(int, SDL_GetDisplayUsableBounds, (int display, SDL_Rect* rect), (display, rect))
 
 FORWARD(SDL_Window*, SDL_CreateWindow, (const char* title, int x, int y, int w, int h, Uint32 flags),
         (title, x, y, w, h, flags))
@@ -58,6 +75,14 @@ FORWARD(void, SDL_DestroyWindow, (SDL_Window * window), (window))
 FORWARD(Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window))
 FORWARD(void, SDL_GetWindowSize, (SDL_Window * window, int* w, int* h), (window, w, h))
 FORWARD(void, SDL_SetWindowSize, (SDL_Window * window, int w, int h), (window, w, h))
+FORWARD(void, SDL_SetWindowPosition, (SDL_Window * window, int x, int y), (window, x, y))
+FORWARD(int, SDL_GetWindowBordersSize, (SDL_Window * window, int* top, int* left, int* bottom, int* right),
+        (window, top, left, bottom, right))
+FORWARD(void, SDL_SetWindowIcon, (SDL_Window * window, SDL_Surface* icon), (window, icon))
+FORWARD(SDL_Surface*, SDL_CreateRGBSurfaceWithFormatFrom,
+        (void* pixels, int width, int height, int depth, int pitch, Uint32 format),
+        (pixels, width, height, depth, pitch, format))
+FORWARD(void, SDL_FreeSurface, (SDL_Surface * surface), (surface))
 FORWARD(void, SDL_SetWindowTitle, (SDL_Window * window, const char* title), (window, title))
 FORWARD(void, SDL_SetWindowMinimumSize, (SDL_Window * window, int w, int h), (window, w, h))
 FORWARD(int, SDL_SetWindowFullscreen, (SDL_Window * window, Uint32 flags), (window, flags))
@@ -83,6 +108,10 @@ FORWARD(void, SDL_DestroyTexture, (SDL_Texture * texture), (texture))
 FORWARD(int, SDL_SetTextureScaleMode, (SDL_Texture * texture, SDL_ScaleMode mode), (texture, mode))
 FORWARD(int, SDL_UpdateTexture, (SDL_Texture * texture, const SDL_Rect* rect, const void* pixels, int pitch),
         (texture, rect, pixels, pitch))
+
+FORWARD(int, SDL_ShowSimpleMessageBox,
+        (Uint32 flags, const char* title, const char* message, SDL_Window* window),
+        (flags, title, message, window))
 
 FORWARD(int, SDL_PollEvent, (SDL_Event * event), (event))
 FORWARD(SDL_Keymod, SDL_GetModState, (void), ())

@@ -29,6 +29,7 @@ void Vga::render(Picture& picture, bool live) const {
 
     // Snapshots show the steady picture: no cursor, blinking text lit.
     bool blink_off = live && (machine_.clock().now_us() / blink_period_us) % 2 == 1;
+    if (text_unchanged(live, blink_off)) return;
     picture.palette() = standard_16_colours();
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns; ++column) {
@@ -46,6 +47,15 @@ void Vga::render(Picture& picture, bool live) const {
                 for (int dot = 0; dot < glyph_width; ++dot) out[dot] = (bits & (0x80 >> dot)) ? fg : bg;
             }
         }
+}
+
+bool Vga::text_unchanged(bool live, bool blink_off) const {
+    State::TextLook look{s_->cursor_column_, s_->cursor_row_, s_->cursor_start_, s_->cursor_end_,
+                         s_->cursor_hidden_, live, blink_off};
+    if (s_->drawn_look_ == look && s_->drawn_memory_ == s_->memory_) return true;
+    s_->drawn_look_ = look;
+    s_->drawn_memory_ = s_->memory_;
+    return false;
 }
 
 } // namespace pc

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace pc {
@@ -63,6 +64,17 @@ struct Vga::State {
     int cursor_column_ = 0, cursor_row_ = 0;
     int cursor_start_ = 14, cursor_end_ = 15;
     bool cursor_hidden_ = false;
+
+    // What the text screen in the picture was last drawn from. The window
+    // asks for the picture at its own rate; the cells are drawn again only
+    // when the memory, the cursor or the blink phase moved on since.
+    struct TextLook {
+        int cursor_column, cursor_row, cursor_start, cursor_end;
+        bool cursor_hidden, live, blink_off;
+        friend bool operator==(const TextLook&, const TextLook&) = default;
+    };
+    std::optional<TextLook> drawn_look_; // none: the picture is new
+    std::vector<uint8_t> drawn_memory_;
 };
 
 } // namespace pc

@@ -208,6 +208,7 @@ void Vga::set_mode(uint8_t mode, bool clear) {
     if (!display.set_mode(name, text ? columns * glyph_width : window_width,
                           text ? rows * glyph_height : window_height, text ? 16 : 256))
         machine_.end(1);
+    s_->drawn_look_.reset();
     display.set_renderer([this](Picture& picture, bool live) { render(picture, live); });
     machine_.set_has_screen();
 

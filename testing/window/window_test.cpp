@@ -244,7 +244,9 @@ protected:
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 
         // openbox with a configuration of its own (no menu, new windows take
-        // the focus), and none of the user's.
+        // the focus), and none of the user's. As every common desktop, it
+        // keeps Print Screen for a screenshot tool of its own: here one that
+        // leaves a file behind.
         write("openbox/menu.xml",
               "<?xml version=\"1.0\"?>\n<openbox_menu xmlns=\"http://openbox.org/3.4/menu\">"
               "<menu id=\"root-menu\" label=\"menu\"/></openbox_menu>\n");
@@ -252,7 +254,9 @@ protected:
               "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
               "<menu><file>" +
                   (scratch_ / "openbox/menu.xml").string() +
-                  "</file></menu><focus><focusNew>yes</focusNew></focus></openbox_config>\n");
+                  "</file></menu><focus><focusNew>yes</focusNew></focus>"
+                  "<keyboard><keybind key=\"Print\"><action name=\"Execute\"><command>touch " +
+                  desktop_shot_.string() + "</command></action></keybind></keyboard></openbox_config>\n");
         wm_.emplace(
             std::vector<std::string>{*openbox, "--config-file", (scratch_ / "openbox/rc.xml").string()},
             std::vector<std::string>{"DISPLAY=" + display_name_, "HOME=" + scratch_.path().string(),
@@ -357,6 +361,23 @@ protected:
         return value;
     }
 
+    // A property of 32-bit items (X hands them over as longs).
+    std::vector<unsigned long> window_longs(Window w, const char* name) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        std::vector<unsigned long> values;
+        if (XGetWindowProperty(x_, w, XInternAtom(x_, name, False), 0, 1 << 20, False, AnyPropertyType, &type,
+                               &format, &items, &left, &data) == Success &&
+            data && format == 32) {
+            auto* longs = reinterpret_cast<unsigned long*>(data);
+            values.assign(longs, longs + items);
+        }
+        if (data) XFree(data);
+        return values;
+    }
+
     Screen capture() {
         Screen s{screen_w, screen_h, std::vector<uint8_t>(size_t(screen_w) * screen_h * 3)};
         XImage* image = XGetImage(x_, root_, 0, 0, screen_w, screen_h, AllPlanes, ZPixmap);
@@ -386,10 +407,11 @@ protected:
         for (const auto& e : fs::directory_iterator(shots_, ec)) found.insert(e.path());
         return found;
     }
-    // Presses Print Screen and answers the new picture it wrote.
+    // Presses Ctrl+F5 (the desktop keeps Print Screen) and answers the new
+    // picture it wrote.
     std::optional<pc::Picture> print_screen(const std::string& program) {
         auto before = shots();
-        keys({"Print"});
+        keys({"ctrl+F5"});
         std::optional<pc::Picture> picture;
         wait_for([&] {
             for (const auto& p : shots())
@@ -399,16 +421,16 @@ protected:
                     if ((picture = pc::Picture::read_png(p.string()))) return true;
             return false;
         });
-        EXPECT_TRUE(picture) << "Print Screen wrote no picture of " << program;
+        EXPECT_TRUE(picture) << "Ctrl+F5 wrote no picture of " << program;
         return picture;
     }
     // Whether keys reach the program. A window that has just got the focus
     // may not take keys for a moment (the toolkit settles the focus first):
-    // Print Screen is pressed until a screenshot comes, as it harms nothing.
+    // Ctrl+F5 is pressed until a screenshot comes, as it harms nothing.
     bool taking_keys(const std::string& program) {
         return wait_for([&] {
             auto before = shots();
-            keys({"Print"});
+            keys({"ctrl+F5"});
             return wait_for(
                 [&] {
                     for (const auto& p : shots())
@@ -460,6 +482,7 @@ protected:
 
     testsupport::Scratch scratch_{"window_test"};
     fs::path shots_ = scratch_ / "shots";
+    fs::path desktop_shot_ = scratch_ / "desktop-took-print";
     std::string xdotool_;
     std::string display_name_;
     Display* x_ = nullptr;
@@ -516,7 +539,7 @@ TEST_F(Desktop, EveryWindowProgramFillsTheScreenHeightInSharpScaling) {
     }
 }
 
-TEST_F(Desktop, PrintScreenWritesWhatAShotOfTheSameMomentWrites) {
+TEST_F(Desktop, AScreenshotWritesWhatAShotOfTheSameMomentWrites) {
     Child& child = start("veltris", "{shot:menu}");
     ASSERT_TRUE(full_screen_window("veltris", child));
     auto menu = shot("menu");
@@ -600,13 +623,121 @@ TEST_F(Desktop, PauseStopsKobran4sFramesAndTheNextKeyResumesThem) {
     EXPECT_FALSE(child.exited()) << child.err();
 }
 
-TEST_F(Desktop, AWrongLineOfTheSettingsFileIsReportedWithItsPlace) {
+TEST_F(Desktop, TheDesktopKeepsPrintWhileCtrlF5ShootsAndCtrlF8MutesWithoutEndingAPause) {
+    Child& child = start("kobran4", "x");
+    ASSERT_TRUE(full_screen_window("kobran4", child));
+    const auto before = shots();
+    keys({"Print"});
+    ASSERT_TRUE(wait_for([&] { return fs::exists(desktop_shot_); })) << "the desktop did not take Print";
+
+    keys({"Pause"});
+    ASSERT_TRUE(wait_for([&] { return title().find("pausa") != std::string::npos; })) << title();
+    // Two shots of the turning cube while paused are of one frame: neither
+    // resumed the program. Print reached the desktop only: the first new
+    // picture is Ctrl+F5's.
+    auto first = print_screen("kobran4");
+    auto second = print_screen("kobran4");
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(same_picture(*first, *second)) << "a screenshot resumed the pause";
+    std::set<fs::path> added;
+    for (const auto& p : shots())
+        if (!before.count(p)) added.insert(p);
+    EXPECT_EQ(added.size(), 2u) << "Print reached the program as well as the desktop";
+
+    keys({"ctrl+F8"});
+    EXPECT_TRUE(wait_for([&] { return title().find("sin sonido") != std::string::npos; })) << title();
+    EXPECT_NE(title().find("pausa"), std::string::npos) << "muting resumed the pause: " << title();
+    keys({"ctrl+F8"});
+    EXPECT_TRUE(wait_for([&] { return title().find("sin sonido") == std::string::npos; })) << title();
+    EXPECT_NE(title().find("pausa"), std::string::npos) << title();
+    EXPECT_FALSE(child.exited()) << child.err();
+}
+
+TEST_F(Desktop, AWindowTooTallForTheScreenStartsWhollyOnItWithItsIcon) {
+    // Twice 640x480 does not fit 1366x768: the window is made smaller, title
+    // bar and frame on the screen, still 4:3 and as large as there is room.
+    settings("VPC_WINDOW_SCALE=2\nVPC_SOUND=off\nVPC_SHOTS=" + shots_.string() + "\n");
+    Child& child = start("veltris");
+    Window w = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<unsigned long> frame;
+    const bool fits = wait_for([&] {
+        auto active = window_property(root_, "_NET_ACTIVE_WINDOW");
+        XWindowAttributes a{};
+        if (!active || !*active || !title().starts_with("veltris")) return false;
+        w = Window(*active);
+        if (!XGetWindowAttributes(x_, w, &a) || a.map_state != IsViewable) return false;
+        Window child_window = 0;
+        XTranslateCoordinates(x_, w, root_, 0, 0, &x, &y, &child_window);
+        width = a.width, height = a.height;
+        frame = window_longs(w, "_NET_FRAME_EXTENTS"); // left, right, top, bottom
+        if (frame.size() != 4) return false;
+        const int left = int(frame[0]), right = int(frame[1]), top = int(frame[2]), bottom = int(frame[3]);
+        return x - left >= 0 && y - top >= 0 && x + width + right <= screen_w &&
+               y + height + bottom <= screen_h;
+    });
+    ASSERT_TRUE(fits) << "window " << width << "x" << height << " at " << x << "," << y << " frame "
+                      << (frame.size() == 4 ? std::to_string(frame[2]) : "?") << ": " << child.err();
+    EXPECT_EQ(width * 3, height * 4);
+    EXPECT_GT(height, screen_h * 3 / 4) << "made smaller than the room for it";
+
+#ifdef SUITE_ICONS
+    // Its icon is the one the suite installs: 256 pixels square, ARGB.
+    auto installed = pc::read_rgba_png(SUITE_BIN_DIR "/../share/icons/hicolor/256x256/apps/veltris.png");
+    ASSERT_TRUE(installed) << "the build made no icon";
+    const auto icon = window_longs(w, "_NET_WM_ICON");
+    ASSERT_EQ(icon.size(), 2 + size_t(installed->width) * size_t(installed->height));
+    EXPECT_EQ(icon[0], unsigned(installed->width));
+    EXPECT_EQ(icon[1], unsigned(installed->height));
+    size_t differing = 0;
+    for (size_t i = 0; i + 2 < icon.size(); ++i) {
+        const uint8_t* p = &installed->rgba[i * 4];
+        const unsigned long argb =
+            (unsigned long)p[3] << 24 | (unsigned long)p[0] << 16 | (unsigned long)p[1] << 8 | p[2];
+        differing += (icon[i + 2] & 0xFFFFFFFFul) != argb;
+    }
+    EXPECT_EQ(differing, 0u) << "the window's icon is not the installed one";
+#endif
+}
+
+// Started from a menu, a program has no terminal: a start-up error also
+// comes up in a dialog titled with its name, and the program ends with the
+// same status once the dialog is closed.
+TEST_F(Desktop, AWrongLineOfTheSettingsFileComesUpInADialogAndOnStandardError) {
     settings("VPC_SCALE=sharp\nVPC_FULLSCREEN=yes\n");
     Child& child = start("veltris");
-    ASSERT_TRUE(wait_for([&] { return child.exited(); })) << "veltris started with a wrong setting";
-    EXPECT_EQ(child.status(), 2);
+    ASSERT_TRUE(wait_for([&] { return title() == "veltris" || child.exited(); })) << title();
+    ASSERT_FALSE(child.exited()) << "no dialog: " << child.err();
     const std::string file = (scratch_ / "config/dalvent/dalvent.conf").string();
     EXPECT_NE(child.err().find(file + ":2: VPC_FULLSCREEN debe ser 0 o 1"), std::string::npos) << child.err();
+    keys({"Return"});
+    ASSERT_TRUE(wait_for([&] { return child.exited(); })) << "the dialog did not close";
+    EXPECT_EQ(child.status(), 2);
+}
+
+// A display at hand but no SDL2 to be loaded: every window program says
+// which library its window needs and why the loader could not give it. No
+// X server is needed: the programs never get as far as connecting.
+TEST(NoSdl, EveryWindowProgramNamesTheLibraryAndTheLoadersError) {
+    testsupport::Scratch scratch{"window_nosdl"};
+    // A file of that name that is no library, found before the system's.
+    testsupport::write_file(scratch / "libSDL2-2.0.so.0", "not a library");
+    fs::create_directories(scratch / "k/files");
+    testsupport::write_file(scratch / "k/files/lexaro.bsd", std::string("Fichero del diccionario\n\0", 25));
+    testsupport::write_file(scratch / "k/files/lexaro.cfg", std::string("\0\0", 2));
+    for (const char* program : {"veltris", "lexaro", "kobran4", "pindor", "muestra"}) {
+        SCOPED_TRACE(program);
+        auto r = testsupport::run(
+            {SUITE_BIN_DIR "/" + std::string(program),
+             {},
+             {"VPC_DISPLAY=window", "DISPLAY=:999", "LD_LIBRARY_PATH=" + scratch.path().string(),
+              "VPC_DRIVE_K=" + (scratch / "k").string(), "VPC_KEYS=x"}});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(std::string(program) + ": the window needs SDL2, which cannot be loaded: " +
+                             (scratch / "libSDL2-2.0.so.0").string()),
+                  std::string::npos)
+            << r.err;
+    }
 }
 
 } // namespace

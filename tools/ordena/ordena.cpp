@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -38,7 +39,13 @@ int16_t codigo_de(const uint8_t* registro) {
 int ordena_main(int argc, char** argv) {
     pc::take_no_arguments(argc, argv, pc::program_about);
     pc::FileLock cerrojo = cerrojo_clientes();
-    if (!cerrojo.held()) fallar("ordena: no se puede usar clientes.mov: otro programa lo tiene ocupado\n");
+    if (!cerrojo.held()) {
+        // No lock to be had where the folder cannot take files: that is
+        // what the user must put right, not another program.
+        if (std::string problema = problema_de_la_carpeta(); !problema.empty())
+            fallar(("ordena: no se puede usar clientes.mov: " + problema + "\n").c_str());
+        fallar("ordena: no se puede usar clientes.mov: otro programa lo tiene ocupado\n");
+    }
     // No file is nothing to sort; one that is there but cannot be opened (a
     // folder, a FIFO, a device, no right to read) cannot be sorted.
     std::FILE* f = pc::fopen(FICHERO_MOVIMIENTOS, "rb");

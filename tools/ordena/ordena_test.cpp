@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -174,6 +176,54 @@ TEST_F(Ordena, KilledAtAnyStepLeavesNoPartOfTheNewFile) {
         con_sobrante += static_cast<int>(sobrantes.size());
     }
     EXPECT_LE(con_sobrante, 1);
+}
+
+// No lock is to be had where the folder cannot take files: the message says
+// what is wrong with the folder, not that another program holds it.
+TEST_F(Ordena, AFolderThatCannotTakeFilesIsNamedWithWhy) {
+    const std::string files = (raiz / "files").string();
+    struct Caso {
+        const char* que;
+        std::function<void()> preparar;
+        std::vector<std::string> entorno;
+        std::string mensaje;
+    };
+    const Caso casos[] = {
+        {"no files folder",
+         [&] { fs::remove_all(raiz / "files"); },
+         {"VPC_DRIVE_K=" + raiz.string()},
+         "la carpeta " + files + " no existe"},
+        {"files is a file",
+         [&] { fs::remove_all(raiz / "files"), testsupport::write_file(raiz / "files", "x"); },
+         {"VPC_DRIVE_K=" + raiz.string()},
+         "la ruta " + files + " no es una carpeta"},
+        // No drive named and none to be made where the home folder is a file.
+        {"no drive K",
+         [&] { testsupport::write_file(raiz / "casa", "x"); },
+         {"VPC_DRIVE_K", "XDG_DATA_HOME", "HOME=" + (raiz / "casa").string()},
+         "no se puede crear la carpeta de la unidad K, " + (raiz / "casa/.local/share/dalvent/k").string() +
+             " (una parte de la ruta no es una carpeta)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        fs::remove_all(raiz);
+        fs::create_directories(raiz / "files");
+        c.preparar();
+        auto r = testsupport::run({SUITE_BIN_DIR "/ordena", {}, c.entorno});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "ordena: no se puede usar clientes.mov: " + c.mensaje + "\n");
+    }
+    // A folder without the right to write in it (which root always has).
+    if (::geteuid() != 0) {
+        fs::remove_all(raiz);
+        fs::create_directories(raiz / "files");
+        fs::permissions(raiz / "files", fs::perms::owner_read | fs::perms::owner_exec);
+        auto r = testsupport::run({SUITE_BIN_DIR "/ordena", {}, {"VPC_DRIVE_K=" + raiz.string()}});
+        fs::permissions(raiz / "files", fs::perms::owner_all);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "ordena: no se puede usar clientes.mov: no se puede escribir en la carpeta " +
+                             files + " (sin permiso)\n");
+    }
 }
 
 } // namespace

@@ -64,6 +64,12 @@ std::optional<HostKey> translate_window_key(int32_t sdl_keycode, uint16_t mod) {
         return window_key(HostKey::Kind::full_screen);
     if (k == SDLK_PAUSE) return window_key(HostKey::Kind::pause);
     if (k == SDLK_PRINTSCREEN) return window_key(HostKey::Kind::screenshot);
+    // Desktops take Print Screen for their own screenshots; these two reach
+    // the window everywhere, and no program of the suite uses them.
+    if (ctrl_held(mod) && !(mod & KMOD_SHIFT)) {
+        if (k == SDLK_F5) return window_key(HostKey::Kind::screenshot);
+        if (k == SDLK_F8) return window_key(HostKey::Kind::mute);
+    }
 
     int function = k >= SDLK_F1 && k <= SDLK_F12 ? static_cast<int>(k - SDLK_F1) + 1 : 0;
     if (function) {

@@ -69,6 +69,11 @@ TEST(WindowKeys, EachKeyGivesThePcCode) {
         {"Alt+Enter", SDLK_RETURN, KMOD_LALT, own(HostKey::Kind::full_screen)},
         {"Pause", SDLK_PAUSE, 0, own(HostKey::Kind::pause)},
         {"Print Screen", SDLK_PRINTSCREEN, 0, own(HostKey::Kind::screenshot)},
+        {"Ctrl+F5", SDLK_F5, KMOD_LCTRL, own(HostKey::Kind::screenshot)},
+        {"Ctrl+F8", SDLK_F8, KMOD_RCTRL, own(HostKey::Kind::mute)},
+        // With another shift key held they stay the PC's keys.
+        {"Ctrl+Alt+F5", SDLK_F5, KMOD_LCTRL | KMOD_LALT, pc(108, true)},
+        {"Ctrl+Shift+F8", SDLK_F8, KMOD_LCTRL | KMOD_LSHIFT, pc(101, true)},
     };
     for (const auto& c : cases) EXPECT_EQ(translate_window_key(c.key, c.mod), c.expected) << c.what;
 }

@@ -6,25 +6,36 @@
 #include "host_keys.h"
 #include "pc/cp437.h"
 #include "pc/display.h"
+#include "pc/sdl_library.h"
 #include "pc/speaker.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 
 namespace pc {
 namespace {
 
-// Below this the desktop has no room for a window of twice that size.
-constexpr int roomy_desktop_w = 1300, roomy_desktop_h = 1000;
-constexpr int minimum_w = 320, minimum_h = 240;
 constexpr int video_attempts = 4, video_retry_ms = 150;
+
+// The icon the suite installs for a program, beside its programs' folder
+// (bin/../share/icons), as in an installed tree and in the build's.
+std::string icon_path(const std::string& program) {
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return {};
+    std::filesystem::path bin = std::filesystem::path(std::string(exe, static_cast<size_t>(n))).parent_path();
+    return (bin.parent_path() / "share/icons/hicolor/256x256/apps" / (program + ".png")).string();
+}
 
 // The libraries under SDL report what they find missing (no audio card, no
 // Wayland runtime folder) on standard error, line after line; the program
@@ -94,9 +105,26 @@ public:
         const auto& pal = picture.palette();
         for (size_t i = 0; i < pal.size() && i < 256; ++i)
             lut[i] = 0xFF000000u | (uint32_t(pal[i].r) << 16) | (uint32_t(pal[i].g) << 8) | pal[i].b;
-        const auto& px = picture.pixels();
-        for (size_t i = 0; i < px.size(); ++i) argb_[i] = lut[px[i]];
-        SDL_UpdateTexture(texture_, nullptr, argb_.data(), tex_w_ * 4);
+        // Only the rows that changed go to the graphics card, and on to the
+        // enlarged picture: a blinking cursor costs a row of cells, not the
+        // whole screen.
+        int top = tex_h_, bottom = 0;
+        for (int y = 0; y < tex_h_; ++y) {
+            const uint8_t* in = picture.row(y);
+            uint32_t* out = argb_.data() + static_cast<size_t>(y) * tex_w_;
+            bool changed = false;
+            for (int x = 0; x < tex_w_; ++x) {
+                changed |= out[x] != lut[in[x]];
+                out[x] = lut[in[x]];
+            }
+            if (changed) top = std::min(top, y), bottom = y + 1;
+        }
+        if (top < bottom) {
+            SDL_Rect rows{0, top, tex_w_, bottom - top};
+            SDL_UpdateTexture(texture_, &rows, argb_.data() + static_cast<size_t>(top) * tex_w_, tex_w_ * 4);
+            stale_top_ = stale_top_ < stale_bottom_ ? std::min(stale_top_, top) : top;
+            stale_bottom_ = std::max(stale_bottom_, bottom);
+        }
         present();
     }
 
@@ -108,6 +136,10 @@ public:
             handle(e, input);
             got = SDL_PollEvent(&e) != 0;
         }
+        if (fit_pending_) fit_frame_in_usable_area();
+        // The last picture again, once for all the exposures and resizes
+        // that came together: nothing else presents while the picture stays.
+        if (std::exchange(needs_present_, false) && texture_) present();
     }
 
     bool is_window() const override { return true; }
@@ -121,6 +153,8 @@ public:
         if (!hide && window_) SDL_ShowCursor(SDL_ENABLE);
     }
 
+    std::string no_output_reason() const override { return no_output_reason_; }
+
     void tone(unsigned hz) override {
         if (!options_.sound) return;
         if (hz != 0 && !audio_ && !audio_failed_) open_audio();
@@ -131,15 +165,13 @@ private:
     bool open_window(const std::string& title) {
         if (!init_video()) return false;
         QuietStderr quiet;
-        int scale = options_.window_scale;
-        if (scale <= 0) {
-            scale = 2;
-            SDL_DisplayMode dm;
-            if (SDL_GetDesktopDisplayMode(0, &dm) == 0 && (dm.h < roomy_desktop_h || dm.w < roomy_desktop_w))
-                scale = 1;
-        }
-        windowed_w_ = base_w_px * scale;
-        windowed_h_ = base_h_px * scale;
+        // The desktop's usable area (without its panels); the frame the
+        // window manager adds is known once the window is up.
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+        WindowSize size = starting_window_size(options_.window_scale, usable.w, usable.h);
+        windowed_w_ = size.w;
+        windowed_h_ = size.h;
         Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         // Made for OpenGL from the start where it can be: the renderer SDL
         // picks first needs it, and would otherwise replace the window with
@@ -165,7 +197,10 @@ private:
         can_enlarge_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
         max_texture_w_ = info.max_texture_width > 0 ? info.max_texture_width : 4096;
         max_texture_h_ = info.max_texture_height > 0 ? info.max_texture_height : 4096;
-        SDL_SetWindowMinimumSize(window_, minimum_w, minimum_h);
+        SDL_SetWindowMinimumSize(window_, minimum_window_w, minimum_window_h);
+        usable_ = usable;
+        fit_pending_ = !options_.full_screen && usable.w > 0;
+        set_icon(title);
         SDL_ShowCursor(SDL_ENABLE);
         SDL_StartTextInput();
         return true;
@@ -173,7 +208,7 @@ private:
 
     // Connects to the display. A busy X server now and then refuses a
     // connection; when a display is named, a few more tries are worth it.
-    static bool init_video() {
+    bool init_video() {
         QuietStderr quiet;
         const bool named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
         for (int attempt = 0; attempt < (named ? video_attempts : 1); ++attempt) {
@@ -186,7 +221,42 @@ private:
                 return true;
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
+        // A display that is there but cannot be reached for want of SDL2:
+        // that is what the user must put right.
+        if (named && !sdl_load_error().empty())
+            no_output_reason_ = "the window needs SDL2, which cannot be loaded: " + sdl_load_error();
         return false;
+    }
+
+    // The frame the window manager puts around the window is known once it
+    // has said so (an event after the window is mapped). The window is then
+    // made smaller and placed again where it and its frame would not fit the
+    // usable area, so that the title bar stays on the screen.
+    void fit_frame_in_usable_area() {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 ||
+            top + left + bottom + right == 0)
+            return;
+        fit_pending_ = false;
+        const int room_w = usable_.w - left - right, room_h = usable_.h - top - bottom;
+        WindowSize size = starting_window_size(options_.window_scale, room_w, room_h);
+        if (size.w == windowed_w_ && size.h == windowed_h_) return;
+        windowed_w_ = size.w;
+        windowed_h_ = size.h;
+        SDL_SetWindowSize(window_, size.w, size.h);
+        SDL_SetWindowPosition(window_, usable_.x + left + std::max(0, (room_w - size.w) / 2),
+                              usable_.y + top + std::max(0, (room_h - size.h) / 2));
+    }
+
+    // The program's own icon, where the suite installed it; none otherwise.
+    void set_icon(const std::string& program) {
+        auto icon = read_rgba_png(icon_path(program));
+        if (!icon) return;
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            icon->rgba.data(), icon->width, icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!surface) return;
+        SDL_SetWindowIcon(window_, surface);
+        SDL_FreeSurface(surface);
     }
 
     void open_audio() {
@@ -248,11 +318,19 @@ private:
             SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
             enlarged_w_ = w;
             enlarged_h_ = h;
+            stale_top_ = 0;
+            stale_bottom_ = tex_h_;
         }
-        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-        if (SDL_SetRenderTarget(renderer_, enlarged_) != 0) return nullptr;
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_, nullptr);
+        // The rows the enlarged picture does not show yet, enlarged again.
+        if (stale_top_ < stale_bottom_) {
+            SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+            if (SDL_SetRenderTarget(renderer_, enlarged_) != 0) return nullptr;
+            SDL_Rect from{0, stale_top_, tex_w_, stale_bottom_ - stale_top_};
+            SDL_Rect to{0, stale_top_ * factor_y, w, (stale_bottom_ - stale_top_) * factor_y};
+            SDL_RenderCopy(renderer_, texture_, &from, &to);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            stale_top_ = stale_bottom_ = 0;
+        }
         return enlarged_;
     }
 
@@ -306,6 +384,9 @@ private:
             case HostKey::Kind::full_screen:
                 if (!e.key.repeat) toggle_full_screen();
                 break;
+            case HostKey::Kind::mute:
+                if (!e.key.repeat) input.host_mute();
+                break;
             }
             break;
         }
@@ -326,8 +407,17 @@ private:
             input.host_pointer(x, y);
             break;
         }
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // What the graphics card held is gone: all of it again.
+            if (texture_) SDL_UpdateTexture(texture_, nullptr, argb_.data(), tex_w_ * 4);
+            drop_enlarged();
+            needs_present_ = true;
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) input.host_close();
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                needs_present_ = true;
             break;
         default:
             break;
@@ -335,6 +425,7 @@ private:
     }
 
     void toggle_full_screen() {
+        fit_pending_ = false; // the user chose a size
         bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         if (!full) {
             SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
@@ -357,15 +448,27 @@ private:
     bool can_enlarge_ = false;
     int max_texture_w_ = 0, max_texture_h_ = 0;
     int windowed_w_ = 0, windowed_h_ = 0;
-    std::vector<uint32_t> argb_;
+    SDL_Rect usable_{0, 0, 0, 0}; // the desktop's usable area when the window opened
+    bool fit_pending_ = false;    // its frame is not known yet
+    std::string no_output_reason_;
+    std::vector<uint32_t> argb_; // the picture as the texture holds it
+    // Rows [stale_top_, stale_bottom_) of the texture changed since the
+    // enlarged picture was made from it.
+    int stale_top_ = 0, stale_bottom_ = 0;
     SDL_Rect dest_{0, 0, 0, 0};
     bool hide_pointer_ = false;
+    bool needs_present_ = false; // exposed or resized since the last present
     SDL_AudioDeviceID audio_ = 0;
     bool audio_failed_ = false;
     std::unique_ptr<SquareWave> wave_;
 };
 
 } // namespace
+
+bool show_error_dialog(const std::string& title, const std::string& message) {
+    QuietStderr quiet;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0;
+}
 
 std::unique_ptr<Backend> make_window_backend(const OutputOptions& options) {
     return std::make_unique<Window>(options);

@@ -25,9 +25,11 @@ public:
     // A key as a PC keyboard gives it (pc/scan_codes.h): extended, 0 then
     // its scan code; otherwise a control code (Enter 13, Ctrl+A 1, ...).
     virtual void host_key(uint8_t code, bool extended) = 0;
-    // The window's own keys, which no program sees: Pause and Print Screen.
+    // The window's own keys, which no program sees: Pause, Print Screen
+    // (or Ctrl+F5) and Ctrl+F8, which mutes the speaker or lets it sound again.
     virtual void host_pause() = 0;
     virtual void host_screenshot() = 0;
+    virtual void host_mute() = 0;
     // The host pointer moved over the picture; x, y in picture pixels.
     virtual void host_pointer(int x, int y) = 0;
     // The user asked to close the window.
@@ -51,7 +53,16 @@ public:
     virtual void hide_pointer_over_picture(bool hide) = 0;
     // The speaker's tone in Hz from now on; 0 is silence.
     virtual void tone(unsigned hz) = 0;
+    // Why open() failed where the plain answer, no display, is not the whole
+    // truth (the display is there but a library the window needs is not);
+    // empty otherwise.
+    virtual std::string no_output_reason() const { return {}; }
 };
+
+// Shows `message` in a dialog on the desktop titled `title`, with one button,
+// and waits for the user to close it. False when no dialog can be shown (no
+// display, no SDL2).
+bool show_error_dialog(const std::string& title, const std::string& message);
 
 // Memory only: the picture is kept for snapshots, the speaker is silent.
 std::unique_ptr<Backend> make_headless_backend();
@@ -78,8 +89,9 @@ public:
     const Picture& rendered(bool live = false);
     void set_renderer(std::function<void(Picture&, bool live)> renderer);
 
-    // Shows the picture when a host refresh is due (about 60 Hz); headless
-    // does nothing. force shows it at once.
+    // Shows the picture when a host refresh is due (about 60 Hz) and it
+    // differs from the one shown last; headless does nothing. force shows a
+    // changed picture at once.
     void refresh(bool force = false);
     // Writes the picture as shown now to an indexed PNG.
     bool snapshot(const std::string& path);
@@ -98,6 +110,7 @@ private:
     std::string title_;
     std::string mode_;
     Picture picture_;
+    Picture shown_; // what the window shows now, to send only a changed picture
     std::function<void(Picture&, bool)> renderer_;
     std::function<void()> no_output_;
     int64_t last_show_ms_ = -1000;

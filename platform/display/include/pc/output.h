@@ -34,4 +34,18 @@ struct Placement {
 };
 Placement place_picture(Scaling scaling, int out_w, int out_h, int picture_w, int picture_h);
 
+// The smallest window a picture is shown in.
+inline constexpr int minimum_window_w = 320, minimum_window_h = 240;
+
+// The size a window starts at, given the room for it on the desktop (its
+// usable area, without panels, less the window's frame; 0 when unknown):
+// 640x480 times `scale`, or for scale 0 twice that when the room holds it,
+// else once. A window the room cannot hold is made the largest 4:3 one it
+// can, so that no part of it, title bar and all, starts off the screen.
+struct WindowSize {
+    int w = 0, h = 0;
+    friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+WindowSize starting_window_size(int scale, int room_w, int room_h);
+
 } // namespace pc

@@ -51,6 +51,13 @@ private:
 // row after row from the top. False when the file cannot be written.
 bool write_rgba_png(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
 
+// A PNG of any kind read as 8-bit RGBA (a program's icon).
+struct RgbaImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba; // four bytes a pixel, row after row from the top
+};
+std::optional<RgbaImage> read_rgba_png(const std::string& path);
+
 // The 16 standard colours of a PC's colour adapter, as 8-bit RGB.
 const std::vector<Rgb>& standard_16_colours();
 // The standard default 256-colour VGA palette: the 16 colours, the grey ramp

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,18 @@ namespace pc {
 // or a new one in lower case. Empty when the drive is unmapped or the path
 // would leave its folder.
 std::string host_path(const std::string& dos_path);
+
+// What keeps new files out of the folder `dos_folder`, for a message that
+// names the real cause: the host folder and the error (ENOENT, ENOTDIR,
+// EACCES, EROFS, ...). For drive K with no folder at all, the folder it
+// would have (`drive` true) and why it could not be made. Nothing when files
+// can be made there, or when the path is refused for leaving its drive.
+struct FolderTrouble {
+    std::string host_folder;
+    int error = 0;
+    bool drive = false;
+};
+std::optional<FolderTrouble> folder_trouble(const std::string& dos_folder);
 
 // fopen/remove/rename/access on DOS paths. A refused path fails as "not found".
 // fopen() opens regular files only, and never waits: a FIFO, a device or a

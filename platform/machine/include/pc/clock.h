@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace pc {
@@ -25,6 +26,9 @@ public:
     void advance_us(uint64_t d_us) { advance_to_us(now_us() + d_us); }
     // Runs the events that are due now (real speed: as time went by).
     void run_due();
+    // Program time at which the next timed event falls due; none while
+    // events are held or there are none.
+    std::optional<uint64_t> next_due_us() const;
 
     using EventId = int;
     // A periodic event, first due one period from now. Periods are in

@@ -114,7 +114,10 @@ public:
     bool key_script_used_up() const { return scripted_ && script_.empty(); }
     // Poll: runs the actions at the head of the script, then answers whether a
     // key is waiting. A poll that finds none moves the clock on by 1 ms.
-    bool poll_key();
+    // `program_spin`: the program itself asks (kbhit), so that one asking
+    // again at once after an empty answer, doing nothing between, is
+    // spinning on it and may be kept waiting for the host's next event.
+    bool poll_key(bool program_spin = false);
     // Blocking read of one byte.
     uint8_t read_key();
     // Takes the next whole key without waiting, if there is one (0 + scan
@@ -163,12 +166,14 @@ private:
     void host_close() override;
     void host_pause() override;
     void host_screenshot() override;
+    void host_mute() override;
     void resume();
     void end_title_note_when_due();
     bool run_script_head(bool blocking);
     // A key script's {shot:NAME}: one that cannot be written ends the run.
     void script_shot(const std::string& name);
     void key_script_used_up_now();
+    void show_title_notes();
 
     Settings settings_;
     Clock clock_;
@@ -179,12 +184,19 @@ private:
     std::deque<ScriptItem> script_;
     bool scripted_ = false;
     bool script_waiting_ = false; // a {wait} item is at the head
+    // When the last poll that found no key returned, in program time. A poll
+    // asked less than spin_gap_us after it is the program spinning on poll_key().
+    static constexpr uint64_t spin_gap_us = 200;
+    static constexpr int spin_wait_ms = 10;
+    uint64_t last_empty_poll_us_ = 0;
     uint64_t script_wait_until_us_ = 0;
     std::string program_name_, program_dir_;
     bool has_screen_ = false;
     int pointer_x_ = 0, pointer_y_ = 0;
     bool closing_ = false;
     bool paused_ = false;
+    bool muted_ = false;              // Ctrl+F8: the speaker is silent while the program plays on
+    unsigned tone_hz_ = 0;            // the tone the program plays, heard again on unmuting
     int64_t title_note_until_ms_ = 0; // a screenshot's name shows in the title until then
     std::string display_note_;
     std::function<void()> close_handler_;

@@ -111,5 +111,8 @@ struct Settings {
 
 // The settings file's path; empty when neither XDG_CONFIG_HOME nor HOME is set.
 std::filesystem::path settings_file();
+// The folder drive K maps to when no setting names one, $XDG_DATA_HOME/dalvent/k
+// (~/.local/share/dalvent/k); empty when neither XDG_DATA_HOME nor HOME is set.
+std::filesystem::path default_drive_k();
 
 } // namespace pc

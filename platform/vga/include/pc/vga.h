@@ -112,6 +112,8 @@ private:
     // Video memory, the registers, the DAC and the cursor (state.h).
     struct State;
     std::unique_ptr<State> s_;
+    // The text screen is drawn again only when it changed since (state.h).
+    bool text_unchanged(bool live, bool blink_off) const;
 };
 
 // The VGA of the process's machine (or of `machine`), attached on first use.
