@@ -727,7 +727,7 @@ Settings Settings::read(std::string& error, Language language) {
         if (row.last && !source.refused()) take_row(s, source, row, language);
     // Drive K, when no setting maps it: the user's data folder.
     if (s.drives['K'].empty()) {
-        s.drives['K'] = default_drive_k().string();
+        s.drives['K'] = pc::default_drive_k().string();
         s.default_drive_k = !s.drives['K'].empty();
     }
     std::erase_if(s.drives, [](const auto& drive) { return drive.second.empty(); });
