@@ -621,19 +621,22 @@ const std::array rows = {
                    s.output.full_screen = v == "1";
                    return std::string();
                }},
-    SettingRow{"VPC_WINDOW_SCALE",
-               Kind::number,
-               "",
-               1,
-               8,
-               {"the window starts at 640×480 times this, 1 to 8",
-                "la ventana empieza a 640×480 por este número, de 1 a 8"},
-               {"2 when the screen has room, else 1", "2 si cabe en la pantalla, si no 1"},
-               screen,
-               [](Settings& s, const std::string&, const std::string& v, Language) {
-                   s.output.window_scale = std::stoi(v);
-                   return std::string();
-               }},
+    SettingRow{
+        "VPC_WINDOW_SCALE",
+        Kind::number,
+        "",
+        1,
+        8,
+        {"the window starts at 640×480 times this, 1 to 8; a window the screen's usable area cannot "
+         "hold, frame and all, starts as large as fits",
+         "la ventana empieza a 640×480 por este número, de 1 a 8; una ventana que no cabe, con su marco, "
+         "en lo que el escritorio deja de la pantalla empieza tan grande como quepa"},
+        {"2 when the screen has room, else 1", "2 si cabe en la pantalla, si no 1"},
+        screen,
+        [](Settings& s, const std::string&, const std::string& v, Language) {
+            s.output.window_scale = std::stoi(v);
+            return std::string();
+        }},
     SettingRow{"VPC_SOUND",
                Kind::word,
                "on|off",
