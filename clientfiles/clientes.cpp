@@ -145,3 +145,16 @@ Efecto aplicar(const movi& m, bool& existe, clientes& cliente) {
 }
 
 pc::FileLock cerrojo_clientes() { return pc::lock_files(FICHERO_CERROJO, ESPERA_CERROJO_MS); }
+
+const char* causa_cerrojo(pc::LockFailure fallo) {
+    switch (fallo) {
+    case pc::LockFailure::not_a_file:
+        return "clientes.lck no es un fichero";
+    case pc::LockFailure::no_permission:
+        return "no hay permiso para escribir clientes.lck";
+    case pc::LockFailure::no_drive:
+        return "clientes.lck queda fuera de la unidad K";
+    default:
+        return "no se puede usar clientes.lck";
+    }
+}

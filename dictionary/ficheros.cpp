@@ -94,7 +94,7 @@ void crear_carpeta() {
 
 } // namespace
 
-bool tomar_cerrojo() {
+pc::LockFailure tomar_cerrojo() {
     crear_carpeta();
     cerrojo = lock_files(RUTA_CERROJO, ESPERA_CERROJO_MS);
     if (cerrojo.held()) {
@@ -102,14 +102,8 @@ bool tomar_cerrojo() {
         // what a save cut short left, never a file in use.
         remove_replace_leftovers(RUTA_DICCIONARIO);
         remove_replace_leftovers(RUTA_CUENTA);
-        return true;
     }
-    // The lock file opens but its lock is taken: another lexaro is running.
-    if (std::FILE* f = pc::fopen(RUTA_CERROJO, "r+b")) {
-        std::fclose(f);
-        return false;
-    }
-    return true;
+    return cerrojo.failure();
 }
 
 void cargar_lexaro(letra1* dic) {

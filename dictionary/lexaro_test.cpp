@@ -10,8 +10,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <future>
+#include <sys/stat.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace prueba;
 using pc::operator""_cp;
@@ -234,6 +238,31 @@ TEST_F(Lexaro, OutOfMemoryWhileLoadingSaysSoAndSavesNothing) {
     EXPECT_EQ(r.out.find("No hay memoria suficiente.\n"), std::string::npos);
     EXPECT_EQ(fs::file_size(bsd()), TAM);
     EXPECT_FALSE(fs::exists(cfg()));
+}
+
+// A lock file that cannot be used (a folder, a dangling link, a FIFO in its
+// place) never lets two lexaro in: each start is refused at once with the
+// cause on the warning line, a key and status 1, and the dictionary is not
+// touched.
+TEST_F(Lexaro, ALockFileThatCannotBeUsedStopsItAtStart) {
+    const Bytes antes = archivo({{"casa", "Edificio."}});
+    const fs::path lck = archivos() / "lexaro.lck";
+    const std::vector<std::pair<const char*, std::function<void()>>> casos = {
+        {"carpeta", [&] { fs::create_directory(lck); }},
+        {"enlace", [&] { fs::create_symlink("nada", lck); }},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(lck.c_str(), 0666), 0); }},
+    };
+    for (const auto& [nombre, hacer] : casos) {
+        fs::remove_all(lck);
+        hacer();
+        escribir(bsd(), antes);
+        EXPECT_EQ(correr("{shot:rechazo}x{down}{enter}gato{enter}Felino.{enter}{down}{down}{down}{enter}"), 1)
+            << nombre;
+        pc::Picture rechazo = foto("rechazo");
+        EXPECT_GT(estado(rechazo, 4), 0) << nombre;
+        EXPECT_EQ(leer(bsd()), antes) << nombre;
+        EXPECT_FALSE(fs::exists(archivos() / "nada")) << nombre;
+    }
 }
 
 } // namespace

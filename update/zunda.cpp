@@ -534,11 +534,12 @@ int main(int argc, char** argv) {
     pc::take_no_arguments(argc, argv, pc::about::zunda);
     if (pc::host_path(FICHERO_CERROJO).empty()) fuera_de_la_unidad();
     pc::FileLock cerrojo = cerrojo_clientes();
-    // Not held: another program kept the files past the wait, or (no lock
-    // file to be had) the folder cannot be written at all.
-    if (!cerrojo.held())
-        fallar(pc::exists(FICHERO_CERROJO) ? "Error: los ficheros de clientes están ocupados."_cp
-                                           : ERROR_ACTUALIZAR);
+    // Not held: another program kept the files past the wait, or the lock
+    // file cannot be used. Either way no step may touch the files.
+    if (cerrojo.failure() == pc::LockFailure::busy)
+        fallar("Error: los ficheros de clientes están ocupados."_cp);
+    if (cerrojo.failure() == pc::LockFailure::error) fallar(ERROR_ACTUALIZAR);
+    if (!cerrojo.held()) fallar(("Error: " + std::string(causa_cerrojo(cerrojo.failure())) + ".").c_str());
     comprobar_rutas();
     recuperar();
     if (pc::exists(FICHERO_MAESTRO)) apartar_cola(FICHERO_MAESTRO);

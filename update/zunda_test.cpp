@@ -11,9 +11,12 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -551,6 +554,30 @@ TEST_F(Zunda, FilesHeldByAnotherProgramAreBusy) {
     r = zunda();
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(2)}));
+}
+
+// A lock file that cannot be used (a folder, a dangling link, a FIFO in its
+// place) is no lock another program holds: zunda says what is wrong with it
+// at once and ends with status 1, every file as it was.
+TEST_F(Zunda, ALockFileThatCannotBeUsedStopsTheRunNamingIt) {
+    const fs::path lck = fichero("clientes.lck");
+    const std::vector<std::pair<const char*, std::function<void()>>> casos = {
+        {"carpeta", [&] { fs::create_directory(lck); }},
+        {"enlace", [&] { fs::create_symlink("nada", lck); }},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(lck.c_str(), 0666), 0); }},
+    };
+    for (const auto& [nombre, hacer] : casos) {
+        fs::remove_all(lck);
+        hacer();
+        poner("clientes.dat", DOS);
+        poner("clientes.mov", movimientos_de({mov('B', 1)}));
+        auto r = zunda();
+        EXPECT_EQ(r.status, 1) << nombre;
+        EXPECT_EQ(r.output, "Error: clientes.lck no es un fichero.") << nombre;
+        EXPECT_EQ(contenido("clientes.dat"), DOS) << nombre;
+        EXPECT_EQ(contenido("clientes.mov"), movimientos_de({mov('B', 1)})) << nombre;
+        EXPECT_FALSE(fs::exists(fichero("nada"))) << nombre;
+    }
 }
 
 } // namespace

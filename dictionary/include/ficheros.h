@@ -9,6 +9,7 @@
 #pragma once
 
 #include "almacen.h"
+#include "pc/dos.h"
 
 #include <cstdio>
 
@@ -21,11 +22,11 @@ constexpr const char* RUTA_CUENTA = "k:\\files\\lexaro.cfg";
 constexpr const char* RUTA_CERROJO = "k:\\files\\lexaro.lck";
 
 // Takes the dictionary's lock, waiting a moment for a lexaro that is just
-// ending, and keeps it until the program ends. False when another lexaro
-// holds it: this one must then touch nothing. Where no lock file can be made
-// at all (a read-only folder, where no lexaro can save) the session goes on
-// without one.
-bool tomar_cerrojo();
+// ending, and keeps it until the program ends: `none` when taken. Otherwise
+// why not (another lexaro holds it, or the lock file cannot be used: a
+// folder or a link in its place, no right to write it), and this one must
+// then touch nothing.
+pc::LockFailure tomar_cerrojo();
 
 // Reads the dictionary file into the store while it fills the loading bar
 // (the frame is drawn by the loading window). Without a readable file the

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -36,7 +37,12 @@ int16_t codigo_de(const uint8_t* registro) {
 int main(int argc, char** argv) {
     pc::take_no_arguments(argc, argv, pc::about::ordena);
     pc::FileLock cerrojo = cerrojo_clientes();
-    if (!cerrojo.held()) fallar("ordena: no se puede usar clientes.mov: otro programa lo tiene ocupado\n");
+    if (cerrojo.failure() == pc::LockFailure::busy)
+        fallar("ordena: no se puede usar clientes.mov: otro programa lo tiene ocupado\n");
+    if (!cerrojo.held())
+        fallar(
+            ("ordena: no se puede usar clientes.mov: " + std::string(causa_cerrojo(cerrojo.failure())) + "\n")
+                .c_str());
     std::FILE* f = pc::fopen(FICHERO_MOVIMIENTOS, "rb");
     if (!f) pc::exit(0);
     std::vector<uint8_t> datos;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -158,6 +159,18 @@ TEST_F(Ordena, KilledAtAnyStepLeavesNoPartOfTheNewFile) {
         con_sobrante += static_cast<int>(sobrantes.size());
     }
     EXPECT_LE(con_sobrante, 1);
+}
+
+// A lock file that cannot be used (here a FIFO, which a poll-free open must
+// not hang on) is named, with status 1 and the file as it was.
+TEST_F(Ordena, ALockFileThatCannotBeUsedIsNamed) {
+    const Bytes b = movimientos({{'A', 9}, {'A', 1}});
+    poner(b);
+    ASSERT_EQ(::mkfifo((raiz / "files" / "clientes.lck").c_str(), 0666), 0);
+    auto r = ordena();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, "ordena: no se puede usar clientes.mov: clientes.lck no es un fichero\n");
+    EXPECT_EQ(leer(), b);
 }
 
 } // namespace

@@ -87,7 +87,10 @@ void FileLock::release() {
 FileLock lock_files(const char* dos_lock_path, int wait_ms) {
     FileLock lock;
     std::string path = host_path(dos_lock_path);
-    if (path.empty()) return lock;
+    if (path.empty()) {
+        lock.failure_ = LockFailure::no_drive;
+        return lock;
+    }
     if (const char* lent = std::getenv(loan_env); lent && path == lent) {
         lock.fd_ = lent_hold;
         return lock;
@@ -98,6 +101,7 @@ FileLock lock_files(const char* dos_lock_path, int wait_ms) {
         // too it is there, as on a PC, where both share one folder.
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0) ::close(fd);
+        lock.failure_ = LockFailure::busy;
         return lock;
     }
     // The drive loaded again first: loading drops what IndexedDB lacks.
