@@ -290,6 +290,13 @@ bool reponer() {
 // holds the old log or the new one at every instant.
 bool terminar_historico() { return pc::replace_with(FICHERO_HISTORICO, FICHERO_HISTORICO_NUEVO); }
 
+// An empty log where there is none; an existing one is left as it is.
+bool crear_historico() {
+    if (pc::exists(FICHERO_HISTORICO)) return true;
+    std::FILE* f = pc::fopen(FICHERO_HISTORICO, "ab");
+    return f && std::fclose(f) == 0;
+}
+
 // The states a run that stopped can leave. With the movements still there,
 // its merge was not decided: its new log goes and the old master comes back.
 // Without them it was: the new log takes its place and the old master goes.
@@ -525,6 +532,8 @@ void terminar() {
     // Both changes of names after the decision go to disk in one sync: a cut
     // between them leaves, in any mix, a state the next run finishes.
     if (con_bajas && !terminar_historico()) fallar(ERROR_ACTUALIZAR);
+    // Every merge onto a master keeps a log, empty while nobody was deleted.
+    if (!primera_vez && !crear_historico()) fallar(ERROR_ACTUALIZAR);
     if (pc::remove(FICHERO_TEMPORAL) != 0 || !pc::sync_folder(FICHERO_TEMPORAL)) fallar(ERROR_ACTUALIZAR);
 }
 

@@ -98,13 +98,15 @@ TEST_P(Fusion, GivesTheMasterLogAndConsoleText) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, caso.salida);
     EXPECT_EQ(contenido("clientes.dat"), maestro_de(caso.resultado));
-    // A run that deleted nobody leaves the log as it was: here, none.
-    if (caso.historico.empty())
-        EXPECT_FALSE(contenido("clientes.log"));
-    else
+    // A merge onto a master always leaves a log, empty when it deleted
+    // nobody; a first run only when it deleted someone.
+    const bool con_log = caso.maestro || !caso.historico.empty();
+    if (con_log)
         EXPECT_EQ(contenido("clientes.log"), maestro_de(caso.historico));
+    else
+        EXPECT_FALSE(contenido("clientes.log"));
     std::vector<std::string> nombres = {"clientes.cdg", "clientes.dat", "clientes.lck"};
-    if (!caso.historico.empty()) nombres.push_back("clientes.log");
+    if (con_log) nombres.push_back("clientes.log");
     EXPECT_EQ(quedan(), nombres);
     EXPECT_EQ(contenido("clientes.cdg"), (Bytes{9, 0}));
 }
