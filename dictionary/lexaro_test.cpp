@@ -265,4 +265,21 @@ TEST_F(Lexaro, ALockFileThatCannotBeUsedStopsItAtStart) {
     }
 }
 
+// A lexaro.bsd that is no dictionary (a text file; a dictionary with two
+// stray bytes in front, whose every word would come out shifted) is never
+// written: lexaro says so on the warning line, waits for a key and ends with
+// status 1, the file byte for byte as it was, whatever keys follow.
+TEST_F(Lexaro, AFileThatIsNoDictionaryIsRefusedAndKept) {
+    Bytes desplazado = archivo({{"casa", "Edificio."}, {"gato", "Felino."}});
+    desplazado.insert(desplazado.begin(), {'\r', '\n'});
+    const std::string texto = "Lista de la compra:\npan\nleche\n";
+    for (const Bytes& antes : {Bytes(texto.begin(), texto.end()), desplazado}) {
+        escribir(bsd(), antes);
+        EXPECT_EQ(correr("{shot:rechazo}x{down}{enter}perro{enter}Can.{enter}{down}{down}{down}{enter}"), 1);
+        pc::Picture rechazo = foto("rechazo");
+        EXPECT_GT(estado(rechazo, 4), 0);
+        EXPECT_EQ(leer(bsd()), antes);
+    }
+}
+
 } // namespace

@@ -463,7 +463,13 @@ void principal() {
     // The platform's own allocations while loading (drawing the bar, reading
     // the file) run out of memory as the entries do, and end the same way.
     try {
-        cargar_lexaro(lexaro);
+        if (!cargar_lexaro(lexaro)) {
+            // Saving over it would put words where something else was.
+            aviso("lexaro.bsd no es un fichero del diccionario. Pulse una tecla para salir.");
+            esperar_tecla();
+            closegraph();
+            pc::exit(1);
+        }
     } catch (const std::bad_alloc&) {
         sin_memoria("No hay memoria suficiente.");
     }

@@ -12,11 +12,24 @@
 #include "pc/dos.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace diccionario {
 
 constexpr const char* RUTA_DICCIONARIO = "k:\\files\\lexaro.bsd";
 constexpr const char* RUTA_CUENTA = "k:\\files\\lexaro.cfg";
+// The torn end of a dictionary file (a last record cut short), kept here,
+// appended, never deleted: the next save writes whole records only.
+constexpr const char* RUTA_APARTADO = "k:\\files\\lexaro.res";
+
+// What a file is, judged by its first bytes (`inicio`: the first 25, or the
+// whole file when it is shorter) and its whole length in bytes. A dictionary
+// file begins with the header and then holds whole records, the last one
+// perhaps torn short (`cortado`). Anything else is no dictionary, which
+// lexaro never loads nor saves over.
+enum class Diccionario { no_es, entero, cortado };
+Diccionario comprobar_diccionario(std::string_view inicio, long long largo);
+
 // The lock a lexaro holds on its dictionary folder for its whole session, so
 // that a second one on the same files cannot save over the first one's words.
 constexpr const char* RUTA_CERROJO = "k:\\files\\lexaro.lck";
@@ -30,8 +43,10 @@ pc::LockFailure tomar_cerrojo();
 
 // Reads the dictionary file into the store while it fills the loading bar
 // (the frame is drawn by the loading window). Without a readable file the
-// dictionary starts empty.
-void cargar_lexaro(letra1* dic);
+// dictionary starts empty. False, nothing loaded and the file never to be
+// saved over, when the file there is no dictionary. A torn last record is
+// added to lexaro.res first, and the user told, once.
+bool cargar_lexaro(letra1* dic);
 // The same from a stream open at the start of a dictionary file (the caller
 // closes it). A read that fails part-way keeps what was read, and the save at
 // the end then refuses to write over the file, whose rest it never saw.
