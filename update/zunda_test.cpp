@@ -55,6 +55,11 @@ Bytes con_cola(Bytes b, size_t n) {
     return b;
 }
 
+Bytes unidos(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 class Zunda : public ::testing::Test {
 protected:
     void SetUp() override { fs::create_directories(raiz / "files"); }
@@ -172,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Error cliente duplicado."},
         CasoFusion{"AdditionsBeforeTheFirstMasterRecord",
                    std::vector{cliente(10), cliente(20)},
-                   {mov('A', -3), mov('A', 3), mov('A', 5)},
-                   {cliente(-3), cliente(3), cliente(5), cliente(10), cliente(20)},
+                   {mov('A', 1), mov('A', 3), mov('A', 5)},
+                   {cliente(1), cliente(3), cliente(5), cliente(10), cliente(20)},
                    {},
                    ""},
         CasoFusion{"DeleteOfMissingCode",
@@ -248,15 +253,31 @@ TEST_P(Rechazo, LeavesEveryFileAsItWas) {
     EXPECT_EQ(quedan(), (std::vector<std::string>{"clientes.dat", "clientes.lck", "clientes.mov"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Entradas, Rechazo,
-                         ::testing::Values(CasoRechazo{"UnsortedMovements", maestro_de({cliente(1)}),
-                                                       movimientos_de({mov('A', 5), mov('A', 3)}),
-                                                       "Error: los movimientos no están ordenados."},
-                                           // Signed codes: -1 comes before 1.
-                                           CasoRechazo{"UnsortedSignedCodes", maestro_de({cliente(1)}),
-                                                       movimientos_de({mov('A', 1), mov('A', -1)}),
-                                                       "Error: los movimientos no están ordenados."}),
-                         [](const auto& p) { return std::string(p.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(
+    Entradas, Rechazo,
+    ::testing::Values(
+        CasoRechazo{"UnsortedMovements", maestro_de({cliente(1)}), movimientos_de({mov('A', 5), mov('A', 3)}),
+                    "Error: los movimientos no están ordenados."},
+        // 256 before 2: the low bytes alone would seem in order.
+        CasoRechazo{"UnsortedCodes", maestro_de({cliente(1)}), movimientos_de({mov('A', 256), mov('A', 2)}),
+                    "Error: los movimientos no están ordenados."},
+        // The deletion veltris confirmed would find no client.
+        CasoRechazo{"UnsortedMaster", maestro_de({cliente(1), cliente(5), cliente(3)}),
+                    movimientos_de({mov('B', 3)}), "Error: el fichero de clientes no está ordenado."},
+        CasoRechazo{"MasterWithACodeTwice", con_cola(maestro_de({cliente(1), cliente(2), cliente(2)}), 9),
+                    movimientos_de({mov('B', 2)}), "Error: el fichero de clientes no está ordenado."},
+        // A zero-filled area, after a torn end that stays too.
+        CasoRechazo{"MovementOfTypeNul", maestro_de({cliente(1)}),
+                    con_cola(unidos(movimientos_de({mov('A', 2)}), Bytes(TAM_MOVI, 0)), 5),
+                    "Error: el movimiento 2 está dañado."},
+        CasoRechazo{"MovementCodeZero", maestro_de({cliente(1)}), movimientos_de({mov('A', 0)}),
+                    "Error: el movimiento 1 está dañado."},
+        CasoRechazo{"MovementCodePastTheLast", maestro_de({cliente(1)}),
+                    movimientos_de({mov('A', 2), mov('A', 3), mov('A', 32000)}),
+                    "Error: el movimiento 3 está dañado."},
+        CasoRechazo{"MovementCodeNegative", maestro_de({cliente(1)}),
+                    movimientos_de({mov('A', -5), mov('B', 1)}), "Error: el movimiento 1 está dañado."}),
+    [](const auto& p) { return std::string(p.param.nombre); });
 
 TEST_F(Zunda, UnfinishedMergeIsRunAgainFromTheOldMaster) {
     // The state a crash leaves halfway: old master as clientes.tmp, a torn
@@ -348,10 +369,10 @@ INSTANTIATE_TEST_SUITE_P(
     Pasos, Caida,
     ::testing::Values(
         CasoCaida{"Merge",
-                  std::vector{cliente(1), cliente(2), cliente(3), cliente(4)},
-                  {mov('A', 0), mov('B', 2, "Mov"), mov('M', 3, "Cambio"), mov('B', 4, "Mov"), mov('A', 9)},
-                  {cliente(0), cliente(1), cliente(3, "Cambio"), cliente(9)},
-                  {cliente(2), cliente(4)},
+                  std::vector{cliente(2), cliente(3), cliente(4), cliente(5)},
+                  {mov('A', 1), mov('B', 3, "Mov"), mov('M', 4, "Cambio"), mov('B', 5, "Mov"), mov('A', 9)},
+                  {cliente(1), cliente(2), cliente(4, "Cambio"), cliente(9)},
+                  {cliente(3), cliente(5)},
                   {cliente(7)}},
         CasoCaida{"FirstRun", std::nullopt, {mov('A', 1), mov('A', 2)}, {cliente(1), cliente(2)}, {}},
         CasoCaida{"FirstRunWithADeletion",
@@ -365,10 +386,10 @@ INSTANTIATE_TEST_SUITE_P(
 // and the whole ones are merged.
 TEST_F(Zunda, TornLastMovementIsCutAndTheRestMerged) {
     poner("clientes.dat", maestro_de({cliente(1)}));
-    poner("clientes.mov", con_cola(movimientos_de({mov('A', 0)}), 62));
+    poner("clientes.mov", con_cola(movimientos_de({mov('A', 2)}), 62));
     auto r = zunda();
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(0), cliente(1)}));
+    EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(1), cliente(2)}));
     EXPECT_FALSE(contenido("clientes.mov"));
 }
 
