@@ -478,7 +478,7 @@ std::vector<bool> mensaje(const pc::Picture& p) {
 // A lock file that cannot be used (a folder, a dangling link, a FIFO in its
 // place) is neither busy files nor a failed write: "Altas" shows at once the
 // window that says what is wrong with the lock, within its frame, and
-// nothing is stored.
+// nothing is stored; "Actualizar" shows it too and merges nothing.
 TEST_F(Veltris, ALockFileThatCannotBeUsedIsNamedAndNothingStored) {
     poner("clientes.dat", maestro_de({socio(1), socio(2)}));
     fs::create_directories(fichero("clientes.mov"));
@@ -510,6 +510,15 @@ TEST_F(Veltris, ALockFileThatCannotBeUsedIsNamedAndNothingStored) {
                 if (aviso.at(x, y) == 0) derecha = std::max(derecha, x);
         EXPECT_LE(derecha, 412) << nombre;
         EXPECT_FALSE(contenido("clientes.mov")) << nombre;
+
+        const Bytes mov = codificar(std::vector{movimiento('B', socio(1))});
+        poner("clientes.mov", mov);
+        r = veltris("{enter}{down}{down}{down}{down}{enter}{shot:aviso}x{esc}{esc}");
+        EXPECT_EQ(r.status, 0) << nombre << r.output;
+        EXPECT_EQ(mensaje(foto("aviso")), *primero) << nombre;
+        EXPECT_EQ(contenido("clientes.dat"), maestro_de({socio(1), socio(2)})) << nombre;
+        EXPECT_EQ(contenido("clientes.mov"), mov) << nombre;
+        fs::remove(fichero("clientes.mov"));
         EXPECT_FALSE(fs::exists(fichero("nada"))) << nombre;
     }
 }
