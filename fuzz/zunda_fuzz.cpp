@@ -214,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto recovered = [&] {
         want.clear();
         if (master) want["clientes.dat"] = *master;
-        if (log) want["clientes.log"] = *log;
+        if (file[3]) want["clientes.log"] = *file[3]; // the log (a lambda cannot name a binding)
         if (res) want["clientes.res"] = *res;
         want["clientes.lck"] = "";
     };
