@@ -67,6 +67,7 @@ public:
         quiet.sa_handler = on_deadline; // no SA_RESTART: the blocked request ends with EINTR
         sigemptyset(&quiet.sa_mask);
         if (::sigaction(deadline_signal, &quiet, &old_action_) != 0) return;
+        installed_ = true;
         sigset_t only;
         sigemptyset(&only);
         sigaddset(&only, deadline_signal);
@@ -93,6 +94,7 @@ public:
         // A signal of the timer's still on its way is delivered, to the quiet
         // handler, as the call that deletes it returns.
         if (armed_) ::timer_delete(timer_);
+        if (!installed_) return;
         ::pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
         ::sigaction(deadline_signal, &old_action_, nullptr);
     }
@@ -102,6 +104,7 @@ private:
     struct sigaction old_action_ {};
     sigset_t old_mask_{};
     timer_t timer_{};
+    bool installed_ = false; // the quiet handler and the unblocked signal, to be undone
     bool armed_ = false;
 };
 
