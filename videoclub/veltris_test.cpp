@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -523,11 +524,24 @@ TEST_F(Veltris, ALockFileThatCannotBeUsedIsNamedAndNothingStored) {
     }
 }
 
-// Three veltris adding clients as fast as they can, side by side: each
-// waits its turn at the files lock and is never told the files are busy, so
-// every client typed is stored, each code once.
+// Three veltris adding clients as fast as they can, side by side, while
+// this test holds the files 10 ms a step and takes them back 0.2 ms after
+// each (a counter on a slow disk): each veltris waits its turn at the files
+// lock and is never told the files are busy, so every client typed is
+// stored, each code once. A wait that polled would mostly find the lock
+// taken: each step would take seconds, and some would give up.
 TEST_F(Veltris, ThreeAddingAtFullSpeedAreNeverRefused) {
-    constexpr int cuantas = 600;
+    constexpr int cuantas = 150;
+    ::setenv("VPC_DRIVE_K", (raiz / "k").c_str(), 1);
+    std::atomic<bool> fin = false;
+    std::thread lento([&] {
+        while (!fin) {
+            pc::FileLock paso = cerrojo_clientes();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            paso.release();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
     std::vector<crashtest::Run> r(3);
     std::vector<std::thread> hilos;
     const char* quien[] = {"A", "B", "C"};
@@ -536,6 +550,8 @@ TEST_F(Veltris, ThreeAddingAtFullSpeedAreNeverRefused) {
         hilos.emplace_back([&, i] { r[i] = veltris("@" + (raiz / quien[i]).string()); });
     }
     for (auto& h : hilos) h.join();
+    fin = true;
+    lento.join();
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(r[i].status, 0) << quien[i] << r[i].output;
     const Bytes movs = contenido("clientes.mov").value_or(Bytes{});
     ASSERT_EQ(movs.size(), 3u * cuantas * TAM_MOVI) << "an addition was refused";
