@@ -180,3 +180,16 @@ std::string problema_de_la_carpeta() {
     if (problema->error == ENOTDIR) return "la ruta " + carpeta + " no es una carpeta";
     return "no se puede escribir en la carpeta " + carpeta + " (" + por_que(problema->error) + ")";
 }
+
+const char* causa_cerrojo(pc::LockFailure fallo) {
+    switch (fallo) {
+    case pc::LockFailure::not_a_file:
+        return "clientes.lck no es un fichero";
+    case pc::LockFailure::no_permission:
+        return "no hay permiso para escribir clientes.lck";
+    case pc::LockFailure::no_drive:
+        return "clientes.lck queda fuera de la unidad K";
+    default:
+        return "no se puede usar clientes.lck";
+    }
+}

@@ -4,7 +4,9 @@
 // the count of the last save so that it fills in about 28 steps of 250 ms.
 #include "ficheros.h"
 
+#include "pantallas.h"
 #include "pc/conio.h"
+#include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "widgets.h"
@@ -104,9 +106,49 @@ void grabar_cuenta(long escritos) {
     });
 }
 
+// Adds the torn end of the dictionary, `resto`, to lexaro.res, unless the
+// file already ends with it (kept by a run that did not save); true when
+// they are on disk. The file is replaced whole, so a cut leaves it with or
+// without them. `nuevo` says whether they were added now.
+bool apartar(const std::string& resto, bool& nuevo) {
+    nuevo = false;
+    std::string ya;
+    if (pc::exists(RUTA_APARTADO)) {
+        std::FILE* f = pc::fopen(RUTA_APARTADO, "rb");
+        if (!f) return false;
+        char bloque[4096];
+        for (size_t n; (n = std::fread(bloque, 1, sizeof bloque, f)) > 0;) ya.append(bloque, n);
+        bool leido = !std::ferror(f);
+        std::fclose(f);
+        if (!leido) return false;
+    }
+    if (ya.size() >= resto.size() && ya.compare(ya.size() - resto.size(), resto.size(), resto) == 0)
+        return true;
+    ya += resto;
+    nuevo = true;
+    return replace_file(RUTA_APARTADO, ya.data(), ya.size());
+}
+
+// The torn last record of a dictionary `largo` bytes long, read from `f`,
+// goes to lexaro.res; when it cannot, the file is not saved over.
+void apartar_cola(std::FILE* f, long long largo) {
+    const long long cola = (largo - TAM_CABECERA) % static_cast<long long>(TAM_REGISTRO);
+    std::string resto(static_cast<size_t>(cola), '\0');
+    bool nuevo = false;
+    if (fseeko(f, largo - cola, SEEK_SET) != 0 ||
+        std::fread(resto.data(), 1, resto.size(), f) != resto.size() || !apartar(resto, nuevo)) {
+        fichero_protegido = true;
+        return;
+    }
+    if (nuevo) {
+        aviso("Final de lexaro.bsd dañado: guardado en lexaro.res. Pulse una tecla."_cp);
+        esperar_tecla();
+    }
+}
+
 } // namespace
 
-bool tomar_cerrojo() {
+pc::LockFailure tomar_cerrojo() {
     crear_carpeta();
     cerrojo = lock_files(RUTA_CERROJO, ESPERA_CERROJO_MS);
     if (cerrojo.held()) {
@@ -114,27 +156,34 @@ bool tomar_cerrojo() {
         // what a save cut short left, never a file in use.
         remove_replace_leftovers(RUTA_DICCIONARIO);
         remove_replace_leftovers(RUTA_CUENTA);
-        return true;
     }
-    // The lock file opens but its lock is taken: another lexaro is running.
-    if (std::FILE* f = pc::fopen(RUTA_CERROJO, "r+b")) {
-        std::fclose(f);
-        return false;
-    }
-    return true;
+    return cerrojo.failure();
 }
 
-void cargar_lexaro(letra1* dic) {
+bool cargar_lexaro(letra1* dic) {
     std::FILE* f = pc::fopen(RUTA_DICCIONARIO, "rb");
-    if (f) {
-        cargar_lexaro(dic, f);
-        std::fclose(f);
-        return;
+    if (!f) {
+        // There but not readable: what is in it must not be saved over.
+        fichero_protegido = pc::exists(RUTA_DICCIONARIO);
+        x_bloque = PRIMER_BLOQUE_X;
+        delay(500);
+        return true;
     }
-    // There but not readable: what is in it must not be saved over.
-    fichero_protegido = pc::exists(RUTA_DICCIONARIO);
-    x_bloque = PRIMER_BLOQUE_X;
-    delay(500);
+    std::setvbuf(f, nullptr, _IOFBF, 1 << 16); // before any read of the stream
+    char inicio[TAM_CABECERA];
+    const size_t leidos = std::fread(inicio, 1, sizeof inicio, f);
+    const long long largo = pc::file_size(RUTA_DICCIONARIO);
+    const Diccionario es =
+        std::ferror(f) ? Diccionario::no_es : comprobar_diccionario({inicio, leidos}, largo);
+    if (es == Diccionario::no_es) {
+        std::fclose(f);
+        fichero_protegido = true;
+        return false;
+    }
+    cargar_lexaro(dic, f);
+    if (es == Diccionario::cortado && !fichero_protegido) apartar_cola(f, largo);
+    std::fclose(f);
+    return true;
 }
 
 void cargar_lexaro(letra1* dic, std::FILE* f) {
@@ -171,7 +220,6 @@ void cargar_lexaro(letra1* dic, std::FILE* f) {
 }
 
 bool leer_diccionario(letra1* dic, std::FILE* f, const std::function<void()>& tras_cada) {
-    std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
     std::fseek(f, TAM_CABECERA, SEEK_SET);
     while (leer_registro(f)) {
         def* e = nueva_entrada("No hay memoria suficiente.");

@@ -84,18 +84,79 @@ TEST_F(FicherosDelDiccionario, ThreeWordsSaveAs385BytesInIndexOrder) {
     EXPECT_EQ(std::distance(fs::directory_iterator(archivos()), fs::directory_iterator()), 2);
 }
 
-TEST_F(FicherosDelDiccionario, LoadKeepsWholeRecordsOnly) {
+// A last record cut short is not stored: it is kept in lexaro.res (said
+// once, with a key), and the save writes the whole records only. Loaded
+// again before a save, it is not kept nor said a second time.
+TEST_F(FicherosDelDiccionario, LoadKeepsWholeRecordsOnlyAndTheTornEndAside) {
     Entradas tres = {{"abaco", "a"}, {"casa", "b"}, {"zorro", "c"}};
     Bytes f = archivo(tres);
-    f.insert(f.end(), 50, 'q'); // a last record cut short is not stored
+    const Bytes cola(50, 'q');
+    f.insert(f.end(), cola.begin(), cola.end());
     escribir(bsd(), f);
     escribir(cfg(), cuenta(3));
+    teclas("x");
+    letra1* dic = cargar();
+    EXPECT_EQ(contenido(dic), tres);
+    EXPECT_EQ(leer(archivos() / "lexaro.res"), cola);
+    // No key is left to read: a second warning would end the run.
     EXPECT_EQ(contenido(cargar()), tres);
+    EXPECT_EQ(leer(archivos() / "lexaro.res"), cola);
+    guardar_arbol(dic);
+    EXPECT_EQ(leer(bsd()), archivo(tres));
 
-    Bytes corto = cabecera();
-    corto.resize(20);
-    escribir(bsd(), corto);
-    EXPECT_TRUE(contenido(cargar()).empty());
+    // Another torn end is added after the first.
+    const Bytes otra(7, 'z');
+    f = archivo(tres);
+    f.insert(f.end(), otra.begin(), otra.end());
+    escribir(bsd(), f);
+    teclas("x");
+    EXPECT_EQ(contenido(cargar()), tres);
+    Bytes ambas = cola;
+    ambas.insert(ambas.end(), otra.begin(), otra.end());
+    EXPECT_EQ(leer(archivos() / "lexaro.res"), ambas);
+}
+
+// The one check of a dictionary file, by its first bytes and its length.
+TEST_F(FicherosDelDiccionario, ADictionaryFileIsItsHeaderThenRecords) {
+    const std::string cabeza("Fichero del diccionario\n\0", 25);
+    struct Caso {
+        const char* nombre;
+        std::string inicio;
+        long long largo;
+        Diccionario es;
+    };
+    const std::vector<Caso> casos = {
+        {"no records", cabeza, 25, Diccionario::entero},
+        {"two records", cabeza, 25 + 240, Diccionario::entero},
+        {"a torn last record", cabeza, 25 + 120 + 50, Diccionario::cortado},
+        {"one byte past the header", cabeza, 26, Diccionario::cortado},
+        {"two stray bytes in front", "\r\n" + cabeza.substr(0, 23), 27 + 120, Diccionario::no_es},
+        {"a text file", "Querida Ana: te escribo p", 400, Diccionario::no_es},
+        {"no terminator", cabeza.substr(0, 24) + "x", 145, Diccionario::no_es},
+        {"shorter than the header", cabeza.substr(0, 20), 20, Diccionario::no_es},
+        {"empty", "", 0, Diccionario::no_es},
+        {"first bytes missing", cabeza.substr(0, 10), 145, Diccionario::no_es},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(comprobar_diccionario(c.inicio, c.largo), c.es) << c.nombre;
+}
+
+// A file that is no dictionary (a text file, a dictionary with stray bytes
+// in front) is not loaded and never saved over: the save says it cannot.
+TEST_F(FicherosDelDiccionario, AFileThatIsNoDictionaryIsNeverSavedOver) {
+    Bytes desplazado = archivo({{"casa", "b"}});
+    desplazado.insert(desplazado.begin(), {'\r', '\n'});
+    const std::string texto = "Querida Ana:\nte escribo para decirte que el perro ya come solo.\n";
+    for (const Bytes& antes : {Bytes(texto.begin(), texto.end()), desplazado}) {
+        escribir(bsd(), antes);
+        letra1* dic = almacen_nuevo();
+        EXPECT_FALSE(cargar_lexaro(dic));
+        EXPECT_TRUE(contenido(dic).empty());
+        anadir(dic, "gato", "Felino.");
+        teclas("x");
+        guardar_arbol(dic);
+        EXPECT_EQ(leer(bsd()), antes);
+        EXPECT_FALSE(fs::exists(archivos() / "lexaro.res"));
+    }
 }
 
 TEST_F(FicherosDelDiccionario, RoundTripWritesTheSameBytesButSwapsEqualWords) {

@@ -10,8 +10,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <future>
+#include <sys/stat.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace prueba;
 using pc::operator""_cp;
@@ -234,6 +238,48 @@ TEST_F(Lexaro, OutOfMemoryWhileLoadingSaysSoAndSavesNothing) {
     EXPECT_EQ(r.out.find("No hay memoria suficiente.\n"), std::string::npos);
     EXPECT_EQ(fs::file_size(bsd()), TAM);
     EXPECT_FALSE(fs::exists(cfg()));
+}
+
+// A lock file that cannot be used (a folder, a dangling link, a FIFO in its
+// place) never lets two lexaro in: each start is refused at once with the
+// cause on the warning line, a key and status 1, and the dictionary is not
+// touched.
+TEST_F(Lexaro, ALockFileThatCannotBeUsedStopsItAtStart) {
+    const Bytes antes = archivo({{"casa", "Edificio."}});
+    const fs::path lck = archivos() / "lexaro.lck";
+    const std::vector<std::pair<const char*, std::function<void()>>> casos = {
+        {"carpeta", [&] { fs::create_directory(lck); }},
+        {"enlace", [&] { fs::create_symlink("nada", lck); }},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(lck.c_str(), 0666), 0); }},
+    };
+    for (const auto& [nombre, hacer] : casos) {
+        fs::remove_all(lck);
+        hacer();
+        escribir(bsd(), antes);
+        EXPECT_EQ(correr("{shot:rechazo}x{down}{enter}gato{enter}Felino.{enter}{down}{down}{down}{enter}"), 1)
+            << nombre;
+        pc::Picture rechazo = foto("rechazo");
+        EXPECT_GT(estado(rechazo, 4), 0) << nombre;
+        EXPECT_EQ(leer(bsd()), antes) << nombre;
+        EXPECT_FALSE(fs::exists(archivos() / "nada")) << nombre;
+    }
+}
+
+// A lexaro.bsd that is no dictionary (a text file; a dictionary with two
+// stray bytes in front, whose every word would come out shifted) is never
+// written: lexaro says so on the warning line, waits for a key and ends with
+// status 1, the file byte for byte as it was, whatever keys follow.
+TEST_F(Lexaro, AFileThatIsNoDictionaryIsRefusedAndKept) {
+    Bytes desplazado = archivo({{"casa", "Edificio."}, {"gato", "Felino."}});
+    desplazado.insert(desplazado.begin(), {'\r', '\n'});
+    const std::string texto = "Lista de la compra:\npan\nleche\n";
+    for (const Bytes& antes : {Bytes(texto.begin(), texto.end()), desplazado}) {
+        escribir(bsd(), antes);
+        EXPECT_EQ(correr("{shot:rechazo}x{down}{enter}perro{enter}Can.{enter}{down}{down}{down}{enter}"), 1);
+        pc::Picture rechazo = foto("rechazo");
+        EXPECT_GT(estado(rechazo, 4), 0);
+        EXPECT_EQ(leer(bsd()), antes);
+    }
 }
 
 } // namespace

@@ -416,6 +416,26 @@ void modif_palabra(letra1* dic) {
 
 int detectEGA() { return 2; }
 
+namespace {
+
+// The warning of a lexaro that cannot take the dictionary's lock.
+const char* sin_cerrojo(pc::LockFailure fallo) {
+    switch (fallo) {
+    case pc::LockFailure::busy:
+        return "El diccionario ya está abierto en otro programa. Pulse una tecla para salir."_cp;
+    case pc::LockFailure::not_a_file:
+        return "El cerrojo lexaro.lck no es un fichero. Pulse una tecla para salir.";
+    case pc::LockFailure::no_permission:
+        return "No hay permiso para escribir lexaro.lck. Pulse una tecla para salir.";
+    case pc::LockFailure::no_drive:
+        return "lexaro.lck queda fuera de la unidad K. Pulse una tecla para salir.";
+    default:
+        return "No se puede usar lexaro.lck. Pulse una tecla para salir.";
+    }
+}
+
+} // namespace
+
 void checkerrors() {
     int codigo = graphresult();
     if (codigo == grOk) return;
@@ -433,8 +453,8 @@ void principal() {
     checkerrors();
 
     pantalla_carga();
-    if (!tomar_cerrojo()) {
-        aviso("El diccionario ya está abierto en otro programa. Pulse una tecla para salir."_cp);
+    if (pc::LockFailure fallo = tomar_cerrojo(); fallo != pc::LockFailure::none) {
+        aviso(sin_cerrojo(fallo));
         esperar_tecla();
         closegraph();
         pc::exit(1);
@@ -443,7 +463,13 @@ void principal() {
     // The platform's own allocations while loading (drawing the bar, reading
     // the file) run out of memory as the entries do, and end the same way.
     try {
-        cargar_lexaro(lexaro);
+        if (!cargar_lexaro(lexaro)) {
+            // Saving over it would put words where something else was.
+            aviso("lexaro.bsd no es un fichero del diccionario. Pulse una tecla para salir.");
+            esperar_tecla();
+            closegraph();
+            pc::exit(1);
+        }
     } catch (const std::bad_alloc&) {
         sin_memoria("No hay memoria suficiente.");
     }

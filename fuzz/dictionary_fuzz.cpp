@@ -5,7 +5,9 @@
 // last in front (as inserting each record as it is read puts them); the
 // save writes them all back in that layout (the header, zero-filled fields),
 // words with a bucket in ascending order and then the others in the order
-// they came, and a count file with their number.
+// they came, and a count file with their number. A torn last record is
+// kept in lexaro.res. A file that is no dictionary (no header) loads nothing
+// and is never written.
 //
 // Input: the first byte chooses the files (bits 0-2: no count file, or one of
 // 0 to 6 bytes taken next; bit 3: no dictionary file), the rest is
@@ -17,6 +19,8 @@
 #include "ficheros.h"
 
 #include "pc/graphics.h"
+#include "pc/keyscript.h"
+#include "pc/machine.h"
 
 #include <unistd.h>
 
@@ -63,6 +67,12 @@ bool has_bucket(const std::string& word) {
            std::all_of(word.begin(), word.begin() + 3, [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
+bool recorrer_vacio(letra1* dic) {
+    bool empty = apartadas() == nullptr;
+    recorrer(dic, [&](def*) { return empty = false; });
+    return empty;
+}
+
 std::vector<Entry> sorted(std::vector<Entry> v) {
     std::sort(v.begin(), v.end());
     return v;
@@ -74,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path& dir = files();
     fs::remove(dir / "lexaro.bsd");
     fs::remove(dir / "lexaro.cfg");
+    fs::remove(dir / "lexaro.res");
     if (size == 0) return 0;
     uint8_t choice = data[0];
     std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -86,8 +97,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (dictionary) fuzz::write_file(dir / "lexaro.bsd", rest);
     std::vector<Entry> want = dictionary ? records(rest) : std::vector<Entry>{};
 
+    // The key of the warning about a torn end.
+    std::string error;
+    pc::Machine::current().keyboard().set_script(*pc::parse_key_script("x", error));
     letra1* dic = inicializar();
-    cargar_lexaro(dic);
+    const bool loaded_file = cargar_lexaro(dic);
+    const Diccionario kind = comprobar_diccionario(rest.substr(0, 25), static_cast<long long>(rest.size()));
+    if (dictionary && kind == Diccionario::no_es) {
+        fuzz::check(!loaded_file, "a file that is no dictionary is refused");
+        fuzz::check(recorrer_vacio(dic), "and nothing of it is loaded");
+        guardar_arbol(dic);
+        liberar_almacen(dic);
+        fuzz::check(fuzz::read_file(dir / "lexaro.bsd") == rest, "and it is never written");
+        return 0;
+    }
+    fuzz::check(loaded_file, "a dictionary file is loaded");
+    if (kind == Diccionario::cortado)
+        fuzz::check(fuzz::read_file(dir / "lexaro.res") ==
+                        rest.substr(rest.size() - (rest.size() - 25) % 120),
+                    "a torn last record is kept in lexaro.res");
     std::vector<Entry> loaded;
     recorrer(dic, [&](def* e) {
         loaded.emplace_back(e->palabra, e->definicion);

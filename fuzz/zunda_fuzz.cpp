@@ -9,15 +9,18 @@
 //   and takes the master's place only when there is none);
 // - a torn end of the master is kept in clientes.res, a torn last movement
 //   is cut off, and so is a torn end of the log when clients are logged;
-// - unsorted movements are refused with status 1, nothing merged;
+// - unsorted or damaged movements (a NUL type, a code outside 1 to 31999)
+//   and a master out of code order or with a code twice are refused with
+//   status 1, every file as the recovery left it;
 // - otherwise the new master is the merge (the movements of one code applied
 //   in turn to its client), the log gains exactly the deleted clients, as
-//   they stood, clientes.tmp and clientes.mov are gone, no old client is lost
-//   unless a deletion named it, and a second run finds nothing to do.
+//   they stood (a merge onto a master leaves a log, empty or not),
+//   clientes.tmp and clientes.mov are gone, no old client is lost unless a
+//   deletion named it, and a second run finds nothing to do.
 //
 // Input: a flags byte (bits 0-3: clientes.dat, .tmp, .mov, .log present;
 // bit 4: movements sorted first, as ordena leaves them; bit 5: old master
-// sorted; bit 6: a byte of extra length per file; bit 7: codes folded to 0-7
+// sorted; bit 6: a byte of extra length per file; bit 7: codes folded to 1-8
 // so that they meet), then per present file a record count (and the extra
 // length), and the bytes of the files, zero-padded when the input runs out.
 #include "check.h"
@@ -143,7 +146,7 @@ struct Reader {
 
 void fold_codes(std::string& bytes, size_t size, size_t at) {
     for (size_t r = 0; r + size <= bytes.size(); r += size) {
-        bytes[r + at] = static_cast<char>(static_cast<uint8_t>(bytes[r + at]) % 8);
+        bytes[r + at] = static_cast<char>(static_cast<uint8_t>(bytes[r + at]) % 8 + 1);
         bytes[r + at + 1] = 0;
     }
 }
@@ -203,21 +206,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (tmp && !master && !tmp->empty()) {
         master = tmp;
     }
-    // A torn end of the master is set aside; a torn last movement cut off.
-    if (master && master->size() % CLIENT != 0) {
-        set_aside(res, master->substr(master->size() - master->size() % CLIENT));
-        master->resize(master->size() - master->size() % CLIENT);
-    }
     std::map<std::string, std::string> want;
-    if (master) want["clientes.dat"] = *master;
-    if (log) want["clientes.log"] = *log;
-    if (res) want["clientes.res"] = *res;
-    want["clientes.lck"] = "";
+    auto recovered = [&] {
+        want.clear();
+        if (master) want["clientes.dat"] = *master;
+        if (file[3]) want["clientes.log"] = *file[3]; // the log (a lambda cannot name a binding)
+        if (res) want["clientes.res"] = *res;
+        want["clientes.lck"] = "";
+    };
     auto folder_of = [](const std::map<std::string, std::string>& m) {
         return fuzz::Folder(m.begin(), m.end());
     };
+    // Once the run is sure to go on, a torn end of the master is set aside.
+    auto set_aside_torn_master = [&] {
+        if (master && master->size() % CLIENT != 0) {
+            set_aside(res, master->substr(master->size() - master->size() % CLIENT));
+            master->resize(master->size() - master->size() % CLIENT);
+        }
+        recovered();
+    };
 
     if (!mov) {
+        set_aside_torn_master();
         fuzz::check(run.status == 0, "no movements is nothing to do", run.output);
         fuzz::check(after == folder_of(want), "no movements: only a stopped run is finished");
         return 0;
@@ -226,18 +236,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::is_sorted(all_moves.begin(), all_moves.end(), [](const std::string& a, const std::string& b) {
             return move_code(a) < move_code(b);
         });
-    if (!sorted) {
-        fuzz::check(run.status == 1, "unsorted movements are refused", run.output);
-        want["clientes.mov"] = join(all_moves);
-        fuzz::check(after == folder_of(want), "a refused run merges nothing and loses nothing");
+    const bool damaged = std::any_of(all_moves.begin(), all_moves.end(), [](const std::string& m) {
+        return m[0] == '\0' || move_code(m) < 1 || move_code(m) > 31999;
+    });
+    const Records whole_master = master ? cut(*master, CLIENT) : Records{};
+    const bool master_in_order = std::adjacent_find(whole_master.begin(), whole_master.end(),
+                                                    [](const std::string& a, const std::string& b) {
+                                                        return client_code(a) >= client_code(b);
+                                                    }) == whole_master.end();
+    if (!sorted || damaged || !master_in_order) {
+        fuzz::check(run.status == 1, "unsorted or damaged input is refused", run.output);
+        recovered();
+        want["clientes.mov"] = *mov;
+        fuzz::check(after == folder_of(want), "a refused run changes nothing");
         return 0;
     }
+    const bool first_run = !master;
+    set_aside_torn_master();
 
     fuzz::check(run.status == 0, "a merge ends well", run.output);
     const Records old = master ? cut(*master, CLIENT) : Records{};
     Merge result = merge(old, all_moves);
     want["clientes.dat"] = join(result.master);
-    if (log || !result.logged.empty()) {
+    if (!first_run || log || !result.logged.empty()) {
         // Deletions follow whole records: a torn end of the log is set aside.
         std::string kept = log.value_or("");
         if (!result.logged.empty() && kept.size() % CLIENT != 0) {

@@ -130,9 +130,14 @@ long long inicio_bajas = 0;
 void limpiar1() { std::memset(&regmov, 0, sizeof regmov); }
 void limpiar2() { std::memset(&regmaes, 0, sizeof regmaes); }
 
-// The movements are read again as they are merged, their order checked
-// again: a file changed meanwhile (by a program that ignores the lock) stops
-// the run with every file as it was.
+// A movement veltris can have written: a type byte (A, B, or any other
+// letter for a change) and a client code. A NUL type (a zero-filled area a
+// power cut left) or a code outside 1 to ULTIMO_CODIGO is damage.
+bool movimiento_valido(const movi& m) { return m.tipo != '\0' && m.codigo >= 1 && m.codigo <= ULTIMO_CODIGO; }
+
+// The movements are read again as they are merged, their order and their
+// fields checked again: a file changed meanwhile (by a program that ignores
+// the lock) stops the run with every file as it was.
 void leer_movimiento() {
     static bool primero = true;
     const int16_t anterior = regmov.codigo;
@@ -143,18 +148,24 @@ void leer_movimiento() {
         return;
     }
     decodificar(r, regmov);
-    if (!primero && regmov.codigo < anterior) abortar();
+    if ((!primero && regmov.codigo < anterior) || !movimiento_valido(regmov)) abortar();
     primero = false;
 }
 
-// A first run has no old master: it is exhausted from the start.
+// A first run has no old master: it is exhausted from the start. The
+// master's order is checked again as it is read, as the movements' is.
 void leer_maestro() {
+    static bool primero = true;
+    const int16_t anterior = regmaes.codigo;
     limpiar2();
     const uint8_t* r = maestro_viejo.f ? maestro_viejo.siguiente(TAM_CLIENTE) : nullptr;
-    if (r)
-        decodificar(r, regmaes);
-    else
+    if (!r) {
         fin_maes = true;
+        return;
+    }
+    decodificar(r, regmaes);
+    if (!primero && regmaes.codigo <= anterior) abortar();
+    primero = false;
 }
 
 // A whole file's bytes; false when it exists and cannot be read (or is too
@@ -305,6 +316,13 @@ bool reponer() {
 // holds the old log or the new one at every instant.
 bool terminar_historico() { return pc::replace_with(FICHERO_HISTORICO, FICHERO_HISTORICO_NUEVO); }
 
+// An empty log where there is none; an existing one is left as it is.
+bool crear_historico() {
+    if (pc::exists(FICHERO_HISTORICO)) return true;
+    std::FILE* f = pc::fopen(FICHERO_HISTORICO, "ab");
+    return f && std::fclose(f) == 0;
+}
+
 // The states a run that stopped can leave. With the movements still there,
 // its merge was not decided: its new log goes and the old master comes back.
 // Without them it was: the new log takes its place and the old master goes.
@@ -406,24 +424,52 @@ void comprobar_rutas() {
         if (pc::exists(f) && !pc::is_regular_file(f)) fallar(ERROR_ACTUALIZAR);
 }
 
-// A torn last movement was never confirmed (veltris confirms a movement
-// once it is whole on disk): it is cut off. Movements out of order would
-// drop clients: refused before any change. The movements read here are the
-// ones the merge applies.
+// Movements out of order would drop clients, and a damaged one would become
+// a client: both are refused before any change, the damaged one by its
+// number. The movements read here are the ones the merge applies.
 void leer_movimientos() {
-    const long long largo = pc::file_size(FICHERO_MOVIMIENTOS);
-    const long long cola = largo > 0 ? largo % static_cast<long long>(TAM_MOVI) : 0;
-    if (cola != 0 && !pc::truncate(FICHERO_MOVIMIENTOS, largo - cola)) fallar(ERROR_ACTUALIZAR);
     movimientos.f = abrir(FICHERO_MOVIMIENTOS, "rb");
     if (!movimientos.f) fallar(ERROR_ACTUALIZAR);
     movi m;
     int16_t anterior = 0;
-    for (bool primero = true; const uint8_t* r = movimientos.siguiente(TAM_MOVI); primero = false) {
+    long numero = 1;
+    for (bool primero = true; const uint8_t* r = movimientos.siguiente(TAM_MOVI); primero = false, ++numero) {
         decodificar(r, m);
+        if (!movimiento_valido(m)) {
+            pc::printf("Error: el movimiento %ld está dañado."_cp, numero);
+            getch();
+            pc::exit(1);
+        }
         if (!primero && m.codigo < anterior) fallar("Error: los movimientos no están ordenados."_cp);
         anterior = m.codigo;
     }
     movimientos.al_principio();
+}
+
+// A torn last movement was never confirmed (veltris confirms a movement
+// once it is whole on disk): it is cut off once the run is sure to merge.
+void cortar_movimiento_roto() {
+    const long long largo = pc::file_size(FICHERO_MOVIMIENTOS);
+    const long long cola = largo > 0 ? largo % static_cast<long long>(TAM_MOVI) : 0;
+    if (cola != 0 && !pc::truncate(FICHERO_MOVIMIENTOS, largo - cola)) fallar(ERROR_ACTUALIZAR);
+}
+
+// A master out of code order, or with a code twice, would have the merge
+// miss clients: a deletion veltris confirmed would find none and be
+// dropped. Refused before any change, as movements out of order are.
+void comprobar_maestro() {
+    Lectura& lectura = maestro_viejo;
+    lectura.f = abrir(FICHERO_MAESTRO, "rb");
+    if (!lectura.f) fallar(ERROR_ACTUALIZAR);
+    maestro r;
+    int16_t anterior = 0;
+    for (bool primero = true; const uint8_t* b = lectura.siguiente(TAM_CLIENTE); primero = false) {
+        decodificar(b, r);
+        if (!primero && r.codigo <= anterior) fallar("Error: el fichero de clientes no está ordenado."_cp);
+        anterior = r.codigo;
+    }
+    cerrar(lectura.f);
+    lectura.pos = lectura.fin = 0;
 }
 
 // The movements of one code (the current one and those after it), applied
@@ -554,6 +600,8 @@ void terminar() {
     // Both changes of names after the decision go to disk in one sync: a cut
     // between them leaves, in any mix, a state the next run finishes.
     if (con_bajas && !terminar_historico()) fallar(ERROR_ACTUALIZAR);
+    // Every merge onto a master keeps a log, empty while nobody was deleted.
+    if (!primera_vez && !crear_historico()) fallar(ERROR_ACTUALIZAR);
     if (pc::remove(FICHERO_TEMPORAL) != 0 || !pc::sync_folder(FICHERO_TEMPORAL)) fallar(ERROR_ACTUALIZAR);
 }
 
@@ -563,21 +611,28 @@ int zunda_main(int argc, char** argv) {
     pc::take_no_arguments(argc, argv, pc::program_about);
     if (pc::host_path(FICHERO_CERROJO).empty()) fuera_de_la_unidad();
     pc::FileLock cerrojo = cerrojo_clientes();
-    // Not held: another program kept the files past the wait, or (no lock
-    // file to be had) the folder cannot be written at all.
-    if (!cerrojo.held()) {
-        falla_la_carpeta();
-        fallar(pc::exists(FICHERO_CERROJO) ? "Error: los ficheros de clientes están ocupados."_cp
-                                           : ERROR_ACTUALIZAR);
-    }
+    // Not held: another program kept the files past the wait, or the lock
+    // file cannot be used (the folder cannot take files, or the lock file
+    // itself is wrong). Either way no step may touch the files.
+    if (cerrojo.failure() == pc::LockFailure::busy)
+        fallar("Error: los ficheros de clientes están ocupados."_cp);
+    if (!cerrojo.held()) falla_la_carpeta();
+    if (cerrojo.failure() == pc::LockFailure::error) fallar(ERROR_ACTUALIZAR);
+    if (!cerrojo.held()) fallar(("Error: " + std::string(causa_cerrojo(cerrojo.failure())) + ".").c_str());
     comprobar_rutas();
     recuperar();
+    // Every check that can refuse the run comes before the first change.
+    const bool hay_movimientos = pc::exists(FICHERO_MOVIMIENTOS);
+    if (hay_movimientos) {
+        leer_movimientos();
+        if (pc::exists(FICHERO_MAESTRO)) comprobar_maestro();
+    }
     if (pc::exists(FICHERO_MAESTRO)) apartar_cola(FICHERO_MAESTRO);
-    if (!pc::exists(FICHERO_MOVIMIENTOS)) {
+    if (!hay_movimientos) {
         pc::printf("No hay movimientos.");
         pc::exit(0);
     }
-    leer_movimientos();
+    cortar_movimiento_roto();
     if (pc::exists(FICHERO_MAESTRO))
         fusionar();
     else

@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -51,6 +53,11 @@ std::string alta(int16_t codigo) {
 Bytes con_cola(Bytes b, size_t n) {
     b.resize(b.size() + n, 0);
     return b;
+}
+
+Bytes unidos(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 class Zunda : public ::testing::Test {
@@ -96,13 +103,15 @@ TEST_P(Fusion, GivesTheMasterLogAndConsoleText) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, caso.salida);
     EXPECT_EQ(contenido("clientes.dat"), maestro_de(caso.resultado));
-    // A run that deleted nobody leaves the log as it was: here, none.
-    if (caso.historico.empty())
-        EXPECT_FALSE(contenido("clientes.log"));
-    else
+    // A merge onto a master always leaves a log, empty when it deleted
+    // nobody; a first run only when it deleted someone.
+    const bool con_log = caso.maestro || !caso.historico.empty();
+    if (con_log)
         EXPECT_EQ(contenido("clientes.log"), maestro_de(caso.historico));
+    else
+        EXPECT_FALSE(contenido("clientes.log"));
     std::vector<std::string> nombres = {"clientes.cdg", "clientes.dat", "clientes.lck"};
-    if (!caso.historico.empty()) nombres.push_back("clientes.log");
+    if (con_log) nombres.push_back("clientes.log");
     EXPECT_EQ(quedan(), nombres);
     EXPECT_EQ(contenido("clientes.cdg"), (Bytes{9, 0}));
 }
@@ -168,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Error cliente duplicado."},
         CasoFusion{"AdditionsBeforeTheFirstMasterRecord",
                    std::vector{cliente(10), cliente(20)},
-                   {mov('A', -3), mov('A', 3), mov('A', 5)},
-                   {cliente(-3), cliente(3), cliente(5), cliente(10), cliente(20)},
+                   {mov('A', 1), mov('A', 3), mov('A', 5)},
+                   {cliente(1), cliente(3), cliente(5), cliente(10), cliente(20)},
                    {},
                    ""},
         CasoFusion{"DeleteOfMissingCode",
@@ -244,15 +253,31 @@ TEST_P(Rechazo, LeavesEveryFileAsItWas) {
     EXPECT_EQ(quedan(), (std::vector<std::string>{"clientes.dat", "clientes.lck", "clientes.mov"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Entradas, Rechazo,
-                         ::testing::Values(CasoRechazo{"UnsortedMovements", maestro_de({cliente(1)}),
-                                                       movimientos_de({mov('A', 5), mov('A', 3)}),
-                                                       "Error: los movimientos no están ordenados."},
-                                           // Signed codes: -1 comes before 1.
-                                           CasoRechazo{"UnsortedSignedCodes", maestro_de({cliente(1)}),
-                                                       movimientos_de({mov('A', 1), mov('A', -1)}),
-                                                       "Error: los movimientos no están ordenados."}),
-                         [](const auto& p) { return std::string(p.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(
+    Entradas, Rechazo,
+    ::testing::Values(
+        CasoRechazo{"UnsortedMovements", maestro_de({cliente(1)}), movimientos_de({mov('A', 5), mov('A', 3)}),
+                    "Error: los movimientos no están ordenados."},
+        // 256 before 2: the low bytes alone would seem in order.
+        CasoRechazo{"UnsortedCodes", maestro_de({cliente(1)}), movimientos_de({mov('A', 256), mov('A', 2)}),
+                    "Error: los movimientos no están ordenados."},
+        // The deletion veltris confirmed would find no client.
+        CasoRechazo{"UnsortedMaster", maestro_de({cliente(1), cliente(5), cliente(3)}),
+                    movimientos_de({mov('B', 3)}), "Error: el fichero de clientes no está ordenado."},
+        CasoRechazo{"MasterWithACodeTwice", con_cola(maestro_de({cliente(1), cliente(2), cliente(2)}), 9),
+                    movimientos_de({mov('B', 2)}), "Error: el fichero de clientes no está ordenado."},
+        // A zero-filled area, after a torn end that stays too.
+        CasoRechazo{"MovementOfTypeNul", maestro_de({cliente(1)}),
+                    con_cola(unidos(movimientos_de({mov('A', 2)}), Bytes(TAM_MOVI, 0)), 5),
+                    "Error: el movimiento 2 está dañado."},
+        CasoRechazo{"MovementCodeZero", maestro_de({cliente(1)}), movimientos_de({mov('A', 0)}),
+                    "Error: el movimiento 1 está dañado."},
+        CasoRechazo{"MovementCodePastTheLast", maestro_de({cliente(1)}),
+                    movimientos_de({mov('A', 2), mov('A', 3), mov('A', 32000)}),
+                    "Error: el movimiento 3 está dañado."},
+        CasoRechazo{"MovementCodeNegative", maestro_de({cliente(1)}),
+                    movimientos_de({mov('A', -5), mov('B', 1)}), "Error: el movimiento 1 está dañado."}),
+    [](const auto& p) { return std::string(p.param.nombre); });
 
 // A FIFO or a folder in place of any client file would hold the run (a FIFO
 // without a writer) or could not be read or replaced: refused before
@@ -377,10 +402,10 @@ INSTANTIATE_TEST_SUITE_P(
     Pasos, Caida,
     ::testing::Values(
         CasoCaida{"Merge",
-                  std::vector{cliente(1), cliente(2), cliente(3), cliente(4)},
-                  {mov('A', 0), mov('B', 2, "Mov"), mov('M', 3, "Cambio"), mov('B', 4, "Mov"), mov('A', 9)},
-                  {cliente(0), cliente(1), cliente(3, "Cambio"), cliente(9)},
-                  {cliente(2), cliente(4)},
+                  std::vector{cliente(2), cliente(3), cliente(4), cliente(5)},
+                  {mov('A', 1), mov('B', 3, "Mov"), mov('M', 4, "Cambio"), mov('B', 5, "Mov"), mov('A', 9)},
+                  {cliente(1), cliente(2), cliente(4, "Cambio"), cliente(9)},
+                  {cliente(3), cliente(5)},
                   {cliente(7)}},
         CasoCaida{"FirstRun", std::nullopt, {mov('A', 1), mov('A', 2)}, {cliente(1), cliente(2)}, {}},
         CasoCaida{"FirstRunWithADeletion",
@@ -394,10 +419,10 @@ INSTANTIATE_TEST_SUITE_P(
 // and the whole ones are merged.
 TEST_F(Zunda, TornLastMovementIsCutAndTheRestMerged) {
     poner("clientes.dat", maestro_de({cliente(1)}));
-    poner("clientes.mov", con_cola(movimientos_de({mov('A', 0)}), 62));
+    poner("clientes.mov", con_cola(movimientos_de({mov('A', 2)}), 62));
     auto r = zunda();
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(0), cliente(1)}));
+    EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(1), cliente(2)}));
     EXPECT_FALSE(contenido("clientes.mov"));
 }
 
@@ -602,6 +627,30 @@ TEST_F(Zunda, FilesHeldByAnotherProgramAreBusy) {
     r = zunda();
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(2)}));
+}
+
+// A lock file that cannot be used (a folder, a dangling link, a FIFO in its
+// place) is no lock another program holds: zunda says what is wrong with it
+// at once and ends with status 1, every file as it was.
+TEST_F(Zunda, ALockFileThatCannotBeUsedStopsTheRunNamingIt) {
+    const fs::path lck = fichero("clientes.lck");
+    const std::vector<std::pair<const char*, std::function<void()>>> casos = {
+        {"carpeta", [&] { fs::create_directory(lck); }},
+        {"enlace", [&] { fs::create_symlink("nada", lck); }},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(lck.c_str(), 0666), 0); }},
+    };
+    for (const auto& [nombre, hacer] : casos) {
+        fs::remove_all(lck);
+        hacer();
+        poner("clientes.dat", DOS);
+        poner("clientes.mov", movimientos_de({mov('B', 1)}));
+        auto r = zunda();
+        EXPECT_EQ(r.status, 1) << nombre;
+        EXPECT_EQ(r.output, "Error: clientes.lck no es un fichero.") << nombre;
+        EXPECT_EQ(contenido("clientes.dat"), DOS) << nombre;
+        EXPECT_EQ(contenido("clientes.mov"), movimientos_de({mov('B', 1)})) << nombre;
+        EXPECT_FALSE(fs::exists(fichero("nada"))) << nombre;
+    }
 }
 
 } // namespace

@@ -75,15 +75,33 @@ bool anadir_movimiento(char tipo, const clientes& socio, long long& antes) {
 }
 
 // Takes the files lock for one step. Not held, the step ends with why:
-// another program kept it past the wait, or (no lock file to be had) the
-// folder cannot be written at all.
+// another program kept it past the wait, or the lock file cannot be used
+// (a folder or a link in its place, no right to write it), which no wait
+// mends.
 Grabado tomar_cerrojo(pc::FileLock& cerrojo) {
     cerrojo = cerrojo_clientes();
     if (cerrojo.held()) return Grabado::hecho;
-    return pc::exists(FICHERO_CERROJO) ? Grabado::ocupados : Grabado::fallido;
+    if (cerrojo.failure() == pc::LockFailure::busy) return Grabado::ocupados;
+    fallo_cerrojo = cerrojo.failure();
+    return Grabado::sin_cerrojo;
 }
 
 } // namespace
+
+pc::LockFailure fallo_cerrojo = pc::LockFailure::none;
+
+const char* aviso_cerrojo(pc::LockFailure fallo) {
+    switch (fallo) {
+    case pc::LockFailure::not_a_file:
+        return "Cerrojo no es fichero";
+    case pc::LockFailure::no_permission:
+        return "Cerrojo sin permiso !!";
+    case pc::LockFailure::no_drive:
+        return "Cerrojo fuera de K !!";
+    default:
+        return "Cerrojo inservible !!";
+    }
+}
 
 std::FILE* abrir_maestro() {
     // While zunda merges, the old master is clientes.tmp and the new one is
@@ -148,7 +166,10 @@ Grabado consultar_socio(long codigo, clientes& socio) {
     // A folder that cannot be written holds no lock file, and nobody can
     // change the files there: they are read as they are.
     pc::FileLock cerrojo;
-    if (tomar_cerrojo(cerrojo) == Grabado::ocupados) return Grabado::ocupados;
+    if (Grabado r = tomar_cerrojo(cerrojo);
+        r == Grabado::ocupados ||
+        (r == Grabado::sin_cerrojo && fallo_cerrojo != pc::LockFailure::no_permission))
+        return r;
     return buscar_socio(codigo, socio) ? Grabado::hecho : Grabado::no_socio;
 }
 

@@ -142,7 +142,8 @@ void volver_al_principal() {
 void actualizar() {
     pc::FileLock cerrojo = cerrojo_clientes();
     if (!cerrojo.held()) {
-        ventana_error(pc::exists(FICHERO_CERROJO) ? "Ficheros ocupados !!" : "No se puede grabar !!");
+        ventana_error(cerrojo.failure() == pc::LockFailure::busy ? "Ficheros ocupados !!"
+                                                                 : aviso_cerrojo(cerrojo.failure()));
         return;
     }
     int estado;

@@ -138,6 +138,9 @@ void avisar(Grabado r) {
     case Grabado::fallido:
         ventana_error("No se puede grabar !!");
         break;
+    case Grabado::sin_cerrojo:
+        ventana_error(aviso_cerrojo(fallo_cerrojo));
+        break;
     }
 }
 

@@ -14,12 +14,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -463,6 +466,103 @@ TEST_F(Veltris, TwoAddingAtOnceNeverShareACode) {
     std::sort(codigos.begin(), codigos.end());
     for (int i = 0; i < 40; ++i) EXPECT_EQ(codigos[static_cast<size_t>(i)], i + 1);
     EXPECT_EQ(contenido("clientes.cdg"), (Bytes{40, 0}));
+}
+
+// The error window's message: its black ink from x 240 to the frame.
+std::vector<bool> mensaje(const pc::Picture& p) {
+    std::vector<bool> tinta;
+    for (int y = 270; y <= 305; ++y)
+        for (int x = 240; x <= 418; ++x) tinta.push_back(p.at(x, y) == 0);
+    return tinta;
+}
+
+// A lock file that cannot be used (a folder, a dangling link, a FIFO in its
+// place) is neither busy files nor a failed write: "Altas" shows at once the
+// window that says what is wrong with the lock, within its frame, and
+// nothing is stored; "Actualizar" shows it too and merges nothing.
+TEST_F(Veltris, ALockFileThatCannotBeUsedIsNamedAndNothingStored) {
+    poner("clientes.dat", maestro_de({socio(1), socio(2)}));
+    fs::create_directories(fichero("clientes.mov"));
+    ASSERT_EQ(veltris("{enter}{down}{enter}2{enter}s{shot:error}x{esc}{esc}").status, 0);
+    const std::vector<bool> no_se_puede_grabar = mensaje(foto("error"));
+    fs::remove(fichero("clientes.mov"));
+
+    const fs::path lck = fichero("clientes.lck");
+    const std::vector<std::pair<const char*, std::function<void()>>> casos = {
+        {"carpeta", [&] { fs::create_directory(lck); }},
+        {"enlace", [&] { fs::create_symlink("nada", lck); }},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(lck.c_str(), 0666), 0); }},
+    };
+    std::optional<std::vector<bool>> primero;
+    for (const auto& [nombre, hacer] : casos) {
+        fs::remove_all(lck);
+        hacer();
+        auto r = veltris("{enter}{enter}{shot:aviso}xNombre{enter}Ape{enter}Dir{enter}Tel{enter}s{esc}{esc}");
+        EXPECT_EQ(r.status, 0) << nombre << r.output;
+        const pc::Picture aviso = foto("aviso");
+        EXPECT_EQ(ventana_en(aviso), Ventana::error_a) << nombre;
+        const std::vector<bool> este = mensaje(aviso);
+        EXPECT_NE(este, no_se_puede_grabar) << nombre;
+        if (!primero) primero = este;
+        EXPECT_EQ(este, *primero) << nombre << ": one cause, one message";
+        int derecha = 0;
+        for (int y = 270; y <= 305; ++y)
+            for (int x = 240; x <= 418; ++x)
+                if (aviso.at(x, y) == 0) derecha = std::max(derecha, x);
+        EXPECT_LE(derecha, 412) << nombre;
+        EXPECT_FALSE(contenido("clientes.mov")) << nombre;
+
+        const Bytes mov = codificar(std::vector{movimiento('B', socio(1))});
+        poner("clientes.mov", mov);
+        r = veltris("{enter}{down}{down}{down}{down}{enter}{shot:aviso}x{esc}{esc}");
+        EXPECT_EQ(r.status, 0) << nombre << r.output;
+        EXPECT_EQ(mensaje(foto("aviso")), *primero) << nombre;
+        EXPECT_EQ(contenido("clientes.dat"), maestro_de({socio(1), socio(2)})) << nombre;
+        EXPECT_EQ(contenido("clientes.mov"), mov) << nombre;
+        fs::remove(fichero("clientes.mov"));
+        EXPECT_FALSE(fs::exists(fichero("nada"))) << nombre;
+    }
+}
+
+// Three veltris adding clients as fast as they can, side by side, while
+// this test holds the files 10 ms a step and takes them back 0.2 ms after
+// each (a counter on a slow disk): each veltris waits its turn at the files
+// lock and is never told the files are busy, so every client typed is
+// stored, each code once. A wait that polled would mostly find the lock
+// taken: each step would take seconds, and some would give up.
+TEST_F(Veltris, ThreeAddingAtFullSpeedAreNeverRefused) {
+    constexpr int cuantas = 150;
+    ::setenv("VPC_DRIVE_K", (raiz / "k").c_str(), 1);
+    std::atomic<bool> fin = false;
+    std::thread lento([&] {
+        while (!fin) {
+            pc::FileLock paso = cerrojo_clientes();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            paso.release();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    std::vector<crashtest::Run> r(3);
+    std::vector<std::thread> hilos;
+    const char* quien[] = {"A", "B", "C"};
+    for (size_t i = 0; i < 3; ++i) {
+        testsupport::write_file(raiz / quien[i], altas(quien[i], cuantas, true));
+        hilos.emplace_back([&, i] { r[i] = veltris("@" + (raiz / quien[i]).string()); });
+    }
+    for (auto& h : hilos) h.join();
+    fin = true;
+    lento.join();
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(r[i].status, 0) << quien[i] << r[i].output;
+    const Bytes movs = contenido("clientes.mov").value_or(Bytes{});
+    ASSERT_EQ(movs.size(), 3u * cuantas * TAM_MOVI) << "an addition was refused";
+    std::vector<int16_t> codigos;
+    for (size_t i = 0; i < movs.size(); i += TAM_MOVI) {
+        movi m;
+        decodificar(movs.data() + i, m);
+        codigos.push_back(m.codigo);
+    }
+    std::sort(codigos.begin(), codigos.end());
+    for (size_t i = 0; i < codigos.size(); ++i) ASSERT_EQ(codigos[i], static_cast<int16_t>(i + 1));
 }
 
 } // namespace

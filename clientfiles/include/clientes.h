@@ -113,7 +113,7 @@ constexpr const char* FICHERO_CERROJO = "k:\\files\\clientes.lck";
 constexpr int ESPERA_CERROJO_MS = 5000;
 
 // Takes the files lock, waiting up to ESPERA_CERROJO_MS; not held when the
-// files stayed busy.
+// files stayed busy or the lock file cannot be used (its failure() says why).
 pc::FileLock cerrojo_clientes();
 
 // What keeps the client files' folder from taking them, in the programs'
@@ -121,3 +121,7 @@ pc::FileLock cerrojo_clientes();
 // "no se puede escribir en la carpeta /… (sin permiso)". Empty when nothing
 // does, so that a lock not had really is another program's.
 std::string problema_de_la_carpeta();
+
+// Why the lock could not be taken for a cause no wait mends, as zunda and
+// ordena say it: "clientes.lck no es un fichero", and so on (plain ASCII).
+const char* causa_cerrojo(pc::LockFailure fallo);

@@ -9,6 +9,8 @@
 #pragma once
 
 #include "almacen.h"
+#include "formato.h"
+#include "pc/dos.h"
 
 #include <cstdio>
 #include <functional>
@@ -17,21 +19,27 @@ namespace diccionario {
 
 constexpr const char* RUTA_DICCIONARIO = "k:\\files\\lexaro.bsd";
 constexpr const char* RUTA_CUENTA = "k:\\files\\lexaro.cfg";
+// The torn end of a dictionary file (a last record cut short), kept here,
+// appended, never deleted: the next save writes whole records only.
+constexpr const char* RUTA_APARTADO = "k:\\files\\lexaro.res";
+
 // The lock a lexaro holds on its dictionary folder for its whole session, so
 // that a second one on the same files cannot save over the first one's words.
 constexpr const char* RUTA_CERROJO = "k:\\files\\lexaro.lck";
 
 // Takes the dictionary's lock, waiting a moment for a lexaro that is just
-// ending, and keeps it until the program ends. False when another lexaro
-// holds it: this one must then touch nothing. Where no lock file can be made
-// at all (a read-only folder, where no lexaro can save) the session goes on
-// without one.
-bool tomar_cerrojo();
+// ending, and keeps it until the program ends: `none` when taken. Otherwise
+// why not (another lexaro holds it, or the lock file cannot be used: a
+// folder or a link in its place, no right to write it), and this one must
+// then touch nothing.
+pc::LockFailure tomar_cerrojo();
 
 // Reads the dictionary file into the store while it fills the loading bar
 // (the frame is drawn by the loading window). Without a readable file the
-// dictionary starts empty.
-void cargar_lexaro(letra1* dic);
+// dictionary starts empty. False, nothing loaded and the file never to be
+// saved over, when the file there is no dictionary. A torn last record is
+// added to lexaro.res first, and the user told, once.
+bool cargar_lexaro(letra1* dic);
 // The same from a stream open at the start of a dictionary file (the caller
 // closes it). A read that fails part-way keeps what was read, and the save at
 // the end then refuses to write over the file, whose rest it never saw.

@@ -10,11 +10,16 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr const char* kLock = "k:\\files\\datos.lck";
 
@@ -57,7 +62,9 @@ protected:
 TEST_F(FilesLock, OneHolderAtATimeAndAKilledHolderDropsIt) {
     pid_t pid = holder();
     auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(pc::lock_files(kLock, 200).held());
+    pc::FileLock refused = pc::lock_files(kLock, 200);
+    EXPECT_FALSE(refused.held());
+    EXPECT_EQ(refused.failure(), pc::LockFailure::busy);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
     end(pid);
     EXPECT_TRUE(pc::lock_files(kLock, 0).held());
@@ -140,6 +147,77 @@ TEST_F(FilesLock, ALinkInPlaceOfTheLockFileIsNeverFollowed) {
     EXPECT_FALSE(std::filesystem::exists(root / "files" / "made.lck"));
 }
 
-TEST_F(FilesLock, AnUnmappedDriveIsNeverLocked) { EXPECT_FALSE(pc::lock_files("q:\\datos.lck", 0).held()); }
+TEST_F(FilesLock, AnUnmappedDriveIsNeverLocked) {
+    EXPECT_EQ(pc::lock_files("q:\\datos.lck", 0).failure(), pc::LockFailure::no_drive);
+}
+
+// A lock file that cannot be used is no busy lock: it is refused at once,
+// whatever the wait, with its cause, and nothing is made in its place.
+TEST_F(FilesLock, ALockFileThatCannotBeUsedIsRefusedAtOnceWithItsCause) {
+    const fs::path lck = root / "files" / "datos.lck";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        pc::LockFailure failure;
+    };
+    const std::vector<Case> cases = {
+        {"folder", [&] { fs::create_directory(lck); }, pc::LockFailure::not_a_file},
+        {"dangling link", [&] { fs::create_symlink("nada", lck); }, pc::LockFailure::not_a_file},
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(lck.c_str(), 0666), 0); }, pc::LockFailure::not_a_file},
+        {"read-only file",
+         [&] {
+             testsupport::write_file(lck, std::string_view(""));
+             fs::permissions(lck, fs::perms::owner_read);
+         },
+         pc::LockFailure::no_permission},
+    };
+    for (const Case& c : cases) {
+        if (c.failure == pc::LockFailure::no_permission && ::geteuid() == 0) continue; // root writes anyway
+        fs::remove_all(lck);
+        c.make();
+        auto start = std::chrono::steady_clock::now();
+        pc::FileLock lock = pc::lock_files(kLock, 2000);
+        EXPECT_FALSE(lock.held()) << c.name;
+        EXPECT_EQ(lock.failure(), c.failure) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000)) << c.name;
+        EXPECT_FALSE(fs::exists(root / "files" / "nada")) << c.name;
+        if (c.failure == pc::LockFailure::no_permission) fs::permissions(lck, fs::perms::owner_all);
+    }
+}
+
+// A holder that takes the lock again a moment after each step (as a program
+// adding clients one after another does) still lets a waiter in: the wait
+// is granted when the holder lets go, not found by a poll that mostly comes
+// while the lock is held. Each refusal would mean the lock was never free
+// for the whole wait.
+TEST_F(FilesLock, AWaiterGetsTheLockBetweenAnotherHoldersSteps) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        bool told = false;
+        for (;;) {
+            pc::FileLock lock = pc::lock_files(kLock, 10000);
+            if (!told) {
+                (void)!::write(ready[1], "y", 1);
+                told = true;
+            }
+            ::usleep(5000); // the step
+            lock.release();
+            ::usleep(200); // the program between its steps
+        }
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    int refused = 0;
+    for (int i = 0; i < 20; ++i) {
+        pc::FileLock lock = pc::lock_files(kLock, 300);
+        if (!lock.held()) ++refused;
+    }
+    end(pid);
+    EXPECT_EQ(refused, 0);
+}
 
 } // namespace

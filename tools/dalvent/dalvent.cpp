@@ -633,6 +633,7 @@ bool cargar_diccionario(diccionario::letra1*& dic, std::string& error) {
         return false;
     }
     f = pc::fopen(diccionario::RUTA_DICCIONARIO, "rb");
+    if (f) std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
     const bool ok = f && diccionario::leer_diccionario(dic, f);
     if (!ok) error = "no se puede leer el diccionario";
     if (!f) return false;

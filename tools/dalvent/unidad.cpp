@@ -1,6 +1,8 @@
 // The checks of the files of drive K. See unidad.h.
 #include "unidad.h"
 
+#include "formato.h"
+
 #include <algorithm>
 #include <array>
 
@@ -13,7 +15,6 @@ constexpr std::array<std::string_view, 8> LUGARES = {
     "files/clientes.mov", "files/lexaro.bsd",   "files/lexaro.cfg",   "files/lexaro.lck",
 };
 
-constexpr std::string_view CABECERA{"Fichero del diccionario\n\0", 25};
 constexpr size_t TAM_CLIENTE = 66, TAM_MOVI = 63;
 constexpr int ULTIMO_CODIGO = 31999;
 
@@ -84,7 +85,9 @@ std::span<const std::string_view> lugares() { return LUGARES; }
 
 bool es_diccionario(std::span<const uint8_t> b) {
     // Any length past the header is whole records and at most one cut short.
-    return b.size() >= CABECERA.size() && std::equal(CABECERA.begin(), CABECERA.end(), b.begin());
+    const std::string_view inicio(reinterpret_cast<const char*>(b.data()), b.size());
+    return diccionario::comprobar_diccionario(inicio, static_cast<long long>(b.size())) !=
+           diccionario::Diccionario::no_es;
 }
 
 std::optional<std::string> motivo_rechazo(std::string_view lugar, std::span<const uint8_t> b) {
@@ -96,8 +99,9 @@ std::optional<std::string> motivo_rechazo(std::string_view lugar, std::span<cons
     if (lugar == "files/clientes.mov") return fichero_de_movimientos(b);
     if (lugar == "files/clientes.cdg") return contador(b);
     if (lugar == "files/clientes.log") {
-        if (b.size() % TAM_MOVI != 0)
-            return "no es un histórico de movimientos: su tamaño no es múltiplo de 63 · not a movement log";
+        // The log keeps the deleted clients as they stood: client records.
+        if (b.size() % TAM_CLIENTE != 0)
+            return "no es un histórico de clientes: su tamaño no es múltiplo de 66 · not a log of deleted clients";
         return std::nullopt;
     }
     if (lugar == "files/lexaro.bsd") {

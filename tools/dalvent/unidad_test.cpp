@@ -60,8 +60,8 @@ TEST(Unidad, EachPlaceRefusesWhatItsProgramCannotRead) {
         {"files/clientes.mov", movimientos, nullptr},
         {"files/clientes.mov", mov_raro, "movimiento 2 de tipo desconocido"},
         {"files/clientes.mov", Bytes(64, 'A'), "múltiplo de 63"},
-        {"files/clientes.log", Bytes(63, 0), nullptr},
-        {"files/clientes.log", Bytes(62, 0), "no es un histórico"},
+        {"files/clientes.log", Bytes(2 * 66, 0), nullptr},
+        {"files/clientes.log", Bytes(63, 0), "no es un histórico"},
         {"files/clientes.cdg", {0xFF, 0x7C}, nullptr}, // 31999
         {"files/clientes.cdg", {0x00, 0x7D}, "contador fuera de 0 a 31999"},
         {"files/clientes.cdg", {1}, "tiene 2 bytes"},

@@ -39,12 +39,14 @@ int16_t codigo_de(const uint8_t* registro) {
 int ordena_main(int argc, char** argv) {
     pc::take_no_arguments(argc, argv, pc::program_about);
     pc::FileLock cerrojo = cerrojo_clientes();
+    if (cerrojo.failure() == pc::LockFailure::busy)
+        fallar("ordena: no se puede usar clientes.mov: otro programa lo tiene ocupado\n");
     if (!cerrojo.held()) {
         // No lock to be had where the folder cannot take files: that is
-        // what the user must put right, not another program.
-        if (std::string problema = problema_de_la_carpeta(); !problema.empty())
-            fallar(("ordena: no se puede usar clientes.mov: " + problema + "\n").c_str());
-        fallar("ordena: no se puede usar clientes.mov: otro programa lo tiene ocupado\n");
+        // what the user must put right; else the lock file itself is wrong.
+        std::string problema = problema_de_la_carpeta();
+        if (problema.empty()) problema = causa_cerrojo(cerrojo.failure());
+        fallar(("ordena: no se puede usar clientes.mov: " + problema + "\n").c_str());
     }
     // No file is nothing to sort; one that is there but cannot be opened (a
     // folder, a FIFO, a device, no right to read) cannot be sorted.

@@ -226,4 +226,16 @@ TEST_F(Ordena, AFolderThatCannotTakeFilesIsNamedWithWhy) {
     }
 }
 
+// A lock file that cannot be used (here a FIFO, which a poll-free open must
+// not hang on) is named, with status 1 and the file as it was.
+TEST_F(Ordena, ALockFileThatCannotBeUsedIsNamed) {
+    const Bytes b = movimientos({{'A', 9}, {'A', 1}});
+    poner(b);
+    ASSERT_EQ(::mkfifo((raiz / "files" / "clientes.lck").c_str(), 0666), 0);
+    auto r = ordena();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, "ordena: no se puede usar clientes.mov: clientes.lck no es un fichero\n");
+    EXPECT_EQ(leer(), b);
+}
+
 } // namespace

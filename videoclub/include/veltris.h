@@ -64,11 +64,16 @@ bool buscar_socio(long codigo, clientes& socio);
 // How a step on the files ended.
 enum class Grabado {
     hecho,
-    ocupados,   // another program kept the files busy past the wait
-    sin_codigo, // every code has been given out
-    no_socio,   // the client is not (or no longer) on file
-    fallido,    // a file could not be written; nothing was stored
+    ocupados,    // another program kept the files busy past the wait
+    sin_codigo,  // every code has been given out
+    no_socio,    // the client is not (or no longer) on file
+    fallido,     // a file could not be written; nothing was stored
+    sin_cerrojo, // the lock file cannot be used (fallo_cerrojo says why); nothing was stored
 };
+// Why the last step that ended sin_cerrojo could not take the files lock.
+extern pc::LockFailure fallo_cerrojo;
+// The error window's words for a lock file that cannot be used.
+const char* aviso_cerrojo(pc::LockFailure fallo);
 
 // Each of these runs under the files lock.
 // buscar_socio() for a screen.

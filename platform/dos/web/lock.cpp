@@ -24,26 +24,31 @@
 #include <unistd.h>
 
 // clang-format off
-// Asks for the lock, again every 20 ms until `wait_ms` have passed; the id of
-// the hold (at least 1), or 0 when another page kept it. Without Web Locks (a
-// page not served from a secure origin) there is no other page to share with.
+// Asks for the lock and waits in the browser's queue for it, which grants
+// requests in the order they came, until `wait_ms` have passed; the id of the
+// hold (at least 1), or 0 when another page kept it all that time. Without
+// Web Locks (a page not served from a secure origin) there is no other page
+// to share with.
 EM_ASYNC_JS(int, web_lock_take, (const char* name, int wait_ms), {
     var holds = Module.dalventLocks || (Module.dalventLocks = { next: 1, release: {} });
     var id = holds.next++;
     if (!navigator.locks) return id;
     var lockName = 'dalvent:' + UTF8ToString(name);
-    var deadline = Date.now() + wait_ms;
-    for (;;) {
-        var got = await new Promise(function(resolve) {
-            navigator.locks.request(lockName, { ifAvailable: true }, function(lock) {
-                if (!lock) { resolve(false); return undefined; }
-                return new Promise(function(release) { holds.release[id] = release; resolve(true); });
-            }).catch(function() { resolve(false); });
-        });
-        if (got) return id;
-        if (Date.now() >= deadline) return 0;
-        await new Promise(function(wake) { setTimeout(wake, 20); });
+    var options = { ifAvailable: true };
+    var timer = null;
+    if (wait_ms > 0) {
+        var giveUp = new AbortController();
+        timer = setTimeout(function() { giveUp.abort(); }, wait_ms);
+        options = { signal: giveUp.signal };
     }
+    var got = await new Promise(function(resolve) {
+        navigator.locks.request(lockName, options, function(lock) {
+            if (timer !== null) clearTimeout(timer);
+            if (!lock) { resolve(false); return undefined; }
+            return new Promise(function(release) { holds.release[id] = release; resolve(true); });
+        }).catch(function() { resolve(false); });
+    });
+    return got ? id : 0;
 });
 // Drive K as IndexedDB has it now: what another page changed and synced
 // while it held the lock; 0 when IndexedDB refused.
@@ -87,7 +92,10 @@ void FileLock::release() {
 FileLock lock_files(const char* dos_lock_path, int wait_ms) {
     FileLock lock;
     std::string path = host_path(dos_lock_path);
-    if (path.empty()) return lock;
+    if (path.empty()) {
+        lock.failure_ = LockFailure::no_drive;
+        return lock;
+    }
     if (const char* lent = std::getenv(loan_env); lent && path == lent) {
         lock.fd_ = lent_hold;
         return lock;
@@ -98,6 +106,7 @@ FileLock lock_files(const char* dos_lock_path, int wait_ms) {
         // too it is there, as on a PC, where both share one folder.
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0) ::close(fd);
+        lock.failure_ = LockFailure::busy;
         return lock;
     }
     // The drive loaded again first: loading drops what IndexedDB lacks.

@@ -81,17 +81,31 @@ bool sync_file(std::FILE* stream);
 // renamed or deleted there) onto the disk.
 bool sync_folder(const char* dos_path);
 
+// Why a FileLock is not held. Only `busy` is a wait that ran out; every
+// other cause is one no wait mends, and a program must not go on as if the
+// files were its own.
+enum class LockFailure {
+    none,          // held
+    busy,          // another program held it for the whole wait
+    not_a_file,    // the lock file's name is a folder, a link or another non-regular file
+    no_permission, // the lock file cannot be opened for writing, nor made (rights, a read-only disk)
+    no_drive,      // the path names no file of a mapped drive
+    error,         // any other failure of the system (out of descriptors, an I/O error)
+};
+
 // An exclusive advisory lock that the programs sharing a set of files hold
 // around each step that reads, checks and writes them. It is dropped when the
 // object goes or the process ends, however it ends.
 class FileLock {
 public:
     FileLock() = default;
-    FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileLock(FileLock&& other) noexcept
+        : fd_(std::exchange(other.fd_, -1)), failure_(std::exchange(other.failure_, LockFailure::error)) {}
     FileLock& operator=(FileLock&& other) noexcept {
         if (this != &other) {
             release();
             fd_ = std::exchange(other.fd_, -1);
+            failure_ = std::exchange(other.failure_, LockFailure::error);
         }
         return *this;
     }
@@ -100,6 +114,8 @@ public:
     ~FileLock() { release(); }
 
     bool held() const { return fd_ >= 0; }
+    // Why it was not taken; `none` while held.
+    LockFailure failure() const { return held() ? LockFailure::none : failure_; }
     // Drops the lock (the record lock natively, the Web Lock in a page).
     void release();
 
@@ -107,13 +123,17 @@ private:
     friend FileLock lock_files(const char* dos_lock_path, int wait_ms);
     friend class LockLoan;
     int fd_ = -1;
+    LockFailure failure_ = LockFailure::error;
 };
 
 // Takes the lock kept on the file `dos_lock_path` (created when missing),
-// waiting up to `wait_ms` of real time while another process holds it. Not
-// held when the time ran out or the file cannot be opened. In a program
-// started under a LockLoan of that same lock file, it is the lender's lock,
-// taken over at once.
+// waiting up to `wait_ms` of real time while another process holds it. The
+// wait is in the kernel's queue, not a poll: a holder that lets go hands the
+// lock to a waiter at once, so a program that takes the lock again soon
+// after never keeps the others out. Not held when the time ran out (`busy`)
+// or the lock file cannot be used (failure() says why). In a program started
+// under a LockLoan of that same lock file, it is the lender's lock, taken
+// over at once.
 FileLock lock_files(const char* dos_lock_path, int wait_ms);
 
 // While it lives, the programs this process starts (system()) run under its
