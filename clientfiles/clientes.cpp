@@ -106,6 +106,33 @@ bool escribir(std::FILE* f, const movi& m) {
     return std::fwrite(b, 1, sizeof b, f) == sizeof b;
 }
 
+size_t largo_confirmado(std::span<const uint8_t> b) {
+    size_t largo = b.size() - b.size() % TAM_MOVI;
+    while (largo > 0 && b[largo - TAM_MOVI + M_TIPO] == 0) largo -= TAM_MOVI;
+    return largo;
+}
+
+long long largo_confirmado_movimientos() {
+    const long long tam = pc::file_size(FICHERO_MOVIMIENTOS);
+    if (tam < 0) return -1;
+    std::FILE* f = pc::fopen(FICHERO_MOVIMIENTOS, "rb");
+    if (!f) return -1;
+    const auto registro = static_cast<long long>(TAM_MOVI);
+    long long largo = tam - tam % registro;
+    // Only the end is read: the records before the last typed one are whole.
+    for (; largo > 0; largo -= registro) {
+        int tipo =
+            std::fseek(f, static_cast<long>(largo - registro + M_TIPO), SEEK_SET) == 0 ? std::fgetc(f) : EOF;
+        if (tipo == EOF) {
+            largo = -1;
+            break;
+        }
+        if (tipo != 0) break;
+    }
+    std::fclose(f);
+    return largo;
+}
+
 movi movimiento(char tipo, const clientes& c) {
     movi m{};
     m.tipo = tipo;

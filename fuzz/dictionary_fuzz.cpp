@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The key of the warning about a torn end.
     std::string error;
-    pc::Machine::current().keyboard().set_script(*pc::parse_key_script("x", error));
+    pc::Machine::current().set_key_script(*pc::parse_key_script("x", error));
     letra1* dic = inicializar();
     const bool loaded_file = cargar_lexaro(dic);
     const Diccionario kind = comprobar_diccionario(rest.substr(0, 25), static_cast<long long>(rest.size()));

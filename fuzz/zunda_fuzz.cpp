@@ -7,9 +7,11 @@
 //   clients neither the old master nor a movement makes, zero bytes aside)
 //   or finished (no movements: clientes.tmp goes,
 //   and takes the master's place only when there is none);
-// - a torn end of the master is kept in clientes.res, a torn last movement
-//   is cut off, and so is a torn end of the log when clients are logged;
-// - unsorted or damaged movements (a NUL type, a code outside 1 to 31999)
+// - a torn end of the master is kept in clientes.res; a torn last movement
+//   and movements of type NUL at the end (an unconfirmed append) are cut
+//   off, and so is a torn end of the log when clients are logged;
+// - unsorted or damaged movements (a NUL type before another movement, a
+//   code outside 1 to 31999)
 //   and a master out of code order or with a code twice are refused with
 //   status 1, every file as the recovery left it;
 // - otherwise the new master is the merge (the movements of one code applied
@@ -194,7 +196,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The model. First the states a stopped run leaves.
     std::optional<std::string> master = dat, res;
-    const Records all_moves = mov ? cut(*mov, MOVE) : Records{};
+    Records all_moves = mov ? cut(*mov, MOVE) : Records{};
+    // Movements of type NUL at the end are what an unconfirmed append left:
+    // cut off as a torn last movement is.
+    while (!all_moves.empty() && all_moves.back()[0] == '\0') all_moves.pop_back();
     if (mov && tmp) {
         if (tmp->empty()) {
             // The stand-in of a first run: a master it could have begun goes.

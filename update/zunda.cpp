@@ -77,6 +77,9 @@ struct Lectura {
     std::FILE* f = nullptr;
     uint8_t bloque[TAM_BLOQUE];
     size_t pos = 0, fin = 0;
+    // The bytes of the file it reads, from its start; -1: all of them.
+    long long limite = -1;
+    long long leidos = 0;
 
     // The next record's bytes; null at the end of the file (a torn last
     // record is no record).
@@ -84,7 +87,10 @@ struct Lectura {
         if (fin - pos < tam) {
             std::memmove(bloque, bloque + pos, fin - pos);
             fin -= pos, pos = 0;
-            fin += std::fread(bloque + fin, 1, TAM_BLOQUE - fin, f);
+            size_t pedir = TAM_BLOQUE - fin;
+            if (limite >= 0) pedir = static_cast<size_t>(std::min<long long>(pedir, limite - leidos));
+            const size_t n = std::fread(bloque + fin, 1, pedir, f);
+            fin += n, leidos += static_cast<long long>(n);
             if (std::ferror(f)) abortar();
             if (fin < tam) return nullptr;
         }
@@ -94,6 +100,7 @@ struct Lectura {
     void al_principio() {
         if (std::fseek(f, 0, SEEK_SET) != 0) abortar();
         pos = fin = 0;
+        leidos = 0;
     }
 };
 
@@ -428,8 +435,9 @@ void comprobar_rutas() {
 // a client: both are refused before any change, the damaged one by its
 // number. The movements read here are the ones the merge applies.
 void leer_movimientos() {
+    movimientos.limite = largo_confirmado_movimientos();
     movimientos.f = abrir(FICHERO_MOVIMIENTOS, "rb");
-    if (!movimientos.f) fallar(ERROR_ACTUALIZAR);
+    if (!movimientos.f || movimientos.limite < 0) fallar(ERROR_ACTUALIZAR);
     movi m;
     int16_t anterior = 0;
     long numero = 1;
@@ -446,12 +454,13 @@ void leer_movimientos() {
     movimientos.al_principio();
 }
 
-// A torn last movement was never confirmed (veltris confirms a movement
-// once it is whole on disk): it is cut off once the run is sure to merge.
+// What an unconfirmed append left at the end (a torn last movement, zeros:
+// largo_confirmado) is cut off once the run is sure to merge; the merge
+// reads only up to it.
 void cortar_movimiento_roto() {
-    const long long largo = pc::file_size(FICHERO_MOVIMIENTOS);
-    const long long cola = largo > 0 ? largo % static_cast<long long>(TAM_MOVI) : 0;
-    if (cola != 0 && !pc::truncate(FICHERO_MOVIMIENTOS, largo - cola)) fallar(ERROR_ACTUALIZAR);
+    if (pc::file_size(FICHERO_MOVIMIENTOS) != movimientos.limite &&
+        !pc::truncate(FICHERO_MOVIMIENTOS, movimientos.limite))
+        fallar(ERROR_ACTUALIZAR);
 }
 
 // A master out of code order, or with a code twice, would have the merge

@@ -268,7 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
                     movimientos_de({mov('B', 2)}), "Error: el fichero de clientes no está ordenado."},
         // A zero-filled area, after a torn end that stays too.
         CasoRechazo{"MovementOfTypeNul", maestro_de({cliente(1)}),
-                    con_cola(unidos(movimientos_de({mov('A', 2)}), Bytes(TAM_MOVI, 0)), 5),
+                    con_cola(unidos(unidos(movimientos_de({mov('A', 2)}), Bytes(TAM_MOVI, 0)),
+                                    movimientos_de({mov('A', 3)})),
+                             5),
                     "Error: el movimiento 2 está dañado."},
         CasoRechazo{"MovementCodeZero", maestro_de({cliente(1)}), movimientos_de({mov('A', 0)}),
                     "Error: el movimiento 1 está dañado."},
@@ -418,12 +420,18 @@ INSTANTIATE_TEST_SUITE_P(
 // A torn last movement (an append cut short, never confirmed) is cut off,
 // and the whole ones are merged.
 TEST_F(Zunda, TornLastMovementIsCutAndTheRestMerged) {
-    poner("clientes.dat", maestro_de({cliente(1)}));
-    poner("clientes.mov", con_cola(movimientos_de({mov('A', 2)}), 62));
-    auto r = zunda();
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(1), cliente(2)}));
-    EXPECT_FALSE(contenido("clientes.mov"));
+    // A record cut short, or whole records of zeros an unconfirmed append
+    // left (the room a power cut gave the file, its data never written).
+    Bytes ceros = unidos(movimientos_de({mov('A', 2)}), Bytes(2 * TAM_MOVI, 0));
+    ceros[TAM_MOVI + 30] = 'x'; // a later sector of the append reached the disk, not the first
+    for (const Bytes& mov_roto : {con_cola(movimientos_de({mov('A', 2)}), 62), ceros}) {
+        poner("clientes.dat", maestro_de({cliente(1)}));
+        poner("clientes.mov", mov_roto);
+        auto r = zunda();
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(1), cliente(2)}));
+        EXPECT_FALSE(contenido("clientes.mov"));
+    }
 }
 
 // A master that is not a whole number of records: its whole records are the

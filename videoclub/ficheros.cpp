@@ -47,17 +47,20 @@ bool recortar_movimientos(long long largo) {
 }
 
 // Appends movements, on disk when it returns true; `antes` is what the file
-// held before them (-1: no file), to take them back. Only whole records may
-// stand before them: a torn last record (an append cut short by a full disk
-// or a power failure, which no screen confirmed) would shift every record
-// after it, so it is cut off first; and an append that fails is taken back
-// whole. The caller holds the files lock.
+// held before them (-1: no file), to take them back. Only confirmed records
+// may stand before them: a torn last record (an append cut short by a full
+// disk or a power failure, which no screen confirmed) would shift every
+// record after it, and zeros an unconfirmed append left would be a damaged
+// movement before them, so those are cut off first; and an append that
+// fails is taken back whole. The caller holds the files lock.
 bool anadir_movimientos(const std::vector<movi>& nuevos, long long& antes) {
     antes = pc::file_size(FICHERO_MOVIMIENTOS);
-    const auto registro = static_cast<long long>(TAM_MOVI);
-    if (antes > 0 && antes % registro != 0) {
-        antes -= antes % registro;
-        if (!recortar_movimientos(antes)) return false;
+    if (antes > 0) {
+        // What an unconfirmed append left at the end (largo_confirmado) goes
+        // first: the new movements must follow the confirmed ones.
+        const long long confirmado = largo_confirmado_movimientos();
+        if (confirmado < 0) return false;
+        if (confirmado != antes && !recortar_movimientos(antes = confirmado)) return false;
     }
     std::FILE* f = pc::fopen(FICHERO_MOVIMIENTOS, "a+b");
     if (!f) return false;

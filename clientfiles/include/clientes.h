@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,18 @@ bool leer(std::FILE* f, clientes& c);
 bool leer(std::FILE* f, movi& m);
 bool escribir(std::FILE* f, const clientes& c);
 bool escribir(std::FILE* f, const movi& m);
+
+// How much of the movement file can hold movements that were confirmed:
+// whole records, and none past the last one whose type byte is not NUL.
+// What an append stopped by a power cut leaves after them (a record cut
+// short, or room the disk gave the file that reads as zeros) was never
+// confirmed: veltris writes no movement of type NUL and confirms one only
+// once it is whole on disk. The programs cut it off before they append,
+// sort or merge. A NUL movement with another after it is damage, not this.
+size_t largo_confirmado(std::span<const uint8_t> movimientos);
+// The same for clientes.mov itself, read from its end; -1 when there is no
+// such file or it cannot be read.
+long long largo_confirmado_movimientos();
 
 // The movement that carries client c: its code and the first bytes of its texts.
 movi movimiento(char tipo, const clientes& c);

@@ -180,13 +180,33 @@ int entregar(const std::string& destino, std::string_view datos) {
 // The lock of the client files, taken as veltris takes it. Where no lock
 // file can be made at all (a folder nobody can write) the step goes on
 // without one, as the programs do there. False when another program holds it.
-bool cerrojo_de_clientes(FileLock& cerrojo) {
-    cerrojo = cerrojo_clientes();
-    return cerrojo.held() || !pc::exists(FICHERO_CERROJO);
-}
-
 const char* const OCUPADOS = "los ficheros de clientes están ocupados por otro programa"_cp;
 const char* const DICCIONARIO_ABIERTO = "el diccionario ya está abierto en otro programa"_cp;
+
+// Takes the client files' lock: null when held, else why not (another
+// program holds it, or the lock file cannot be used), and nothing may be
+// touched then.
+const char* sin_cerrojo_de_clientes(FileLock& cerrojo) {
+    cerrojo = cerrojo_clientes();
+    if (cerrojo.held()) return nullptr;
+    return cerrojo.failure() == pc::LockFailure::busy ? OCUPADOS : causa_cerrojo(cerrojo.failure());
+}
+
+// Takes lexaro's lock for the rest of the run: null when held, else why not.
+const char* sin_cerrojo_del_diccionario() {
+    switch (diccionario::tomar_cerrojo()) {
+    case pc::LockFailure::none:
+        return nullptr;
+    case pc::LockFailure::busy:
+        return DICCIONARIO_ABIERTO;
+    case pc::LockFailure::not_a_file:
+        return "lexaro.lck no es un fichero";
+    case pc::LockFailure::no_permission:
+        return "no hay permiso para escribir lexaro.lck";
+    default:
+        return "no se puede usar lexaro.lck";
+    }
+}
 
 // The files folder, where the lock files live; a new drive has one.
 void crear_carpeta_files() {
@@ -362,9 +382,8 @@ int hacer_copia(const std::string& destino, bool sin_pisar) {
 // Both locks, the clients' first as a restore or a backup needs them.
 bool tomar_ambos(FileLock& clientes) {
     crear_carpeta_files();
-    const char* ocupado = !cerrojo_de_clientes(clientes)  ? OCUPADOS
-                          : !diccionario::tomar_cerrojo() ? DICCIONARIO_ABIERTO
-                                                          : nullptr;
+    const char* ocupado = sin_cerrojo_de_clientes(clientes);
+    if (!ocupado) ocupado = sin_cerrojo_del_diccionario();
     if (ocupado) decir(ocupado);
     return ocupado == nullptr;
 }
@@ -466,7 +485,7 @@ bool ficheros_normales(std::initializer_list<const char*> rutas, std::string& er
 int exportar_clientes(const std::string& destino) {
     FileLock cerrojo;
     crear_carpeta_files();
-    if (!cerrojo_de_clientes(cerrojo)) return fallo(OCUPADOS);
+    if (const char* por_que = sin_cerrojo_de_clientes(cerrojo)) return fallo(por_que);
     std::string error;
     if (!ficheros_normales({FICHERO_MAESTRO, FICHERO_TEMPORAL, FICHERO_MOVIMIENTOS}, error))
         return fallo(error);
@@ -644,7 +663,7 @@ bool cargar_diccionario(diccionario::letra1*& dic, std::string& error) {
 } // namespace
 
 int exportar_palabras(const std::string& destino) {
-    if (!diccionario::tomar_cerrojo()) return fallo(DICCIONARIO_ABIERTO);
+    if (const char* por_que = sin_cerrojo_del_diccionario()) return fallo(por_que);
     diccionario::letra1* dic = nullptr;
     std::string error;
     if (!cargar_diccionario(dic, error)) return fallo(error);
@@ -655,7 +674,7 @@ int importar_palabras(const std::string& origen) {
     std::string error;
     auto texto = origen == "-" ? leer_entrada(error) : leer_fichero(origen, error);
     if (!texto) return fallo(origen == "-" ? error : cp(origen) + ": " + error);
-    if (!diccionario::tomar_cerrojo()) return fallo(DICCIONARIO_ABIERTO);
+    if (const char* por_que = sin_cerrojo_del_diccionario()) return fallo(por_que);
     diccionario::letra1* dic = nullptr;
     if (!cargar_diccionario(dic, error)) return fallo(error + "; no se ha importado nada"_cp);
 

@@ -60,8 +60,9 @@ int ordena_main(int argc, char** argv) {
     bool leido = !std::ferror(f);
     std::fclose(f);
     if (!leido) fallar("ordena: no se puede leer clientes.mov\n");
-    if (size_t cola = datos.size() % TAM_MOVI; cola != 0) {
-        datos.resize(datos.size() - cola);
+    // What an unconfirmed append left at the end is no movement to sort.
+    if (const size_t confirmado = largo_confirmado(datos); confirmado != datos.size()) {
+        datos.resize(confirmado);
         if (!pc::truncate(FICHERO_MOVIMIENTOS, static_cast<long long>(datos.size())))
             fallar("ordena: no se puede grabar clientes.mov\n");
     }
