@@ -170,6 +170,13 @@ void cargar_lexaro(letra1* dic, std::FILE* f) {
 }
 
 void guardar_arbol(letra1* dic) {
+    if (!grabar_arbol(dic)) {
+        pc::printf("No se puede guardar el diccionario.");
+        getch();
+    }
+}
+
+bool grabar_arbol(letra1* dic) {
     long escritos = 0;
     auto escribir = [&](std::FILE* f) {
         bool ok = std::fwrite(CABECERA, 1, TAM_CABECERA, f) == TAM_CABECERA;
@@ -185,11 +192,8 @@ void guardar_arbol(letra1* dic) {
         return ok;
     };
     crear_carpeta();
-    if (fichero_protegido || !replace_file(RUTA_DICCIONARIO, escribir)) {
-        pc::printf("No se puede guardar el diccionario.");
-        getch();
-        escritos = 0;
-    }
+    bool grabado = !fichero_protegido && replace_file(RUTA_DICCIONARIO, escribir);
+    if (!grabado) escritos = 0;
 
     // The count only paces the next loading bar: when it cannot be written the
     // next start just fills the bar differently.
@@ -199,6 +203,7 @@ void guardar_arbol(letra1* dic) {
                               static_cast<unsigned char>((con >> 8) & 0xFF)};
         return std::fwrite(b, 1, 2, f) == 2;
     });
+    return grabado;
 }
 
 } // namespace diccionario

@@ -54,6 +54,22 @@ mergeInto(LibraryManager.library, {
     return readNow();
   },
 
+  // The display's wait for the page's next event (web/shell/dalvent.js
+  // calls Module.dalvent.waiting when one comes), or `ms` at most.
+  web_canvas_wait__deps: ['$Asyncify', '$dalventWake'],
+  web_canvas_wait: function(ms) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var d = Module.dalvent;
+      var timer = setTimeout(done, ms);
+      function done() {
+        clearTimeout(timer);
+        if (d && d.waiting === done) d.waiting = null;
+        dalventWake(wakeUp, 0);
+      }
+      if (d) d.waiting = done;
+    });
+  },
+
   __syscall_poll__deps: ['$FS', '$Asyncify', '$dalventWake'],
   __syscall_poll: function(fds, nfds, timeout) {
     function check() {
