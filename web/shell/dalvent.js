@@ -22,9 +22,9 @@
   const scriptedInput = params.has('stdin') ? new TextEncoder().encode(params.get('stdin')) : null;
 
   // What the browser tests read back: the program's output bytes, its exit
-  // status, the frame rate, the speaker's tones (Hz, 0 for silence), and the
-  // files of its file system (Module.FS).
-  const state = window.dalvent = { output: [], status: null, ready: false, fps: 0, tones: [] };
+  // status, the frame rate, the pictures drawn so far, the speaker's tones
+  // (Hz, 0 for silence), and the files of its file system (Module.FS).
+  const state = window.dalvent = { output: [], status: null, ready: false, fps: 0, draws: 0, tones: [] };
 
   const $ = (id) => document.getElementById(id);
   const canvas = $('screen');
@@ -179,6 +179,7 @@
       image.data.set(rgba);
       sourceContext.putImageData(image, 0, 0);
       draw();
+      state.draws++;
       frames++;
       const now = performance.now();
       if (now - fpsSince >= 1000) {
@@ -298,8 +299,8 @@
 
   function fullScreen() {
     const frame = $('frame');
-    if (document.fullscreenElement) document.exitFullscreen();
-    else if (frame.requestFullscreen) frame.requestFullscreen();
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => { /* already left */ });
+    else if (frame.requestFullscreen) frame.requestFullscreen().catch(() => { /* refused: stays in the page */ });
   }
   $('full').addEventListener('click', () => { fullScreen(); toPicture(); });
   $('mute').addEventListener('click', () => {
