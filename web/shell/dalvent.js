@@ -523,7 +523,7 @@
       FS.mount(FS.filesystems.IDBFS, {}, driveRoot);
       Module.addRunDependency('drive-k');
       FS.syncfs(true, (err) => {
-        if (err) statusLine.textContent = 'drive K: ' + err;
+        if (err) statusLine.textContent = statusLine.dataset.drive.replace('%s', String(err));
         try { FS.mkdir(driveRoot + '/files'); } catch (e) { /* already there */ }
         driveReady = true;
         tellKept(() => Module.removeRunDependency('drive-k'));
