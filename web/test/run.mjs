@@ -648,6 +648,8 @@ test('a tab reloaded, left by its link or closed while its program runs keeps ev
     await press(tab, 'Enter');
   }
   await tab.keyboard.press('s');
+  // Confirmed: the movement is in the program's files; the tab goes at once.
+  await tab.waitForFunction(() => window.Module.FS.analyzePath('/k/files/clientes.mov').object?.usedBytes === 63, { timeout: 5000, polling: 10 });
   await tab.close();
   const mov = (await getDrive())['files/clientes.mov'];
   assert.equal(mov?.length, 63, 'the confirmed client is on drive K');
