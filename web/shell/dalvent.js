@@ -439,9 +439,21 @@
   // was kept this way stays beside them, and the program's next start says
   // so (the page may have gone before anyone saw it save).
   const keptNote = 'dalvent:kept:' + config.name;
+  function driveFiles(FS, each, path = driveRoot) {
+    const st = FS.stat(path);
+    each(path, st);
+    if (FS.isDir(st.mode)) for (const name of FS.readdir(path)) if (name !== '.' && name !== '..') driveFiles(FS, each, path + '/' + name);
+  }
   function keepUnsaved(leaving) {
     if (!driveReady || state.status !== null || childId) return;
     const FS = Module.FS;
+    // What IndexedDB has already: a file the save writes again with the
+    // same bytes is no change to keep.
+    const asSynced = new Map();
+    driveFiles(FS, (path, st) => {
+      if (FS.isFile(st.mode) && synced.get(path) === st.mtime.getTime()) asSynced.set(path, FS.readFile(path));
+    });
+    const same = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
     Module.dalventSaving = true;
     try {
       if (Module._web_page_save) Module._web_page_save();
@@ -453,12 +465,11 @@
     const db = FS.filesystems.IDBFS.dbs && FS.filesystems.IDBFS.dbs[driveRoot];
     if (!db) return;
     const changed = [];
-    const walk = (path) => {
-      const st = FS.stat(path);
-      if (path !== driveRoot && synced.get(path) !== st.mtime.getTime()) changed.push([path, st]);
-      if (FS.isDir(st.mode)) for (const name of FS.readdir(path)) if (name !== '.' && name !== '..') walk(path + '/' + name);
-    };
-    walk(driveRoot);
+    driveFiles(FS, (path, st) => {
+      if (path === driveRoot || synced.get(path) === st.mtime.getTime()) return;
+      if (asSynced.has(path) && same(asSynced.get(path), FS.readFile(path))) return;
+      changed.push([path, st]);
+    });
     if (!changed.length) return;
     try {
       const t = db.transaction(['FILE_DATA'], 'readwrite');
