@@ -21,6 +21,6 @@ set(CMAKE_CXX_FLAGS_INIT "-include ${CMAKE_CURRENT_LIST_DIR}/include/web_compat.
 # file system and environment reachable from the page's glue before main.
 string(JOIN " " CMAKE_EXE_LINKER_FLAGS_INIT
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-  "-sASYNCIFY_IMPORTS=['wasi_snapshot_preview1.fd_read','__syscall_poll','web_canvas_wait']"
+  "-sASYNCIFY_IMPORTS=['wasi_snapshot_preview1.fd_read','__syscall_poll']"
   -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sENVIRONMENT=web "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$ENV']" "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','addRunDependency','removeRunDependency']")

@@ -44,8 +44,20 @@ EM_JS(void, web_canvas_show, (const uint8_t* rgba, int width, int height), {
     var d = Module.dalvent;
     if (d && d.show) d.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
-// Waits up to `ms` for the page's next event (defined in host.js).
-extern "C" void web_canvas_wait(int ms);
+// Waits up to `ms` for the page's next event: the page calls
+// Module.dalvent.waiting when one comes.
+EM_ASYNC_JS(void, web_canvas_wait, (int ms), {
+    await new Promise(function(resolve) {
+        var d = Module.dalvent;
+        var timer = setTimeout(done, ms);
+        function done() {
+            clearTimeout(timer);
+            if (d && d.waiting === done) d.waiting = null;
+            resolve();
+        }
+        if (d) d.waiting = done;
+    });
+});
 // The next event of the page: its kind (0 when none) and two numbers.
 EM_JS(int, web_canvas_event, (int* a, int* b), {
     var d = Module.dalvent;

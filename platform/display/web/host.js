@@ -17,7 +17,8 @@
 // woke (exit() unwinds by throwing ExitStatus) then ends as it does after
 // a sleep, quietly, instead of throwing ExitStatus out of a page callback as
 // an uncaught error. The waits written with EM_ASYNC_JS (the drive's syncs,
-// the files lock) wake the same way.
+// the files lock, the display's wait for the page's next event) wake the
+// same way.
 mergeInto(LibraryManager.library, {
   $dalventWake__deps: ['$Asyncify', '$callUserCallback'],
   $dalventWake__postset: [
@@ -52,22 +53,6 @@ mergeInto(LibraryManager.library, {
       });
     }
     return readNow();
-  },
-
-  // The display's wait for the page's next event (web/shell/dalvent.js
-  // calls Module.dalvent.waiting when one comes), or `ms` at most.
-  web_canvas_wait__deps: ['$Asyncify', '$dalventWake'],
-  web_canvas_wait: function(ms) {
-    return Asyncify.handleSleep(function(wakeUp) {
-      var d = Module.dalvent;
-      var timer = setTimeout(done, ms);
-      function done() {
-        clearTimeout(timer);
-        if (d && d.waiting === done) d.waiting = null;
-        dalventWake(wakeUp, 0);
-      }
-      if (d) d.waiting = done;
-    });
   },
 
   __syscall_poll__deps: ['$FS', '$Asyncify', '$dalventWake'],
