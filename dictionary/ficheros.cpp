@@ -256,11 +256,18 @@ bool grabar_diccionario(letra1* dic) {
     return true;
 }
 
-void guardar_arbol(letra1* dic) {
+bool grabar_arbol(letra1* dic) {
     if (fichero_protegido || !grabar_diccionario(dic)) {
+        grabar_cuenta(0);
+        return false;
+    }
+    return true;
+}
+
+void guardar_arbol(letra1* dic) {
+    if (!grabar_arbol(dic)) {
         pc::printf("No se puede guardar el diccionario.");
         getch();
-        grabar_cuenta(0);
     }
 }
 

@@ -474,6 +474,9 @@ void principal() {
         sin_memoria("No hay memoria suficiente.");
     }
     on_close(salir);
+    // A page that goes away keeps the words as "Salir" would, and lexaro
+    // goes on while the page stays.
+    on_save([] { grabar_arbol(lexaro); });
 
     // The main menu ends only through "Salir", which saves and ends the program.
     int16_t pos = 1;

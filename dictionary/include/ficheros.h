@@ -48,6 +48,8 @@ void cargar_lexaro(letra1* dic, std::FILE* f);
 // count file. The previous dictionary is replaced only once the new one is
 // wholly on disk; on failure it stays as it was and the user is told.
 void guardar_arbol(letra1* dic);
+// The same without telling: false when the dictionary could not be written.
+bool grabar_arbol(letra1* dic);
 
 // The two halves of the load and the save without the screen (no loading
 // bar, no message), for programs that work on the files from the console.

@@ -51,6 +51,7 @@ char* ctime(const std::time_t* t) {
 void exit(int status) { Machine::current().end(status); }
 
 void on_close(std::function<void()> handler) { Machine::current().set_close_handler(std::move(handler)); }
+void on_save(std::function<void()> handler) { Machine::current().set_save_handler(std::move(handler)); }
 
 void int86(int n, Registers& regs) { Machine::current().cpu().interrupt(static_cast<uint8_t>(n), regs); }
 uint8_t inportb(uint16_t port) { return Machine::current().cpu().in(port); }

@@ -342,4 +342,9 @@ void Machine::host_close() {
     end(0);
 }
 
+void Machine::host_save() {
+    // Once closing has begun, the close handler's own save is under way.
+    if (save_handler_ && !closing_) save_handler_();
+}
+
 } // namespace pc

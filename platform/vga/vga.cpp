@@ -144,6 +144,9 @@ uint8_t Vga::read_status() {
     if (s_->same_status_reads_ >= 3) {
         uint64_t edge = retrace ? retrace_end(now) : next_retrace_start(now);
         machine_.wait_until_us(edge);
+        // A retrace begins a frame of the display: the picture is shown now,
+        // at the program's own rate, not at the window's next refresh.
+        if (!retrace) machine_.display().refresh(true);
         // The value at the edge, whatever the sleep overshot.
         retrace = !retrace;
         value = retrace ? uint8_t(retrace_bit | 0x01) : uint8_t(0);

@@ -22,9 +22,9 @@
   const scriptedInput = params.has('stdin') ? new TextEncoder().encode(params.get('stdin')) : null;
 
   // What the browser tests read back: the program's output bytes, its exit
-  // status, the frame rate, the speaker's tones (Hz, 0 for silence), and the
-  // files of its file system (Module.FS).
-  const state = window.dalvent = { output: [], status: null, ready: false, fps: 0, tones: [] };
+  // status, the frame rate, the pictures drawn so far, the speaker's tones
+  // (Hz, 0 for silence), and the files of its file system (Module.FS).
+  const state = window.dalvent = { output: [], status: null, ready: false, fps: 0, draws: 0, tones: [] };
 
   const $ = (id) => document.getElementById(id);
   const canvas = $('screen');
@@ -43,12 +43,39 @@
     if (keyWaiter) { const w = keyWaiter; keyWaiter = null; w(); }
   }
 
-  // The terminal view: a line end starts the next line at its left, as on a
-  // terminal whose line discipline adds the CR (ONLCR).
-  if (!headless && !childId && window.Terminal) {
-    term = new Terminal({ cols: 80, rows: 25, convertEol: true, fontFamily: 'monospace', fontSize: 16 });
-    term.open($('terminal'));
-    term.onData((text) => typed(new TextEncoder().encode(text)));
+  // The terminal view (xterm.js): a line end starts the next line at its
+  // left, as on a terminal whose line discipline adds the CR (ONLCR). A
+  // console program's page loads xterm.js with the page; a page with a
+  // picture loads it only once its program writes with no picture shown
+  // (a message after it left graphics mode). What a program writes while
+  // its picture is shown (the text screen, which it also draws) goes to no
+  // terminal.
+  let terminalLoading = null;
+  function withTerminal(then) {
+    if (headless || childId) return;
+    if (term) { then(); return; }
+    if (!terminalLoading) {
+      terminalLoading = [];
+      const made = () => {
+        term = new Terminal({ cols: 80, rows: 25, convertEol: true, fontFamily: 'monospace', fontSize: 16 });
+        term.open($('terminal'));
+        term.onData((text) => typed(new TextEncoder().encode(text)));
+        for (const f of terminalLoading.splice(0)) f();
+      };
+      if (window.Terminal) {
+        made();
+      } else {
+        const style = document.createElement('link');
+        style.rel = 'stylesheet';
+        style.href = 'xterm.css';
+        document.head.appendChild(style);
+        const script = document.createElement('script');
+        script.src = 'xterm.js';
+        script.onload = made;
+        document.head.appendChild(script);
+      }
+    }
+    if (term) then(); else terminalLoading.push(then);
   }
   const pendingOut = [];
   let flushQueued = false;
@@ -63,11 +90,15 @@
       toParent.push(byte);
       return;
     }
-    if (!term) return;
+    if (headless || image) return;
     pendingOut.push(byte);
     if (!flushQueued) {
       flushQueued = true;
-      setTimeout(() => { flushQueued = false; term.write(new Uint8Array(pendingOut.splice(0))); }, 0);
+      setTimeout(() => withTerminal(() => {
+        flushQueued = false;
+        term.write(new Uint8Array(pendingOut.splice(0)));
+        showTerminal(true);
+      }), 0);
     }
   }
   function showTerminal(on) {
@@ -118,6 +149,7 @@
 
   const display = {
     events: [],
+    waiting: null, // the program's wait for the next event, to end when one comes
     // The program's output settings: its scaling and the speaker's volume.
     options(scale, volumePercent) {
       scaling = scale;
@@ -134,19 +166,20 @@
       canvas.hidden = false;
       showTerminal(false);
       fit();
-      canvas.focus();
+      toPicture();
       return true;
     },
     close() {
       image = null;
       canvas.hidden = true;
-      if (config.console || state.output.length) showTerminal(true);
+      if (term) showTerminal(true);
     },
     show(rgba, width, height) {
       if (!image || image.width !== width || image.height !== height) return;
       image.data.set(rgba);
       sourceContext.putImageData(image, 0, 0);
       draw();
+      state.draws++;
       frames++;
       const now = performance.now();
       if (now - fpsSince >= 1000) {
@@ -163,32 +196,66 @@
     },
   };
 
-  // ---- Keys and pointer on the picture. ----
+  // ---- Keys, text and pointer on the picture. ----
+  // The keys go to a text box laid over the picture (#typing, unseen), so
+  // that text which comes with no key press carrying it, from an input
+  // method, an on-screen keyboard or a paste, arrives as typed characters
+  // too: the box's own input takes it. A key press that types a character
+  // gives it at once and the box stays empty.
+  const typing = $('typing');
   const keyCodes = {
     Enter: [13, 0], Escape: [27, 0], Backspace: [8, 0], Tab: [9, 0],
     ArrowUp: [72, 1], ArrowDown: [80, 1], ArrowLeft: [75, 1], ArrowRight: [77, 1],
     Home: [71, 1], End: [79, 1], PageUp: [73, 1], PageDown: [81, 1], Insert: [82, 1], Delete: [83, 1],
   };
-  canvas.addEventListener('keydown', (e) => {
+  function wake() {
+    if (display.waiting) { const w = display.waiting; display.waiting = null; w(); }
+  }
+  function event(e) {
+    display.events.push(e);
+    wake();
+  }
+  typing.addEventListener('keydown', (e) => {
     speaker.resume();
+    if (e.isComposing || e.keyCode === 229) return; // the input method's, until it gives its text
     if (e.key === 'Enter' && e.altKey) { fullScreen(); e.preventDefault(); return; }
     const f = /^F([1-9]|10)$/.exec(e.key);
     if (f) {
-      display.events.push([2, (e.altKey ? 104 : 59) + Number(f[1]) - 1, 1]);
+      event([2, (e.altKey ? 104 : 59) + Number(f[1]) - 1, 1]);
     } else if (keyCodes[e.key]) {
-      display.events.push([2, keyCodes[e.key][0], keyCodes[e.key][1]]);
+      event([2, keyCodes[e.key][0], keyCodes[e.key][1]]);
     } else if ([...e.key].length === 1 && !e.ctrlKey && !e.metaKey && !e.altKey) {
-      display.events.push([1, e.key.codePointAt(0), 0]);
+      event([1, e.key.codePointAt(0), 0]);
     } else {
       return;
     }
     e.preventDefault();
   });
+  function takeText() {
+    const text = typing.value;
+    typing.value = '';
+    for (const ch of text) {
+      if (ch === '\n') event([2, 13, 0]);
+      else if (ch >= ' ') event([1, ch.codePointAt(0), 0]);
+    }
+  }
+  typing.addEventListener('input', (e) => {
+    speaker.resume();
+    if (!e.isComposing) takeText();
+  });
+  typing.addEventListener('compositionend', takeText);
+  // The picture takes the keys: a click on it, a control of the page once
+  // used, and the page's own focus on the canvas.
+  function toPicture() {
+    if (!canvas.hidden) typing.focus({ preventScroll: true });
+    else if (term && !$('terminal').hidden) term.focus();
+  }
+  canvas.addEventListener('focus', toPicture);
   let pointerX = 0, pointerY = 0;
   function pointerAt(x, y) {
     pointerX = Math.max(0, Math.min(source.width - 1, x));
     pointerY = Math.max(0, Math.min(source.height - 1, y));
-    display.events.push([3, Math.floor(pointerX), Math.floor(pointerY)]);
+    event([3, Math.floor(pointerX), Math.floor(pointerY)]);
   }
   canvas.addEventListener('mousemove', (e) => {
     if (document.pointerLockElement === canvas) {
@@ -199,9 +266,10 @@
       pointerAt((e.clientX - r.left) * source.width / r.width, (e.clientY - r.top) * source.height / r.height);
     }
   });
-  canvas.addEventListener('mousedown', () => {
+  canvas.addEventListener('mousedown', (e) => {
     speaker.resume();
-    canvas.focus();
+    e.preventDefault(); // the focus stays with the keys
+    toPicture();
     if (config.pointerLock && document.pointerLockElement !== canvas && canvas.requestPointerLock) canvas.requestPointerLock();
   });
 
@@ -231,14 +299,15 @@
 
   function fullScreen() {
     const frame = $('frame');
-    if (document.fullscreenElement) document.exitFullscreen();
-    else if (frame.requestFullscreen) frame.requestFullscreen();
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => { /* already left */ });
+    else if (frame.requestFullscreen) frame.requestFullscreen().catch(() => { /* refused: stays in the page */ });
   }
-  $('full').addEventListener('click', () => { fullScreen(); canvas.focus(); });
+  $('full').addEventListener('click', () => { fullScreen(); toPicture(); });
   $('mute').addEventListener('click', () => {
     speaker.muted = !speaker.muted;
     $('mute').textContent = speaker.muted ? $('mute').dataset.on : $('mute').dataset.off;
     speaker.resume();
+    toPicture();
   });
   document.addEventListener('fullscreenchange', () => setTimeout(fit, 50));
 
@@ -271,11 +340,13 @@
   // tab never puts an older copy over another tab's newer file, nor drops a
   // file another tab made or changed since, and loading never drops a file
   // this tab made.
+  const driveRoot = '/k';
+  let synced = new Map(); // path -> time, as both sides had it after the last sync
+  let driveReady = false;
   function mergeBySync(IDBFS) {
     if (IDBFS.mergeBySync) return;
     IDBFS.mergeBySync = true;
     const reconcile = IDBFS.reconcile;
-    let synced = new Map(); // path -> time, as both sides had it after the last sync
     IDBFS.reconcile = (src, dst, callback) => {
       const from = Object.assign({}, src.entries);
       const to = Object.assign({}, dst.entries);
@@ -290,11 +361,157 @@
         if (src.entries[key]) continue;
         if (kept.includes(key) || kept.some((k) => k.startsWith(key + '/'))) leave(key, dst.entries[key]);
       }
+      const written = Object.keys(from).filter((k) => !to[k] || to[k].timestamp.getTime() !== from[k].timestamp.getTime());
+      const removed = Object.keys(to).filter((k) => !from[k]).map((k) => [k, to[k].timestamp.getTime()]);
       reconcile(Object.assign({}, src, { entries: from }), Object.assign({}, dst, { entries: to }), (err) => {
-        if (!err) synced = new Map(Object.entries(from).map(([k, e]) => [k, e.timestamp.getTime()]));
+        if (!err) {
+          synced = new Map(Object.entries(from).map(([k, e]) => [k, e.timestamp.getTime()]));
+          if (src.type === 'local') announce(written, removed);
+        }
         callback(err);
       });
     };
+  }
+
+  // ---- Every tab sees the drive as it stands. ----
+  // A tab that wrote to IndexedDB tells the others what it wrote, with the
+  // bytes, and each of them takes it into its copy at once: so the next
+  // file a program opens there is the drive as it stands, not as that tab
+  // last loaded it. Only what is newer than its own copy is taken.
+  const driveNews = window.BroadcastChannel ? new BroadcastChannel('dalvent:' + driveRoot) : null;
+  function announce(written, removed) {
+    if (!driveNews || (!written.length && !removed.length)) return;
+    const FS = Module.FS;
+    const files = [];
+    for (const path of written) {
+      try {
+        const st = FS.stat(path);
+        files.push({ path, time: st.mtime.getTime(), mode: st.mode, contents: FS.isFile(st.mode) ? FS.readFile(path) : undefined });
+      } catch (e) { /* gone since */ }
+    }
+    driveNews.postMessage({ files, removed });
+  }
+  function takeNews(news) {
+    const FS = Module.FS;
+    const stat = (path) => { try { return FS.stat(path); } catch (e) { return null; } };
+    // A folder keeps its own time: taking a file is no change of this tab's.
+    const keepTime = (folder, work) => {
+      const before = stat(folder);
+      work();
+      if (before) FS.utime(folder, before.mtime.getTime(), before.mtime.getTime());
+    };
+    for (const f of news.files) {
+      const mine = stat(f.path);
+      if (mine && mine.mtime.getTime() >= f.time) continue;
+      const folder = f.path.slice(0, f.path.lastIndexOf('/'));
+      if (!stat(folder)) FS.mkdirTree(folder);
+      keepTime(folder, () => {
+        if (f.contents === undefined) {
+          if (!mine) FS.mkdir(f.path);
+        } else {
+          const fresh = folder + '/.dalvent-news';
+          FS.writeFile(fresh, f.contents);
+          FS.chmod(fresh, f.mode);
+          FS.rename(fresh, f.path);
+        }
+      });
+      FS.utime(f.path, f.time, f.time);
+      synced.set(f.path, f.time);
+    }
+    for (const [path, time] of news.removed) {
+      const mine = stat(path);
+      if (!mine || mine.mtime.getTime() > time) continue;
+      const folder = path.slice(0, path.lastIndexOf('/'));
+      try {
+        keepTime(folder, () => (FS.isDir(mine.mode) ? FS.rmdir(path) : FS.unlink(path)));
+        synced.delete(path);
+      } catch (e) { /* a folder another file still needs */ }
+    }
+  }
+  if (driveNews) driveNews.onmessage = (e) => { if (driveReady && state.status === null) takeNews(e.data); };
+
+  // ---- Nothing lost when the page goes. ----
+  // When the page turns hidden or goes away (a closed tab, a reload, a link
+  // followed), the program saves as closing its window saves, without
+  // ending, and what it wrote and had not yet synced goes to IndexedDB at
+  // once: the page cannot wait for a sync, so the files are written in one
+  // transaction that is committed before the page is gone. A note of what
+  // was kept this way stays beside them, and the program's next start says
+  // so (the page may have gone before anyone saw it save).
+  const keptNote = 'dalvent:kept:' + config.name;
+  function driveFiles(FS, each, path = driveRoot) {
+    const st = FS.stat(path);
+    each(path, st);
+    if (FS.isDir(st.mode)) for (const name of FS.readdir(path)) if (name !== '.' && name !== '..') driveFiles(FS, each, path + '/' + name);
+  }
+  function keepUnsaved(leaving) {
+    if (!driveReady || state.status !== null || childId) return;
+    const FS = Module.FS;
+    // What IndexedDB has already: a file the save writes again with the
+    // same bytes is no change to keep.
+    const asSynced = new Map();
+    driveFiles(FS, (path, st) => {
+      if (FS.isFile(st.mode) && synced.get(path) === st.mtime.getTime()) asSynced.set(path, FS.readFile(path));
+    });
+    const same = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
+    Module.dalventSaving = true;
+    try {
+      if (Module._web_page_save) Module._web_page_save();
+    } catch (e) {
+      if (!(e && e.name === 'ExitStatus')) statusLine.textContent = String(e);
+    } finally {
+      Module.dalventSaving = false;
+    }
+    const db = FS.filesystems.IDBFS.dbs && FS.filesystems.IDBFS.dbs[driveRoot];
+    if (!db) return;
+    const changed = [];
+    driveFiles(FS, (path, st) => {
+      if (path === driveRoot || synced.get(path) === st.mtime.getTime()) return;
+      if (asSynced.has(path) && same(asSynced.get(path), FS.readFile(path))) return;
+      changed.push([path, st]);
+    });
+    if (!changed.length) return;
+    try {
+      const t = db.transaction(['FILE_DATA'], 'readwrite');
+      const store = t.objectStore('FILE_DATA');
+      for (const [path, st] of changed) {
+        const entry = { timestamp: st.mtime, mode: st.mode };
+        if (FS.isFile(st.mode)) entry.contents = FS.readFile(path);
+        store.put(entry, path);
+        synced.set(path, st.mtime.getTime());
+      }
+      const files = changed.filter(([, st]) => FS.isFile(st.mode)).map(([path]) => path.slice(driveRoot.length + 1));
+      if (leaving && files.length) store.put({ files }, keptNote);
+      if (t.commit) t.commit();
+    } catch (e) {
+      return; // IndexedDB refused: nothing more can be done as the page goes
+    }
+    announce(changed.map(([path]) => path), []);
+  }
+  window.addEventListener('pagehide', () => keepUnsaved(true));
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') keepUnsaved(true);
+    else forgetKept();
+  });
+  // Back in view: nothing was lost, so the next start has nothing to tell.
+  function forgetKept() {
+    const db = driveReady && Module.FS.filesystems.IDBFS.dbs[driveRoot];
+    if (db) db.transaction(['FILE_DATA'], 'readwrite').objectStore('FILE_DATA').delete(keptNote);
+  }
+  // The note of the last page of this program that went with unsaved work.
+  function tellKept(then) {
+    const db = Module.FS.filesystems.IDBFS.dbs[driveRoot];
+    if (!db || headless) { then(); return; }
+    const t = db.transaction(['FILE_DATA'], 'readwrite');
+    const store = t.objectStore('FILE_DATA');
+    const req = store.get(keptNote);
+    req.onsuccess = () => {
+      if (req.result && req.result.files) {
+        statusLine.textContent = statusLine.dataset.recovered.replace('%s', req.result.files.join(', '));
+        store.delete(keptNote);
+      }
+    };
+    t.oncomplete = t.onerror = t.onabort = () => then();
   }
 
   window.Module = {
@@ -306,20 +523,21 @@
       let ENV = {}; // a program that reads no settings has no environment
       try { ENV = Module.ENV; } catch (e) { /* left out of its script */ }
       setUpStreams(FS);
-      Object.assign(settings, { VPC_DRIVE_K: '/k', HOME: '/home/web' });
+      Object.assign(settings, { VPC_DRIVE_K: driveRoot, HOME: '/home/web' });
       if (!settings.VPC_SHOTS) settings.VPC_SHOTS = '/shots';
       for (const [k, v] of Object.entries(settings)) ENV[k] = bytesString(v);
       FS.mkdirTree('/home/web');
       FS.mkdirTree(settings.VPC_SHOTS);
       // Drive K: one IndexedDB store for the whole site, loaded before main.
-      FS.mkdir('/k');
+      FS.mkdir(driveRoot);
       mergeBySync(FS.filesystems.IDBFS);
-      FS.mount(FS.filesystems.IDBFS, {}, '/k');
+      FS.mount(FS.filesystems.IDBFS, {}, driveRoot);
       Module.addRunDependency('drive-k');
       FS.syncfs(true, (err) => {
-        if (err) statusLine.textContent = 'drive K: ' + err;
-        try { FS.mkdir('/k/files'); } catch (e) { /* already there */ }
-        Module.removeRunDependency('drive-k');
+        if (err) statusLine.textContent = statusLine.dataset.drive.replace('%s', String(err));
+        try { FS.mkdir(driveRoot + '/files'); } catch (e) { /* already there */ }
+        driveReady = true;
+        tellKept(() => Module.removeRunDependency('drive-k'));
       });
     }],
     onRuntimeInitialized() { state.ready = true; },
@@ -334,10 +552,16 @@
       if (childId) {
         flushToParent();
         window.parent.postMessage({ dalventChild: childId, status }, location.origin);
+        return;
       }
-      statusLine.textContent = statusLine.dataset.ended.replace('%d', status);
+      // The page says that the program ended, and how, and offers it again.
+      const text = $('ended-text');
+      text.textContent = text.dataset.text.replace('%d', status);
+      $('ended').hidden = false;
+      $('again').focus();
     });
   }
+  $('again').addEventListener('click', () => location.reload());
 
   // ---- Children: the programs a command of ours runs, each in a hidden
   // frame of its own page (fresh globals, its own exit). Its terminal is a
@@ -432,5 +656,5 @@
   });
   if (childId) window.parent.postMessage({ dalventChild: childId, ready: true }, location.origin);
 
-  if (config.console && !childId) showTerminal(true);
+  if (config.console) withTerminal(() => showTerminal(true));
 })();

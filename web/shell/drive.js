@@ -12,6 +12,10 @@
 // under a running program's feet.
 //
 // window.driveK is also what the browser tests use: files(), put(), clear().
+//
+// A page that changes drive K tells the program pages at once (the
+// BroadcastChannel the program pages share), with the bytes, so that a
+// program running in another tab opens the files as they now are.
 'use strict';
 
 (function () {
@@ -45,8 +49,9 @@
   }
 
   // Every file of drive K: {name: Uint8Array}, names relative to the drive
-  // ("files/clientes.dat"), in name order.
-  async function files() {
+  // ("files/clientes.dat"), in name order; `times`, when given, gets each
+  // file's time ({name: Date}).
+  async function files(times = {}) {
     const db = await openDrive();
     const t = db.transaction([STORE], 'readonly');
     const store = t.objectStore(STORE);
@@ -60,6 +65,7 @@
         const v = cursor.value;
         if (key.startsWith(ROOT + '/') && v && v.contents !== undefined) {
           out[key.slice(ROOT.length + 1)] = new Uint8Array(v.contents);
+          times[key.slice(ROOT.length + 1)] = v.timestamp;
         }
         cursor.continue();
       };
@@ -71,32 +77,42 @@
     return sorted;
   }
 
+  const news = window.BroadcastChannel ? new BroadcastChannel('dalvent:' + ROOT) : null;
+
   // Writes files into drive K ({name: Uint8Array}), with the folders they
-  // need; one transaction, so a load is whole or not at all.
-  async function put(entries) {
+  // need, each with its time from `times` ({name: Date}) or now; one
+  // transaction, so a load is whole or not at all.
+  async function put(entries, times = {}) {
     const db = await openDrive();
     const t = db.transaction([STORE], 'readwrite');
     const store = t.objectStore(STORE);
     const now = new Date();
+    const told = [];
     store.put({ timestamp: now, mode: DIR_MODE }, ROOT);
     for (const [name, bytes] of Object.entries(entries)) {
       const parts = name.split('/');
       for (let i = 1; i < parts.length; i++) {
         store.put({ timestamp: now, mode: DIR_MODE }, ROOT + '/' + parts.slice(0, i).join('/'));
       }
-      store.put({ timestamp: now, mode: FILE_MODE, contents: new Uint8Array(bytes) }, ROOT + '/' + name);
+      const time = times[name] || now;
+      store.put({ timestamp: time, mode: FILE_MODE, contents: new Uint8Array(bytes) }, ROOT + '/' + name);
+      told.push({ path: ROOT + '/' + name, time: time.getTime(), mode: FILE_MODE, contents: new Uint8Array(bytes) });
     }
     await done(t);
     db.close();
+    if (news) news.postMessage({ files: told, removed: [] });
   }
 
-  // Empties drive K (the tests' fresh start).
+  // Empties drive K (the tests' fresh start, and the page's "clear").
   async function clear() {
+    const times = {};
+    await files(times);
     const db = await openDrive();
     const t = db.transaction([STORE], 'readwrite');
     t.objectStore(STORE).clear();
     await done(t);
     db.close();
+    if (news) news.postMessage({ files: [], removed: Object.entries(times).map(([n, d]) => [ROOT + '/' + n, d.getTime()]) });
   }
 
   // ---- Zip files: stored (uncompressed) entries, so every byte is kept as it is. ----
@@ -115,43 +131,76 @@
     return (c ^ 0xFFFFFFFF) >>> 0;
   }
 
-  function makeZip(entries) {
+  // A time as a zip keeps it: the DOS time and date fields (local time, two
+  // seconds apart), and the exact second in the "UT" extra field.
+  function dosTime(date) {
+    const d = date.getFullYear() < 1980 ? new Date(1980, 0, 1) : date;
+    return [(d.getHours() << 11) | (d.getMinutes() << 5) | (d.getSeconds() >> 1),
+      ((d.getFullYear() - 1980) << 9) | ((d.getMonth() + 1) << 5) | d.getDate()];
+  }
+  function timeExtra(date) {
+    const x = new DataView(new ArrayBuffer(9));
+    x.setUint16(0, 0x5455, true);
+    x.setUint16(2, 5, true);
+    x.setUint8(4, 1); // the time of last change
+    x.setUint32(5, Math.floor(date.getTime() / 1000), true);
+    return new Uint8Array(x.buffer);
+  }
+  // The time a zip entry keeps: its "UT" field, else its DOS fields.
+  function entryTime(v, at, extraAt, extraLength) {
+    for (let i = extraAt; i + 4 <= extraAt + extraLength;) {
+      const tag = v.getUint16(i, true), size = v.getUint16(i + 2, true);
+      if (tag === 0x5455 && size >= 5 && (v.getUint8(i + 4) & 1)) return new Date(v.getUint32(i + 5, true) * 1000);
+      i += 4 + size;
+    }
+    const time = v.getUint16(at + 12, true), date = v.getUint16(at + 14, true);
+    return new Date(1980 + (date >> 9), ((date >> 5) & 15) - 1, date & 31, time >> 11, (time >> 5) & 63, (time & 31) * 2);
+  }
+
+  // A zip of the entries ({name: Uint8Array}), each with its time from
+  // `times` ({name: Date}) or now.
+  function makeZip(entries, times = {}) {
     const parts = [];
     const central = [];
     let offset = 0;
     const enc = new TextEncoder();
+    const now = new Date();
     for (const [name, bytes] of Object.entries(entries)) {
       const n = enc.encode(name);
       const crc = crc32(bytes);
+      const when = times[name] || now;
+      const [dosT, dosD] = dosTime(when);
+      const extra = timeExtra(when);
       const local = new DataView(new ArrayBuffer(30));
       local.setUint32(0, 0x04034b50, true);
       local.setUint16(4, 10, true); // version needed: 1.0, stored
       local.setUint16(6, 0x0800, true); // names in UTF-8
       local.setUint16(8, 0, true); // stored
-      local.setUint16(10, 0, true); // time
-      local.setUint16(12, 0x21, true); // 1980-01-01
+      local.setUint16(10, dosT, true);
+      local.setUint16(12, dosD, true);
       local.setUint32(14, crc, true);
       local.setUint32(18, bytes.length, true);
       local.setUint32(22, bytes.length, true);
       local.setUint16(26, n.length, true);
-      local.setUint16(28, 0, true);
-      parts.push(new Uint8Array(local.buffer), n, bytes);
+      local.setUint16(28, extra.length, true);
+      parts.push(new Uint8Array(local.buffer), n, extra, bytes);
       const c = new DataView(new ArrayBuffer(46));
       c.setUint32(0, 0x02014b50, true);
       c.setUint16(4, 0x031E, true); // made by: unix, 3.0
       c.setUint16(6, 10, true);
       c.setUint16(8, 0x0800, true);
       c.setUint16(10, 0, true);
-      c.setUint16(12, 0, true);
-      c.setUint16(14, 0x21, true);
+      c.setUint16(12, dosT, true);
+      c.setUint16(14, dosD, true);
       c.setUint32(16, crc, true);
       c.setUint32(20, bytes.length, true);
       c.setUint32(24, bytes.length, true);
       c.setUint16(28, n.length, true);
+      c.setUint16(30, extra.length, true);
       c.setUint32(38, (FILE_MODE << 16) >>> 0, true); // unix rights
       c.setUint32(42, offset, true);
-      central.push(new Uint8Array(c.buffer), n);
-      offset += 30 + n.length + bytes.length;
+      central.push(new Uint8Array(c.buffer), n, extra);
+      offset += 30 + n.length + extra.length + bytes.length;
     }
     const centralSize = central.reduce((s, p) => s + p.length, 0);
     const end = new DataView(new ArrayBuffer(22));
@@ -163,8 +212,9 @@
     return new Blob([...parts, ...central, new Uint8Array(end.buffer)], { type: 'application/zip' });
   }
 
-  // The entries of a zip file: {name: Uint8Array}, or a text saying why not.
-  async function readZip(bytes) {
+  // The entries of a zip file: {name: Uint8Array}, or a text saying why not;
+  // `times`, when given, gets each entry's time ({name: Date}).
+  async function readZip(bytes, times = {}) {
     const v = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     let end = -1;
     for (let i = bytes.length - 22; i >= Math.max(0, bytes.length - 22 - 65535); i--) {
@@ -185,7 +235,9 @@
       const extra = v.getUint16(at + 30, true);
       const comment = v.getUint16(at + 32, true);
       const local = v.getUint32(at + 42, true);
+      if (at + 46 + nameLength + extra > bytes.length) return 'zip dañado · damaged zip';
       const name = dec.decode(bytes.subarray(at + 46, at + 46 + nameLength));
+      const when = entryTime(v, at, at + 46 + nameLength, extra);
       at += 46 + nameLength + extra + comment;
       if (name.endsWith('/')) continue;
       if (local + 30 > bytes.length || v.getUint32(local, true) !== 0x04034b50) return 'zip dañado · damaged zip';
@@ -202,6 +254,7 @@
       }
       if (data.length !== size || crc32(data) !== crc) return name + ': zip dañado · damaged zip';
       out[name] = data;
+      times[name] = when;
     }
     return out;
   }
@@ -272,27 +325,32 @@
   // message that says what was done or why nothing was.
   async function load(fileList) {
     const loaded = {};
+    const times = {}; // each file keeps its time: the zip's, or the file's own
     for (const f of fileList) {
       const bytes = new Uint8Array(await f.arrayBuffer());
       if (f.name.toLowerCase().endsWith('.zip')) {
-        const inside = await readZip(bytes);
+        const inside = await readZip(bytes, times);
         if (typeof inside === 'string') return `${f.name}: ${inside}`;
         Object.assign(loaded, inside);
       } else {
         loaded[f.name] = bytes;
+        times[f.name] = new Date(f.lastModified);
       }
     }
     if (!Object.keys(loaded).length) return 'nada que cargar · nothing to load';
     const { entries, refusal } = await check(loaded);
     if (refusal) return 'no se cargó nada · nothing loaded: ' + refusal;
-    const busy = await underLocks(entries, () => put(entries));
+    const placed = {};
+    for (const name of Object.keys(loaded)) placed[placeOf(name)] = times[name];
+    const busy = await underLocks(entries, () => put(entries, placed));
     if (busy) return `no se cargó nada: un programa está usando sus ficheros (${busy}) · nothing loaded: a program is using its files`;
     return 'cargado · loaded: ' + Object.keys(entries).join(', ');
   }
 
   async function download() {
-    const all = await files();
-    offer(makeZip(all), 'unidad-k.zip');
+    const times = {};
+    const all = await files(times);
+    offer(makeZip(all, times), 'unidad-k.zip');
   }
 
   // ---- Exports (the clients as CSV, the dictionary as a word list) and
@@ -375,6 +433,58 @@
     setTimeout(() => URL.revokeObjectURL(a.href), 10000);
   }
 
+  // A file of each program's, so that its lock is taken: all the locks.
+  const EVERY_PROGRAM = { 'files/clientes.dat': null, 'files/lexaro.bsd': null };
+
+  // Empties drive K at the user's word, once no program holds its files;
+  // what it clears is downloaded first, so nothing is lost by a slip.
+  async function clearDrive() {
+    const sure = await ask(speak('¿Vaciar la unidad K? Antes se descarga lo que tiene. · Clear drive K? What it holds is downloaded first.'),
+      speak('Vaciar · Clear'), speak('No vaciar · Keep it'));
+    if (!sure) return speak('no se borró nada · nothing cleared');
+    const busy = await underLocks(EVERY_PROGRAM, async () => { await download(); await clear(); });
+    if (busy) return speak(`no se borró nada: un programa está usando sus ficheros (${busy}) · nothing cleared: a program is using its files (${busy})`);
+    return speak('unidad K vaciada; lo que tenía está en unidad-k.zip · drive K cleared; what it held is in unidad-k.zip');
+  }
+
+  // A question in a dialog of the page: true for `yes`, false for `no` (or Esc).
+  function ask(question, yes, no) {
+    return new Promise((resolve) => {
+      const dialog = document.createElement('dialog');
+      dialog.id = 'ask';
+      const text = document.createElement('p');
+      text.textContent = question;
+      dialog.appendChild(text);
+      const answer = (value) => { dialog.close(); dialog.remove(); resolve(value); };
+      for (const [label, value] of [[yes, true], [no, false]]) {
+        const b = document.createElement('button');
+        b.type = 'button';
+        b.className = value ? 'yes' : 'no';
+        b.textContent = label;
+        b.addEventListener('click', () => answer(value));
+        dialog.appendChild(b);
+      }
+      dialog.addEventListener('cancel', (e) => { e.preventDefault(); answer(false); });
+      document.body.appendChild(dialog);
+      dialog.showModal();
+      dialog.querySelector('.no').focus();
+    });
+  }
+
+  // The index speaks the browser's language, Spanish or English: of each
+  // text "español · English" it shows one half.
+  const spanish = /^es\b/i.test(navigator.language || '');
+  function speak(text) {
+    const halves = text.split(' · ');
+    return halves.length === 2 ? halves[spanish ? 0 : 1] : text;
+  }
+  function speakPage() {
+    document.documentElement.lang = spanish ? 'es' : 'en';
+    const walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let n = walk.nextNode(); n; n = walk.nextNode()) n.nodeValue = speak(n.nodeValue);
+    document.querySelectorAll('[title]').forEach((e) => { e.title = speak(e.title); });
+  }
+
   const $ = (id) => document.getElementById(id);
   const statusLine = $('drive-status');
   async function refresh() {
@@ -387,12 +497,17 @@
       li.textContent = `${name} (${bytes.length} bytes)`;
       list.appendChild(li);
     }
-    if (!Object.keys(all).length) list.textContent = '(vacía · empty)';
+    if (!Object.keys(all).length) list.textContent = speak('(vacía · empty)');
   }
 
   window.driveK = { files, put, clear, makeZip, readZip, check, load, refresh, clientsCsv, wordList, importWords };
 
   if ($('download')) {
+    speakPage();
+    $('clear').addEventListener('click', async () => {
+      statusLine.textContent = await clearDrive().catch((e) => String(e));
+      refresh();
+    });
     $('download').addEventListener('click', () => download().catch((e) => { statusLine.textContent = String(e); }));
     $('load-button').addEventListener('click', () => $('load').click());
     $('import-words-button').addEventListener('click', () => $('import-words').click());

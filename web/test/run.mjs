@@ -148,10 +148,11 @@ async function getDrive() {
   return Object.fromEntries(Object.entries(files).map(([n, b]) => [n, Buffer.from(b)]));
 }
 
-// The page's uncaught errors; a program's exit() unwinds its stack as an
-// ExitStatus thrown through the page, which is how it ends, not an error.
+// The page's uncaught errors and the errors it logs, whatever they are: a
+// program that ends ends quietly.
 function watchErrors(page, problems) {
-  page.on('pageerror', (e) => { if (!/ExitStatus/.test(String(e))) problems.push(String(e)); });
+  page.on('pageerror', (e) => problems.push(String(e)));
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
 }
 
 // Waits for the page's program to end; its status, output and snapshots.
@@ -333,15 +334,20 @@ test('every page of the index opens its program without an error', async () => {
     [...document.querySelectorAll('a.program')].map((a) => a.getAttribute('href').replace(/\.html$/, ''))));
   assert.deepEqual(programs.slice().sort(),
     ['VORLAX', 'kobran4', 'lexaro', 'muestra', 'ordena', 'pindor', 'veltris', 'zudaza', 'zunda']);
+  const consoles = ['VORLAX', 'ordena', 'zudaza', 'zunda'];
   for (const program of programs) {
     const page = await browser.newPage();
     const problems = [];
     watchErrors(page, problems);
+    const fetched = [];
+    page.on('request', (r) => fetched.push(path.basename(new URL(r.url()).pathname)));
     try {
       await page.goto(`${server.url}/${program}.html`);
       await page.waitForFunction(() => window.dalvent && window.dalvent.ready, { timeout: 20000 });
       await pause(500);
       assert.deepEqual(problems, [], program);
+      // The terminal view only where a terminal is shown.
+      assert.equal(fetched.includes('xterm.js'), consoles.includes(program), `${program}: xterm.js fetched: ${fetched}`);
       const head = await page.evaluate(() => ({
         name: document.querySelector('h1').textContent, help: document.querySelector('.help').textContent,
         back: document.querySelector('a.back').getAttribute('href') }));
@@ -389,7 +395,13 @@ test('veltris in window mode: a client with ñ typed on the keyboard reaches dri
     };
     await key('Enter'); // Gestión de Clientes
     await key('Enter'); // Altas
-    for (const field of ['Begoña', 'Ibáñez', 'Peña 7', '966666666']) {
+    await type('Begoña');
+    await key('Enter');
+    // Text with no key press carrying it, as an on-screen keyboard or a
+    // paste gives it.
+    await cdp.send('Input.insertText', { text: 'Ibáñez' });
+    await key('Enter');
+    for (const field of ['Peña 7', '966666666']) {
       await type(field);
       await key('Enter');
     }
@@ -467,12 +479,20 @@ test('kobran4 in window mode: the cube turns, keys go through the five parts', a
     await pause(2500);
     // The cube turns: frames keep coming (their rate is reported, not
     // judged: speed belongs to the benchmarks).
+    // A frame a retrace, 70 a second, where today's machine allows; the
+    // figure is printed for the record.
     const fps = await page.evaluate(() => window.dalvent.fps);
-    assert.ok(fps > 0, 'no frames drawn');
     console.log(`# kobran4 in the page: ${fps.toFixed(1)} frames a second`);
+    assert.ok(fps > 60, `kobran4 draws ${fps.toFixed(1)} frames a second, not one a retrace`);
     for (let i = 0; i < 5; i++) { await page.keyboard.press('n'); await pause(300); }
     await page.waitForFunction(() => window.dalvent.status !== null, { timeout: 10000 });
     assert.equal(await page.evaluate(() => window.dalvent.status), 0);
+    // The page says that it ended and how, and runs it again on a click.
+    assert.equal(await page.evaluate(() => document.getElementById('ended').hidden), false);
+    assert.match(await page.evaluate(() => document.getElementById('ended-text').textContent), /status 0/);
+    const again = await (await page.$('#again')).boundingBox();
+    await Promise.all([page.waitForNavigation(), page.mouse.click(again.x + again.width / 2, again.y + again.height / 2)]);
+    await page.waitForFunction(() => !document.getElementById('screen').hidden && window.dalvent.status === null, { timeout: 30000 });
     assert.deepEqual(problems, []);
   } finally {
     await page.close();
@@ -535,6 +555,208 @@ test('two tabs on one drive: a tab that ends keeps the files another tab wrote m
   assert.ok(drive['files/clientes.dat'].equals(threeClients['files/clientes.dat']));
 });
 
+// ---- A person at the page: real input, nothing lost, every tab current. ----
+const press = async (page, k) => { await page.keyboard.press(k); await pause(150); };
+// The words of a dictionary file: [word, definition] in code page 437 bytes as latin1.
+function words(bsd) {
+  const field = (b) => b.subarray(0, b.indexOf(0) < 0 ? b.length : b.indexOf(0)).toString('latin1');
+  const out = [];
+  for (let at = 25; at + 120 <= bsd.length; at += 120) out.push([field(bsd.subarray(at, at + 20)), field(bsd.subarray(at + 20, at + 120))]);
+  return out;
+}
+// lexaro's main menu, once the loading bar has gone: nothing drawn for a while.
+async function lexaroMenu(page) {
+  let last = -1;
+  for (let i = 0; i < 100; i++) {
+    const draws = await page.evaluate(() => window.dalvent.draws);
+    if (draws === last && draws > 0) return;
+    last = draws;
+    await pause(300);
+  }
+  assert.fail('lexaro never settled in its menu');
+}
+// "Añadir una palabra" by keys, from the menu's first item and back to it.
+async function addWord(page, word, definition) {
+  await press(page, 'ArrowDown');
+  await press(page, 'Enter');
+  await page.keyboard.type(word, { delay: 30 });
+  await press(page, 'Enter');
+  await page.keyboard.type(definition, { delay: 30 });
+  await press(page, 'Enter');
+  await press(page, 'ArrowUp');
+}
+
+test('lexaro by real keys: text from an input method and from no key at all, then "Salir" ends cleanly', async () => {
+  await setDrive(someWords);
+  const { page, problems } = await windowPage('lexaro');
+  try {
+    await lexaroMenu(page);
+    const cdp = await page.createCDPSession();
+    await press(page, 'ArrowDown');
+    await press(page, 'Enter'); // Añadir una palabra
+    await page.keyboard.type('gato', { delay: 30 });
+    await press(page, 'Enter');
+    await page.keyboard.type('Felino ', { delay: 30 });
+    await cdp.send('Input.insertText', { text: 'doméstico' }); // a paste, an on-screen keyboard
+    await cdp.send('Input.imeSetComposition', { text: 'n', selectionStart: 1, selectionEnd: 1 }); // an input method
+    await cdp.send('Input.imeSetComposition', { text: 'ñ', selectionStart: 1, selectionEnd: 1 });
+    await cdp.send('Input.insertText', { text: 'ñ' });
+    await press(page, 'Enter');
+    for (let i = 0; i < 3; i++) await press(page, 'ArrowDown');
+    await press(page, 'Enter'); // Salir: saves and ends
+    await page.waitForFunction(() => window.dalvent.status !== null, { timeout: 10000 });
+    assert.equal(await page.evaluate(() => window.dalvent.status), 0);
+    assert.deepEqual(problems, []);
+    // The page says it ended, with the way back.
+    assert.equal(await page.evaluate(() => document.getElementById('ended').hidden), false);
+    assert.match(await page.evaluate(() => document.getElementById('ended-text').textContent), /código 0/);
+  } finally {
+    await page.close();
+  }
+  assert.deepEqual(words((await getDrive())['files/lexaro.bsd']),
+    [['casa', 'Edificio para habitar.'], ['gato', 'Felino dom\x82stico\xa4'], ['perro', 'Mam\xa1fero dom\x82stico.']]);
+});
+
+test('a tab reloaded, left by its link or closed while its program runs keeps every confirmed word and client', async () => {
+  await setDrive(someWords);
+  const { page, problems } = await windowPage('lexaro');
+  try {
+    await lexaroMenu(page);
+    await addWord(page, 'gato', 'Felino.');
+    await page.reload();
+    await page.waitForFunction(() => !document.getElementById('screen').hidden, { timeout: 30000 });
+    await page.focus('#screen');
+    // The new start tells what the page kept as it went.
+    assert.match(await page.evaluate(() => document.getElementById('status').textContent), /files\/lexaro\.bsd/);
+    await lexaroMenu(page);
+    await addWord(page, 'lobo', 'Canino.');
+    const back = await (await page.$('a.back')).boundingBox();
+    await Promise.all([page.waitForNavigation(), page.mouse.click(back.x + back.width / 2, back.y + back.height / 2)]);
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+  }
+  assert.deepEqual(words((await getDrive())['files/lexaro.bsd']).map(([w]) => w), ['casa', 'gato', 'lobo', 'perro']);
+
+  // veltris: a client confirmed, and the tab closed at once.
+  await setDrive(threeClients);
+  const { page: tab } = await windowPage('veltris');
+  await press(tab, 'Enter');
+  await press(tab, 'Enter');
+  for (const field of ['Rosa', 'Gil', 'Mar 4', '944']) {
+    await tab.keyboard.type(field, { delay: 20 });
+    await press(tab, 'Enter');
+  }
+  await tab.keyboard.press('s');
+  // Confirmed: the movement is in the program's files; the tab goes at once.
+  await tab.waitForFunction(() => window.Module.FS.analyzePath('/k/files/clientes.mov').object?.usedBytes === 63, { timeout: 5000, polling: 10 });
+  await tab.close();
+  const mov = (await getDrive())['files/clientes.mov'];
+  assert.equal(mov?.length, 63, 'the confirmed client is on drive K');
+  assert.equal(mov.subarray(3, 7).toString('latin1'), 'Rosa');
+});
+
+test('two tabs: what one tab merges is in the other tab\'s files before it opens them again', async () => {
+  await setDrive(threeClients);
+  const { page: other, problems } = await windowPage('veltris');
+  try {
+    await press(other, 'Enter'); // Gestión de Clientes, waiting there by real keys
+    const page = await browser.newPage();
+    try {
+      await page.goto(pageAddress('veltris', { VPC_DISPLAY: 'headless', VPC_SPEED: 'instant', VPC_CLOCK: clock,
+        VPC_KEYS: '{enter}{enter}Rosa{enter}Gil{enter}Río 5{enter}955555555{enter}s{down}{down}{down}{down}{enter}{esc}{esc}{esc}' }));
+      await ended(page);
+    } finally {
+      await page.close();
+    }
+    // The other tab took the merged master into its copy as it was synced.
+    const master = await other.evaluate(() => [...window.Module.FS.readFile('/k/files/clientes.dat')]);
+    assert.equal(master.length, 4 * 66, 'the other tab still has the old master');
+    assert.equal(Buffer.from(master).subarray(3 * 66 + 2, 3 * 66 + 6).toString('latin1'), 'Rosa');
+    assert.equal(await other.evaluate(() => window.Module.FS.analyzePath('/k/files/clientes.mov').exists), false,
+      'the merged movements are gone there too');
+    assert.deepEqual(problems, []);
+  } finally {
+    await other.close();
+  }
+});
+
+test('the page\'s buttons hand the keys back to the picture', async () => {
+  await setDrive(someWords);
+  const { page, problems } = await windowPage('lexaro');
+  try {
+    await lexaroMenu(page);
+    const click = async (selector) => {
+      const box = await (await page.$(selector)).boundingBox();
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+      await pause(150);
+    };
+    const label = () => page.evaluate(() => document.getElementById('mute').textContent);
+    const before = await label();
+    await click('#mute');
+    const muted = await label();
+    assert.notEqual(muted, before, 'the click muted');
+    await click('#full');
+    // Enter and Space go to the program, not to a button: lexaro opens its
+    // search menu, and the mute stays as it is.
+    const drawn = await page.evaluate(() => window.dalvent.draws);
+    await press(page, 'Space');
+    await press(page, 'Enter');
+    await pause(300);
+    assert.equal(await label(), muted, 'a key pressed the mute button again');
+    assert.ok(await page.evaluate(() => window.dalvent.draws) > drawn, 'the keys never reached lexaro');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+  }
+});
+
+test('a page whose program waits for a key draws nothing; its processor time is printed', async () => {
+  await setDrive(threeClients);
+  for (const program of ['veltris', 'lexaro', 'pindor']) {
+    const { page, problems } = await windowPage(program);
+    try {
+      if (program === 'lexaro') await lexaroMenu(page);
+      else await pause(1500);
+      const cdp = await page.createCDPSession();
+      await cdp.send('Performance.enable');
+      const metrics = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+      const drawn = await page.evaluate(() => window.dalvent.draws);
+      const a = await metrics();
+      await pause(3000);
+      const b = await metrics();
+      const draws = (await page.evaluate(() => window.dalvent.draws)) - drawn;
+      const cpu = (100 * (b.TaskDuration - a.TaskDuration)) / (b.Timestamp - a.Timestamp);
+      console.log(`# ${program} waiting for a key in the page: ${cpu.toFixed(1)} % of a core, ${draws} pictures in 3 s`);
+      // veltris's clock turns once a second and pindor's cursor blinks: a
+      // few pictures; an unchanged one is never drawn again.
+      assert.ok(draws <= (program === 'pindor' ? 30 : 4), `${program} drew ${draws} pictures while waiting`);
+      assert.deepEqual(problems, []);
+    } finally {
+      await page.close();
+    }
+  }
+});
+
+test('the index speaks the browser\'s language', async () => {
+  for (const [locale, lang, download] of [['es-ES', 'es', 'Descargar la unidad K'], ['en-GB', 'en', 'Download drive K']]) {
+    const page = await browser.newPage();
+    try {
+      // The browser's language, as the page reads it (navigator.language).
+      const cdp = await page.createCDPSession();
+      await cdp.send('Emulation.setUserAgentOverride', { userAgent: await browser.userAgent(), acceptLanguage: locale });
+      await page.goto(`${server.url}/index.html`);
+      await page.waitForFunction(() => window.driveK);
+      const seen = await page.evaluate(() => ({ lang: document.documentElement.lang,
+        download: document.getElementById('download').textContent, heading: document.querySelector('h2').textContent }));
+      assert.deepEqual(seen, { lang, download, heading: lang === 'es' ? 'Unidad K' : 'Drive K' });
+    } finally {
+      await page.close();
+    }
+  }
+});
+
 // ---- Drive K out of the browser and back. ----
 test('drive K: downloaded as a zip and loaded back, byte for byte; a wrong file refused', async () => {
   const native = nativeRun('veltris', { keys: '{enter}{enter}Ana{enter}Sol{enter}Luz 1{enter}977{enter}s', drive: threeClients });
@@ -542,18 +764,24 @@ test('drive K: downloaded as a zip and loaded back, byte for byte; a wrong file 
     const plain = Object.fromEntries(Object.entries(native.drive).map(([n, b]) => [n, [...b]]));
     const result = await page.evaluate(async (f) => {
       const files = Object.fromEntries(Object.entries(f).map(([n, b]) => [n, new Uint8Array(b)]));
+      // Each file with a time of its own, kept by the zip both ways.
+      const times = Object.fromEntries(Object.keys(files).map((n, i) => [n, new Date(2024, 1, 29, 13, 45, 10 + i)]));
       await window.driveK.clear();
-      await window.driveK.put(files);
-      const zip = new Uint8Array(await window.driveK.makeZip(await window.driveK.files()).arrayBuffer());
+      await window.driveK.put(files, times);
+      const stored = {};
+      const zip = new Uint8Array(await window.driveK.makeZip(await window.driveK.files(stored), stored).arrayBuffer());
       await window.driveK.clear();
       const loaded = await window.driveK.load([new File([zip], 'unidad-k.zip')]);
-      const back = await window.driveK.files();
+      const backTimes = {};
+      const back = await window.driveK.files(backTimes);
+      const kept = Object.keys(times).every((n) => backTimes[n]?.getTime() === times[n].getTime());
       const wrong = await window.driveK.load([new File([new Uint8Array(65)], 'clientes.dat')]);
       const strange = await window.driveK.load([new File([new Uint8Array(4)], 'notas.txt')]);
-      return { zip: [...zip], loaded, wrong, strange,
+      return { zip: [...zip], loaded, wrong, strange, kept,
         back: Object.fromEntries(Object.entries(back).map(([n, b]) => [n, [...b]])) };
     }, plain);
     assert.match(result.loaded, /loaded/, result.loaded);
+    assert.ok(result.kept, 'the files\' times came back from the zip');
     sameFiles(Object.fromEntries(Object.entries(result.back).map(([n, b]) => [n, Buffer.from(b)])),
       native.drive, 'drive K after the round trip');
     assert.match(result.wrong, /nothing loaded.*66/, result.wrong);
@@ -563,6 +791,8 @@ test('drive K: downloaded as a zip and loaded back, byte for byte; a wrong file 
     fs.writeFileSync(zipFile, Buffer.from(result.zip));
     const listed = spawnSync('unzip', ['-Z1', zipFile], { encoding: 'utf8' });
     if (listed.status === 0) assert.deepEqual(listed.stdout.trim().split('\n').sort(), Object.keys(native.drive).sort());
+    const dated = spawnSync('unzip', ['-l', zipFile], { encoding: 'utf8' });
+    if (dated.status === 0) assert.match(dated.stdout, /(2024-02-29|02-29-2024) 13:45/, 'unzip sees the dates');
   });
 });
 
@@ -676,8 +906,51 @@ test('drive K: what a load takes and what it refuses, with the reason', async ()
   // A zip whose bytes were changed after it was made is refused whole.
   const damaged = await withIndex((page) => page.evaluate(async () => {
     const zip = new Uint8Array(await window.driveK.makeZip({ 'files/clientes.cdg': new Uint8Array([1, 0]) }).arrayBuffer());
-    zip[30 + 'files/clientes.cdg'.length] ^= 1; // the first byte of the file
+    zip[30 + 'files/clientes.cdg'.length + (zip[28] | (zip[29] << 8))] ^= 1; // the first byte of the file
     return window.driveK.readZip(zip);
   }));
   assert.match(String(damaged), /damaged zip/);
+});
+
+test('drive K: "clear" asks first, downloads what it clears, and clears only when told', async () => {
+  await setDrive(threeClients);
+  const downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
+  const page = await browser.newPage();
+  const problems = [];
+  watchErrors(page, problems);
+  try {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await page.goto(`${server.url}/index.html`);
+    await page.waitForFunction(() => window.driveK);
+    const click = async (selector) => {
+      const element = await page.waitForSelector(selector, { visible: true });
+      await element.scrollIntoView();
+      const box = await element.boundingBox();
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    };
+    const clickClear = async (answer) => {
+      await click('#clear');
+      const question = await (await page.waitForSelector('#ask p')).evaluate((p) => p.textContent);
+      await click(answer ? '#ask .yes' : '#ask .no');
+      return question;
+    };
+    assert.match(await clickClear(false), /drive K|unidad K/);
+    await pause(300);
+    assert.deepEqual(Object.keys(await getDrive()), Object.keys(threeClients).sort(), 'a "no" cleared the drive');
+    await clickClear(true);
+    const zipFile = path.join(downloads, 'unidad-k.zip');
+    for (let i = 0; i < 50 && !fs.existsSync(zipFile); i++) await pause(100);
+    assert.ok(fs.existsSync(zipFile), 'nothing downloaded');
+    await page.waitForFunction(async () => Object.keys(await window.driveK.files()).length === 0, { timeout: 5000 });
+    const inside = await page.evaluate(async (zip) => {
+      const files = await window.driveK.readZip(new Uint8Array(zip));
+      return Object.fromEntries(Object.entries(files).map(([n, b]) => [n, [...b]]));
+    }, [...fs.readFileSync(zipFile)]);
+    sameFiles(Object.fromEntries(Object.entries(inside).map(([n, b]) => [n, Buffer.from(b)])),
+      Object.fromEntries(Object.entries(threeClients).sort()), 'the cleared drive\'s zip');
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+  }
 });

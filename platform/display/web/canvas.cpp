@@ -10,6 +10,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 // clang-format off
@@ -43,6 +44,20 @@ EM_JS(void, web_canvas_show, (const uint8_t* rgba, int width, int height), {
     var d = Module.dalvent;
     if (d && d.show) d.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
+// Waits up to `ms` for the page's next event: the page calls
+// Module.dalvent.waiting when one comes.
+EM_ASYNC_JS(void, web_canvas_wait, (int ms), {
+    await new Promise(function(resolve) {
+        var d = Module.dalvent;
+        var timer = setTimeout(done, ms);
+        function done() {
+            clearTimeout(timer);
+            if (d && d.waiting === done) d.waiting = null;
+            resolve();
+        }
+        if (d) d.waiting = done;
+    });
+});
 // The next event of the page: its kind (0 when none) and two numbers.
 EM_JS(int, web_canvas_event, (int* a, int* b), {
     var d = Module.dalvent;
@@ -56,6 +71,26 @@ EM_JS(int, web_canvas_event, (int* a, int* b), {
 
 namespace pc {
 namespace {
+
+// The program's side of the page's events, while a picture is shown: what
+// the page's own "keep your work" reaches (web_page_save).
+HostInput* page_host = nullptr;
+
+// Whether two pictures' pixels are the same, eight bytes at a time: it runs
+// at every refresh, and a byte loop over a whole picture would cost a
+// waiting program more than anything else it does.
+bool same_bytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) return false;
+    size_t n = a.size(), i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x = 0, y = 0;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) return false;
+    }
+    return std::equal(a.begin() + static_cast<std::ptrdiff_t>(i), a.end(),
+                      b.begin() + static_cast<std::ptrdiff_t>(i));
+}
 
 // The kinds of event the page sends.
 enum EventKind : int {
@@ -72,12 +107,16 @@ public:
         int scaling = options.scaling == Scaling::integer ? 1 : options.scaling == Scaling::fit ? 2 : 0;
         web_canvas_options(scaling, options.volume_percent);
     }
-    ~Canvas() override { tone(0); }
+    ~Canvas() override {
+        tone(0);
+        page_host = nullptr;
+    }
 
     bool open(const std::string& title, int width, int height) override {
         if (!web_canvas_open(title.c_str(), width, height)) return false;
         width_ = width;
         height_ = height;
+        shown_pixels_.clear();
         rgba_.assign(static_cast<size_t>(width) * height * 4, 0);
         return true;
     }
@@ -85,12 +124,19 @@ public:
     void close() override {
         web_canvas_close();
         width_ = height_ = 0;
+        shown_pixels_.clear();
+        page_host = nullptr;
     }
 
     void show(const Picture& picture) override {
         if (picture.width() != width_ || picture.height() != height_) return;
         const auto& pal = picture.palette();
         const auto& px = picture.pixels();
+        // An unchanged picture is not drawn again: a program that waits for
+        // a key costs the page nothing.
+        if (pal == shown_palette_ && same_bytes(px, shown_pixels_)) return;
+        shown_pixels_ = px;
+        shown_palette_ = pal;
         for (size_t i = 0; i < px.size(); ++i) {
             Rgb c = px[i] < pal.size() ? pal[px[i]] : Rgb{};
             uint8_t* out = &rgba_[i * 4];
@@ -103,9 +149,11 @@ public:
     }
 
     void pump(HostInput& input, int wait_ms) override {
-        // Waiting is sleeping: the page gets the time to deliver its events.
+        page_host = &input;
+        // Waiting is sleeping: the page gets the time to deliver its events,
+        // and the first of them ends the wait.
         if (!deliver(input) && wait_ms > 0) {
-            emscripten_sleep(static_cast<unsigned>(wait_ms));
+            web_canvas_wait(wait_ms);
             deliver(input);
         }
     }
@@ -153,9 +201,17 @@ private:
     bool sound_;
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> rgba_;
+    std::vector<uint8_t> shown_pixels_;
+    std::vector<Rgb> shown_palette_;
 };
 
 } // namespace
+
+// The page asks the program to keep its work (it turns hidden or goes
+// away). It runs while the program waits, and must not wait itself.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_page_save() {
+    if (page_host) page_host->host_save();
+}
 
 std::unique_ptr<Backend> make_window_backend(const OutputOptions& options) {
     return std::make_unique<Canvas>(options);

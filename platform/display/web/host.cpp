@@ -27,6 +27,9 @@ EM_ASYNC_JS(int, web_drive_store, (), {
         FS.syncfs(false, function(err) { resolve(err ? 0 : 1); });
     });
 });
+// While the page keeps a program's work as it goes away (web_page_save), a
+// sync is left to the page, which writes the drive at once after it.
+EM_JS(int, web_page_saving, (), { return Module.dalventSaving ? 1 : 0; });
 // clang-format on
 
 namespace {
@@ -60,7 +63,7 @@ int usleep(useconds_t us) {
 int fsync(int fd) {
     struct stat st;
     if (::fstat(fd, &st) != 0) return -1; // errno EBADF
-    if (!web_drive_store()) {
+    if (!web_page_saving() && !web_drive_store()) {
         errno = EIO;
         return -1;
     }

@@ -12,9 +12,27 @@
 // Both are called a second time when the program resumes (Asyncify rewinds
 // into the call that slept): that call must go to handleSleep again, which
 // hands back the answer the wake-up gave, and never look again.
+//
+// Every wake-up goes through dalventWake: a program that ends after it
+// woke (exit() unwinds by throwing ExitStatus) then ends as it does after
+// a sleep, quietly, instead of throwing ExitStatus out of a page callback as
+// an uncaught error. The waits written with EM_ASYNC_JS (the drive's syncs,
+// the files lock, the display's wait for the page's next event) wake the
+// same way.
 mergeInto(LibraryManager.library, {
+  $dalventWake__deps: ['$Asyncify', '$callUserCallback'],
+  $dalventWake__postset: [
+    'Asyncify.handleAsync = function(startAsync) {',
+    '  return Asyncify.handleSleep(function(wakeUp) {',
+    '    startAsync().then(function(value) { dalventWake(wakeUp, value); });',
+    '  });',
+    '};'].join('\n'),
+  $dalventWake: function(wakeUp, value) {
+    callUserCallback(function() { wakeUp(value); });
+  },
+
   fd_read__sig: 'iiiii',
-  fd_read__deps: ['$SYSCALLS', '$FS', '$Asyncify'],
+  fd_read__deps: ['$SYSCALLS', '$FS', '$Asyncify', '$dalventWake'],
   fd_read: function(fd, iov, iovcnt, pnum) {
     function readNow() {
       try {
@@ -31,13 +49,13 @@ mergeInto(LibraryManager.library, {
     var resuming = Asyncify.state !== Asyncify.State.Normal;
     if (resuming || (stream && stream.waitForInput && !stream.inputReady())) {
       return Asyncify.handleSleep(function(wakeUp) {
-        stream.waitForInput(function() { wakeUp(readNow()); });
+        stream.waitForInput(function() { dalventWake(wakeUp, readNow()); });
       });
     }
     return readNow();
   },
 
-  __syscall_poll__deps: ['$FS', '$Asyncify'],
+  __syscall_poll__deps: ['$FS', '$Asyncify', '$dalventWake'],
   __syscall_poll: function(fds, nfds, timeout) {
     function check() {
       var ready = 0;
@@ -66,7 +84,7 @@ mergeInto(LibraryManager.library, {
       (function again() {
         var ready = check();
         if (ready || (timeout > 0 && Date.now() - start >= timeout)) {
-          wakeUp(ready);
+          dalventWake(wakeUp, ready);
           return;
         }
         setTimeout(again, 2);

@@ -73,10 +73,12 @@ constexpr const char* loan_env = "DALVENT_LOCK_FD";
 // A hold taken over from the parent: nothing of ours to release.
 constexpr int lent_hold = 0;
 
-// The lock file of each hold of ours, for the loans.
+// The lock file of each hold of ours, for the loans. Never destroyed: a lock
+// kept in a program's static object is released while the statics go at
+// exit, after a map made on first use would have gone already.
 std::map<int, std::string>& hold_paths() {
-    static std::map<int, std::string> paths;
-    return paths;
+    static auto* paths = new std::map<int, std::string>;
+    return *paths;
 }
 
 } // namespace

@@ -34,6 +34,9 @@ public:
     virtual void host_pointer(int x, int y) = 0;
     // The user asked to close the window.
     virtual void host_close() = 0;
+    // The host asks the program to keep its work now, as closing would, and
+    // to go on: a page that turns hidden or goes away, which cannot wait.
+    virtual void host_save() = 0;
 };
 
 class Backend {

@@ -151,6 +151,10 @@ public:
     [[noreturn]] void end(int status);
     // What closing the window does; by default the program ends with status 0.
     void set_close_handler(std::function<void()> handler) { close_handler_ = std::move(handler); }
+    // What keeping the program's work without ending does (a page that goes
+    // away saves this way); by default nothing: the work is kept as it is made.
+    // It runs at once, from the host, so it must not wait for anything.
+    void set_save_handler(std::function<void()> handler) { save_handler_ = std::move(handler); }
 
     // Hooks run at end() before the process exits (sound off, terminal reset).
     void at_end(std::function<void()> fn) { end_hooks_.push_back(std::move(fn)); }
@@ -164,6 +168,7 @@ private:
     void host_key(uint8_t code, bool extended) override;
     void host_pointer(int x, int y) override;
     void host_close() override;
+    void host_save() override;
     void host_pause() override;
     void host_screenshot() override;
     void host_mute() override;
@@ -200,6 +205,7 @@ private:
     int64_t title_note_until_ms_ = 0; // a screenshot's name shows in the title until then
     std::string display_note_;
     std::function<void()> close_handler_;
+    std::function<void()> save_handler_;
     std::vector<std::function<void()>> end_hooks_;
     std::vector<std::pair<void (*)(Registers&), FarPtr>> program_routines_;
     std::vector<std::unique_ptr<Device>> devices_;
@@ -247,6 +253,9 @@ char* ctime(const std::time_t* t);
 [[noreturn]] void exit(int status);
 // Takes over what closing the window does.
 void on_close(std::function<void()> handler);
+// What keeping the program's work without ending it does (see
+// Machine::set_save_handler).
+void on_save(std::function<void()> handler);
 
 // ---- Facade: real-mode services of the machine's CPU. ----
 void int86(int n, Registers& regs);
