@@ -1,8 +1,9 @@
 // Fuzzes ordena, run as its own process, with any bytes as clientes.mov (or
 // none). No file: nothing happens. Otherwise the file holds its whole
-// 63-byte records (a torn last one is cut off) sorted by code (signed
-// 16-bit), movements of one code in the order they were written, and nothing
-// else is left in the folder but the files lock.
+// 63-byte records (a torn last one, and records of type NUL at the end, are
+// cut off) sorted by code (signed 16-bit), movements of one code in the
+// order they were written, and nothing else is left in the folder but the
+// files lock.
 //
 // Input: the first byte's bit 0 set means no movement file; the rest is the
 // file.
@@ -41,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::check(run.status == 0, "a movement file is sorted", run.output);
     std::vector<std::string> records;
     for (size_t at = 0; at + 63 <= mov.size(); at += 63) records.push_back(mov.substr(at, 63));
+    // Records of type NUL at the end are what an unconfirmed append left.
+    while (!records.empty() && records.back()[0] == '\0') records.pop_back();
     std::stable_sort(records.begin(), records.end(),
                      [](const std::string& a, const std::string& b) { return code(a) < code(b); });
     std::string sorted;

@@ -341,7 +341,7 @@
     const { entries, refusal } = await check(loaded);
     if (refusal) return 'no se cargó nada · nothing loaded: ' + refusal;
     const placed = {};
-    for (const name of Object.keys(loaded)) placed[placeOf(name)] = times[name];
+    for (const name of Object.keys(loaded)) placed[await placeOf(name)] = times[name];
     const busy = await underLocks(entries, () => put(entries, placed));
     if (busy) return `no se cargó nada: un programa está usando sus ficheros (${busy}) · nothing loaded: a program is using its files`;
     return 'cargado · loaded: ' + Object.keys(entries).join(', ');
