@@ -553,4 +553,65 @@ TEST_F(Zunda, FilesHeldByAnotherProgramAreBusy) {
     EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(2)}));
 }
 
+// A torn end is cut off the master only once clientes.res holds it, and
+// clientes.res only ever grows: whatever change fails or read gives out,
+// the torn bytes are in the master or at the end of clientes.res, the
+// warning is never shown while they are not kept, and the next run keeps
+// them exactly once.
+TEST_F(Zunda, TornEndIsCutOnlyOnceKeptWhateverFails) {
+    if (!crashtest::available()) GTEST_SKIP() << "this sandbox does not allow ptrace";
+    const std::string AVISO = "se ha guardado en clientes.res";
+    const Bytes antes = {'a', 'n', 't'}, cola = {'u', 'n', 'o'};
+    Bytes dat = maestro_de({cliente(1)});
+    dat.insert(dat.end(), cola.begin(), cola.end());
+    auto preparar = [&] {
+        fs::remove_all(raiz / "files");
+        fs::create_directories(raiz / "files");
+        poner("clientes.dat", dat);
+        poner("clientes.res", antes);
+    };
+    auto termina_en = [](const std::optional<Bytes>& b, const Bytes& fin) {
+        return b && b->size() >= fin.size() && std::equal(fin.begin(), fin.end(), b->end() - long(fin.size()));
+    };
+    Bytes ambos = antes;
+    ambos.insert(ambos.end(), cola.begin(), cola.end());
+    preparar();
+    const crashtest::Run contado = crashtest::count_steps({SUITE_BIN_DIR "/zunda"}, entorno());
+    ASSERT_EQ(contenido("clientes.res"), ambos);
+    for (auto fallo : {crashtest::Fault::fail_once, crashtest::Fault::fail_all, crashtest::Fault::fail_read}) {
+        const int pasos = fallo == crashtest::Fault::fail_read ? contado.reads : contado.steps;
+        for (int paso = 1; paso <= pasos; ++paso) {
+            SCOPED_TRACE("fault " + std::to_string(static_cast<int>(fallo)) + " at step " +
+                         std::to_string(paso));
+            preparar();
+            auto r = zunda(fallo, paso);
+            auto res = contenido("clientes.res");
+            ASSERT_TRUE(res && res->size() >= antes.size());
+            EXPECT_TRUE(std::equal(antes.begin(), antes.end(), res->begin()));
+            const bool guardada = termina_en(res, cola);
+            EXPECT_TRUE(guardada || termina_en(contenido("clientes.dat"), cola));
+            if (r.output.find(AVISO) != std::string::npos) {
+                EXPECT_TRUE(guardada) << r.output;
+            }
+            auto otra = zunda();
+            EXPECT_EQ(otra.status, 0) << otra.output;
+            EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(1)}));
+            EXPECT_EQ(contenido("clientes.res"), ambos);
+        }
+    }
+}
+
+// Bytes clientes.res already ends with are not kept twice, and only bytes
+// equal to all of them are those: an end that shares its first byte with
+// them is added.
+TEST_F(Zunda, TornEndSharingItsFirstByteWithTheLastKeptIsAdded) {
+    Bytes dat = maestro_de({cliente(1)});
+    for (uint8_t b : {'u', 'n', 'o'}) dat.push_back(b);
+    poner("clientes.dat", dat);
+    poner("clientes.res", {'u', 'x', 'x'});
+    EXPECT_EQ(zunda().status, 0);
+    EXPECT_EQ(contenido("clientes.res"), (Bytes{'u', 'x', 'x', 'u', 'n', 'o'}));
+    EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(1)}));
+}
+
 } // namespace
