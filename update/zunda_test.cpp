@@ -672,4 +672,11 @@ TEST_F(Zunda, ForeignFileInPlaceOfTheNewMasterIsSetAside) {
     EXPECT_EQ(contenido("clientes.log"), maestro_de({cliente(1)}));
 }
 
+// Codes out of order by one alone are refused as well.
+INSTANTIATE_TEST_SUITE_P(Vecinos, Rechazo,
+                         ::testing::Values(CasoRechazo{"NeighbourCodesOutOfOrder", maestro_de({cliente(1)}),
+                                                       movimientos_de({mov('A', 5), mov('A', 4)}),
+                                                       "Error: los movimientos no están ordenados."}),
+                         [](const auto& p) { return std::string(p.param.nombre); });
+
 } // namespace
