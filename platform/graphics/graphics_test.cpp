@@ -697,4 +697,31 @@ TEST_F(Raster, UnknownLineStyleIsRefusedAndTheOldOneKept) {
     }
 }
 
+// Text running past the picture's right and bottom edges, with the
+// viewport's clipping off, is cut at the edges: no pixel wraps round to the
+// next row or is lost inside, in the bitmap font and the stroked ones alike.
+TEST_F(Raster, TextPastThePicturesEdgesIsCutThere) {
+    const char* sample = "WWWW";
+    for (int font : {DEFAULT_FONT, SMALL_FONT, TRIPLEX_SCR_FONT}) {
+        SCOPED_TRACE(font);
+        setviewport(0, 0, getmaxx(), getmaxy(), 0);
+        settextstyle(font, HORIZ_DIR, 4);
+        cleardevice();
+        outtextxy(200, 150, sample);
+        const Pixels first = drawn();
+        cleardevice();
+        // The edges cross the middle of a letter, where it has ink.
+        const int x = getmaxx() - textwidth(sample) / 2 - textwidth("W") / 2 + 2,
+                  y = getmaxy() - textheight(sample) / 2;
+        outtextxy(x, y, sample);
+        Pixels expected;
+        for (auto [px, py] : first) {
+            int ax = px - 200 + x, ay = py - 150 + y;
+            if (ax <= getmaxx() && ay <= getmaxy()) expected.insert({ax, ay});
+        }
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(drawn(), expected);
+    }
+}
+
 } // namespace
