@@ -603,9 +603,8 @@ TEST_F(Zunda, TornEndIsCutOnlyOnceKeptWhateverFails) {
     }
 }
 
-// Bytes clientes.res already ends with are not kept twice, and only bytes
-// equal to all of them are those: an end that shares its first byte with
-// them is added.
+// A torn end clientes.res already ends with is not kept twice; one that
+// only shares its first byte with that end is a new end, and is added.
 TEST_F(Zunda, TornEndSharingItsFirstByteWithTheLastKeptIsAdded) {
     Bytes dat = maestro_de({cliente(1)});
     for (uint8_t b : {'u', 'n', 'o'}) dat.push_back(b);
