@@ -1,7 +1,7 @@
-// lexaro's save when a change on the disk fails: the dictionary is then
-// the old one or the whole new one, never a file with a part missing, and
-// a dictionary many times the size of a write is saved whole, every field
-// at its full width kept byte for byte.
+// lexaro's save when a change on the disk fails. A dictionary many times
+// the size of one write, every word and definition at the longest a record
+// keeps, is loaded and saved again unchanged: whichever change fails, the
+// file is byte for byte what it was, never one with a part missing.
 #include "crashtest.h"
 #include "prueba.h"
 
