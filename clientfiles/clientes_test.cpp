@@ -121,4 +121,56 @@ TEST(Registros, ShortLastRecordIsNotRead) {
     std::fclose(f);
 }
 
+// Every text field at its full width, with no NUL anywhere (as a client
+// file written elsewhere may hold): each byte goes through every function
+// that copies a record, and a movement carries exactly the first bytes of
+// each of the client's fields.
+TEST(Registros, FullWidthFieldsKeepEveryByteThroughEveryCopy) {
+    std::vector<uint8_t> cliente_lleno(TAM_CLIENTE);
+    for (size_t i = 0; i < TAM_CLIENTE; ++i) cliente_lleno[i] = static_cast<uint8_t>(0x80 + i);
+    clientes c;
+    decodificar(cliente_lleno.data(), c);
+    EXPECT_EQ(bytes_de(c), cliente_lleno);
+
+    const movi m = movimiento('M', c);
+    std::vector<uint8_t> movimiento_lleno(TAM_MOVI);
+    movimiento_lleno[0] = 'M';
+    movimiento_lleno[1] = cliente_lleno[0];
+    movimiento_lleno[2] = cliente_lleno[1];
+    for (size_t k = 0; k < 4; ++k)
+        for (size_t i = 0; i < en_movimiento[k].ancho; ++i)
+            movimiento_lleno[en_movimiento[k].desde + i] = cliente_lleno[en_cliente[k].desde + i];
+    EXPECT_EQ(bytes_de(m), movimiento_lleno);
+    movi vuelta;
+    decodificar(movimiento_lleno.data(), vuelta);
+    EXPECT_EQ(bytes_de(vuelta), movimiento_lleno);
+
+    // The client a movement carries: its bytes, then the field's last byte zero.
+    std::vector<uint8_t> de_movimiento(TAM_CLIENTE, 0);
+    de_movimiento[0] = cliente_lleno[0];
+    de_movimiento[1] = cliente_lleno[1];
+    for (size_t k = 0; k < 4; ++k)
+        for (size_t i = 0; i < en_movimiento[k].ancho; ++i)
+            de_movimiento[en_cliente[k].desde + i] = cliente_lleno[en_cliente[k].desde + i];
+    EXPECT_EQ(bytes_de(cliente_de(m)), de_movimiento);
+
+    // Through a file, and as a file's bytes.
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(escribir(f, c));
+    ASSERT_TRUE(escribir(f, m));
+    std::rewind(f);
+    clientes leido;
+    movi leida;
+    ASSERT_TRUE(leer(f, leido));
+    ASSERT_TRUE(leer(f, leida));
+    std::fclose(f);
+    EXPECT_EQ(bytes_de(leido), cliente_lleno);
+    EXPECT_EQ(bytes_de(leida), movimiento_lleno);
+    std::vector<uint8_t> dos = cliente_lleno;
+    dos.insert(dos.end(), cliente_lleno.begin(), cliente_lleno.end());
+    EXPECT_EQ(codificar(std::vector<clientes>{c, c}), dos);
+    EXPECT_EQ(codificar(std::vector<movi>{m}), movimiento_lleno);
+}
+
 } // namespace

@@ -661,4 +661,129 @@ TEST_F(Zunda, ALockFileThatCannotBeUsedStopsTheRunNamingIt) {
     }
 }
 
+// A torn end is cut off the master only once clientes.res holds it, and
+// clientes.res only ever grows: whatever change fails or read gives out,
+// the torn bytes are in the master or at the end of clientes.res, the
+// warning is never shown while they are not kept, and the next run keeps
+// them exactly once.
+TEST_F(Zunda, TornEndIsCutOnlyOnceKeptWhateverFails) {
+    if (!crashtest::available()) GTEST_SKIP() << "this sandbox does not allow ptrace";
+    const std::string AVISO = "se ha guardado en clientes.res";
+    const Bytes antes = {'a', 'n', 't'}, cola = {'u', 'n', 'o'};
+    Bytes dat = maestro_de({cliente(1)});
+    dat.insert(dat.end(), cola.begin(), cola.end());
+    auto preparar = [&] {
+        fs::remove_all(raiz / "files");
+        fs::create_directories(raiz / "files");
+        poner("clientes.dat", dat);
+        poner("clientes.res", antes);
+    };
+    auto termina_en = [](const std::optional<Bytes>& b, const Bytes& fin) {
+        return b && b->size() >= fin.size() &&
+               std::equal(fin.begin(), fin.end(), b->end() - long(fin.size()));
+    };
+    Bytes ambos = antes;
+    ambos.insert(ambos.end(), cola.begin(), cola.end());
+    preparar();
+    const crashtest::Run contado = crashtest::count_steps({SUITE_BIN_DIR "/zunda"}, entorno());
+    ASSERT_EQ(contenido("clientes.res"), ambos);
+    for (auto fallo :
+         {crashtest::Fault::fail_once, crashtest::Fault::fail_all, crashtest::Fault::fail_read}) {
+        const int pasos = fallo == crashtest::Fault::fail_read ? contado.reads : contado.steps;
+        for (int paso = 1; paso <= pasos; ++paso) {
+            SCOPED_TRACE("fault " + std::to_string(static_cast<int>(fallo)) + " at step " +
+                         std::to_string(paso));
+            preparar();
+            auto r = zunda(fallo, paso);
+            auto res = contenido("clientes.res");
+            ASSERT_TRUE(res && res->size() >= antes.size());
+            EXPECT_TRUE(std::equal(antes.begin(), antes.end(), res->begin()));
+            const bool guardada = termina_en(res, cola);
+            EXPECT_TRUE(guardada || termina_en(contenido("clientes.dat"), cola));
+            if (r.output.find(AVISO) != std::string::npos) {
+                EXPECT_TRUE(guardada) << r.output;
+            }
+            auto otra = zunda();
+            EXPECT_EQ(otra.status, 0) << otra.output;
+            EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(1)}));
+            EXPECT_EQ(contenido("clientes.res"), ambos);
+        }
+    }
+}
+
+// A torn end clientes.res already ends with is not kept twice; one that
+// only shares its first byte with that end is a new end, and is added.
+TEST_F(Zunda, TornEndSharingItsFirstByteWithTheLastKeptIsAdded) {
+    Bytes dat = maestro_de({cliente(1)});
+    for (uint8_t b : {'u', 'n', 'o'}) dat.push_back(b);
+    poner("clientes.dat", dat);
+    poner("clientes.res", {'u', 'x', 'x'});
+    EXPECT_EQ(zunda().status, 0);
+    EXPECT_EQ(contenido("clientes.res"), (Bytes{'u', 'x', 'x', 'u', 'n', 'o'}));
+    EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(1)}));
+}
+
+// A change zunda cannot make is never passed over: with any one change
+// failing, the run says so and ends with status 1, from a fresh merge
+// with deletions and from the state a stopped run leaves behind.
+TEST_F(Zunda, EveryFailedChangeIsReported) {
+    if (!crashtest::available()) GTEST_SKIP() << "this sandbox does not allow ptrace";
+    const std::vector<std::pair<const char*, std::vector<std::pair<const char*, Bytes>>>> casos = {
+        {"merge",
+         {{"clientes.dat", maestro_de({cliente(1), cliente(2), cliente(3)})},
+          {"clientes.log", maestro_de({cliente(7)})},
+          {"clientes.mov", movimientos_de({mov('B', 1, "Mov"), mov('M', 2, "Cambio"), mov('A', 9)})}}},
+        {"stopped run",
+         {{"clientes.tmp", maestro_de({cliente(1), cliente(2)})},
+          {"clientes.dat", con_cola(maestro_de({cliente(1)}), 10)},
+          {"clientes.lgn", maestro_de({cliente(1)})},
+          {"clientes.mov", movimientos_de({mov('B', 1, "Mov")})}}},
+        {"torn ends",
+         {{"clientes.dat", con_cola(maestro_de({cliente(1), cliente(2)}), 5)},
+          {"clientes.log", con_cola(maestro_de({cliente(7)}), 9)},
+          {"clientes.mov", con_cola(movimientos_de({mov('B', 1, "Mov")}), 30)}}},
+    };
+    for (const auto& [nombre, ficheros] : casos) {
+        auto preparar = [&, &ficheros = ficheros] {
+            fs::remove_all(raiz / "files");
+            fs::create_directories(raiz / "files");
+            for (const auto& [f, b] : ficheros) poner(f, b);
+        };
+        preparar();
+        const int pasos = crashtest::count_steps({SUITE_BIN_DIR "/zunda"}, entorno()).steps;
+        for (int paso = 1; paso <= pasos; ++paso) {
+            SCOPED_TRACE(std::string(nombre) + ": step " + std::to_string(paso) + " of " +
+                         std::to_string(pasos));
+            preparar();
+            auto r = zunda(crashtest::Fault::fail_once, paso);
+            ASSERT_TRUE(r.faulted);
+            EXPECT_EQ(r.status, 1) << r.output;
+        }
+    }
+}
+
+// A clientes.dat beside a stopped run's old master that holds a client
+// neither that master nor a movement has is no half-made master of ours:
+// it is kept in clientes.res, said, and the merge runs from the old master.
+TEST_F(Zunda, ForeignFileInPlaceOfTheNewMasterIsSetAside) {
+    const Bytes ajeno = maestro_de({cliente(50)});
+    poner("clientes.tmp", maestro_de({cliente(1), cliente(2)}));
+    poner("clientes.dat", ajeno);
+    poner("clientes.mov", movimientos_de({mov('B', 1, "Mov")}));
+    auto r = zunda();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "Aviso: clientes.dat no era de una actualización a medias y se ha guardado en "
+                        "clientes.res.Dando de baja...");
+    EXPECT_EQ(contenido("clientes.res"), ajeno);
+    EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(2)}));
+    EXPECT_EQ(contenido("clientes.log"), maestro_de({cliente(1)}));
+}
+
+// Codes out of order by one alone are refused as well.
+INSTANTIATE_TEST_SUITE_P(Vecinos, Rechazo,
+                         ::testing::Values(CasoRechazo{"NeighbourCodesOutOfOrder", maestro_de({cliente(1)}),
+                                                       movimientos_de({mov('A', 5), mov('A', 4)}),
+                                                       "Error: los movimientos no están ordenados."}),
+                         [](const auto& p) { return std::string(p.param.nombre); });
+
 } // namespace

@@ -389,4 +389,27 @@ TEST(Codigos, CodesOutsideTheRangeAreNeverFound) {
     std::fclose(f);
 }
 
+// A client is found by its code alone, whatever its texts hold: empty
+// ones, or every field at its full width without a NUL; it comes back byte
+// for byte.
+TEST(Codigos, AClientIsFoundWhateverItsTexts) {
+    clientes vacio{};
+    vacio.codigo = 2;
+    uint8_t lleno_bytes[TAM_CLIENTE];
+    for (size_t i = 0; i < TAM_CLIENTE; ++i) lleno_bytes[i] = static_cast<uint8_t>(0x80 + i);
+    lleno_bytes[0] = 3;
+    lleno_bytes[1] = 0;
+    clientes lleno;
+    decodificar(lleno_bytes, lleno);
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    for (const clientes& c : {socio(1), vacio, lleno}) escribir(f, c);
+    clientes s;
+    ASSERT_TRUE(veltris::buscar_cliente(f, 2, s));
+    EXPECT_EQ(codificar(std::vector<clientes>{s}), codificar(std::vector<clientes>{vacio}));
+    ASSERT_TRUE(veltris::buscar_cliente(f, 3, s));
+    EXPECT_EQ(codificar(std::vector<clientes>{s}), Bytes(lleno_bytes, lleno_bytes + TAM_CLIENTE));
+    std::fclose(f);
+}
+
 } // namespace

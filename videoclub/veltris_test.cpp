@@ -563,6 +563,33 @@ TEST_F(Veltris, ThreeAddingAtFullSpeedAreNeverRefused) {
     }
     std::sort(codigos.begin(), codigos.end());
     for (size_t i = 0; i < codigos.size(); ++i) ASSERT_EQ(codigos[i], static_cast<int16_t>(i + 1));
+// The files are free again while the sort's error waits for a key: another
+// program gets the lock after the window shows and before its key comes.
+TEST_F(Veltris, FilesAreFreeWhileTheSortErrorWaitsForAKey) {
+    poner("clientes.dat", MAESTRO);
+    // Out of order and read-only: ordena cannot put the sorted file in its place.
+    const Bytes mov = codificar(std::vector{movimiento('B', socio(2)), movimiento('B', socio(1))});
+    poner("clientes.mov", mov);
+    fs::permissions(fichero("clientes.mov"), fs::perms::owner_read | fs::perms::group_read);
+    ::setenv("VPC_DRIVE_K", (raiz / "k").c_str(), 1);
+    const fs::path aviso = raiz / "shots" / "aviso.png", tras = raiz / "shots" / "tras.png";
+    std::atomic<bool> terminado{false};
+    crashtest::Run r;
+    std::thread programa([&] {
+        r = veltris("{enter}{down}{down}{down}{down}{enter}{shot:aviso}{wait:2000}{shot:tras}x{esc}{esc}",
+                    "real");
+        terminado = true;
+    });
+    bool libre = false;
+    while (!terminado && !libre && !fs::exists(tras)) {
+        if (fs::exists(aviso)) libre = pc::lock_files(FICHERO_CERROJO, 0).held();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    programa.join();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(ventana_en(foto("aviso")), Ventana::error_a);
+    EXPECT_TRUE(libre);
+    EXPECT_EQ(contenido("clientes.mov"), mov);
 }
 
 } // namespace

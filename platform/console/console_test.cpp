@@ -134,4 +134,22 @@ TEST(ConsoleOnPicture, DrawsTextInCellsWithLineEndsAndScrolling) {
         std::all_of(picture.pixels().begin(), picture.pixels().end(), [](uint8_t p) { return p == 0; }));
 }
 
+// On the picture a cursor position past the last column or row (or before
+// the first) stands at that edge: text goes to the edge cell, never off the
+// picture.
+TEST(ConsoleOnPicture, CursorPastTheEdgesStandsAtThem) {
+    pc::Machine& machine = pc::Machine::current();
+    ASSERT_TRUE(machine.display().set_mode("640x480x16", 640, 480, 16));
+    machine.set_has_screen();
+    pc::Picture& picture = machine.display().picture();
+    const int cases[][4] = {{200, 5, 79, 4}, {81, 1, 79, 0}, {0, 3, 0, 2}, {-5, 61, 0, 59}, {80, 59, 79, 58}};
+    for (const auto& [column, row, cell_column, cell_row] : cases) {
+        SCOPED_TRACE(std::to_string(column) + "," + std::to_string(row));
+        pc::clrscr();
+        pc::gotoxy(column, row);
+        pc::printf("%s", "z");
+        EXPECT_TRUE(cell_holds(picture, cell_column, cell_row, 'z'));
+    }
+}
+
 } // namespace

@@ -56,4 +56,27 @@ TEST(TerminalScreen, CountsTheKeyRequestsOfAChildOfOurs) {
     EXPECT_EQ(row_text(screen, 0), "abc       ") << "requests show nothing";
 }
 
+// Each erase, from a full screen with the cursor on the second cell of the
+// middle row: the cursor's own cell goes with the part before it as well as
+// with the part after it. Cursor moves stop at the screen's edges.
+TEST(TerminalScreen, ErasesAroundTheCursorAndStopsMovesAtTheEdges) {
+    struct Case {
+        const char* sequence;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"\x1b[J", {"abcd", "e   ", "    "}},           {"\x1b[1J", {"    ", "  gh", "ijkl"}},
+        {"\x1b[2J", {"    ", "    ", "    "}},          {"\x1b[K", {"abcd", "e   ", "ijkl"}},
+        {"\x1b[1K", {"abcd", "  gh", "ijkl"}},          {"\x1b[2K", {"abcd", "    ", "ijkl"}},
+        {"\x1b[1;1H\x1bMz", {"zbcd", "efgh", "ijkl"}},  {"\x1b[9;9Hz", {"abcd", "efgh", "ijkz"}},
+        {"\x1b[9Dz\x1b[9Az", {"azcd", "zfgh", "ijkl"}}, {"\x1b[9C\x1b[9Bz", {"abcd", "efgh", "ijkz"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sequence);
+        pc::TerminalScreen screen(4, 3);
+        screen.feed(std::string("abcd\r\nefgh\r\nijkl\x1b[2;2H") + c.sequence);
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(row_text(screen, row), c.rows[size_t(row)]) << "row " << row;
+    }
+}
+
 } // namespace

@@ -220,4 +220,27 @@ TEST_F(FilesLock, AWaiterGetsTheLockBetweenAnotherHoldersSteps) {
     EXPECT_EQ(refused, 0);
 }
 
+// A program started while the lock is held, without a loan, gets nothing
+// of it: once the holder lets go, the lock is free although that program
+// still runs.
+TEST_F(FilesLock, AChildNotLentTheLockHoldsNothingOfIt) {
+    pc::FileLock lock = pc::lock_files(kLock, 0);
+    ASSERT_TRUE(lock.held());
+    // The pipe closes in the child when it starts the program (close on exec).
+    int started[2];
+    ASSERT_EQ(::pipe2(started, O_CLOEXEC), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(started[1]);
+    char c;
+    EXPECT_EQ(::read(started[0], &c, 1), 0);
+    ::close(started[0]);
+    lock.release();
+    EXPECT_TRUE(pc::lock_files(kLock, 0).held());
+    end(pid);
+}
+
 } // namespace

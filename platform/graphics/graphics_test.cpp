@@ -665,4 +665,62 @@ TEST_F(Raster, SmallFontColonDotsShareAColumn) {
         }
 }
 
+// Colour numbers past the mode's colours, or negative, are taken modulo the
+// number of colours, for pixels, lines and fills alike.
+TEST_F(Raster, ColourNumbersWrapAroundTheModesColours) {
+    const int cases[][2] = {{16, 0}, {17, 1}, {31, 15}, {-1, 15}, {-16, 0}, {-17, 15}, {255, 15}, {1000, 8}};
+    for (const auto& [colour, ink] : cases) {
+        SCOPED_TRACE(colour);
+        cleardevice();
+        putpixel(0, 0, colour);
+        setcolor(colour);
+        line(1, 0, 1, 0);
+        setfillstyle(SOLID_FILL, colour);
+        bar(2, 0, 2, 0);
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(getpixel(x, 0), unsigned(ink)) << "x " << x;
+    }
+}
+
+// A line style or thickness the library has not is refused with grError,
+// and the lines drawn after it keep the style set before.
+TEST_F(Raster, UnknownLineStyleIsRefusedAndTheOldOneKept) {
+    const int refused[][2] = {{2, 1}, {-1, 1}, {SOLID_LINE, 4}, {SOLID_LINE, -1}};
+    for (const auto& [style, thickness] : refused) {
+        SCOPED_TRACE(std::to_string(style) + "," + std::to_string(thickness));
+        setlinestyle(DOTTED_LINE, 0, 1);
+        setlinestyle(style, 0, thickness);
+        EXPECT_EQ(graphresult(), grError);
+        cleardevice();
+        line(0, 0, 5, 0);
+        EXPECT_EQ(drawn(), (Pixels{{0, 0}, {1, 0}, {4, 0}, {5, 0}}));
+    }
+}
+
+// Text running past the picture's right and bottom edges, with the
+// viewport's clipping off, is cut at the edges: no pixel wraps round to the
+// next row or is lost inside, in the bitmap font and the stroked ones alike.
+TEST_F(Raster, TextPastThePicturesEdgesIsCutThere) {
+    const char* sample = "WWWW";
+    for (int font : {DEFAULT_FONT, SMALL_FONT, TRIPLEX_SCR_FONT}) {
+        SCOPED_TRACE(font);
+        setviewport(0, 0, getmaxx(), getmaxy(), 0);
+        settextstyle(font, HORIZ_DIR, 4);
+        cleardevice();
+        outtextxy(200, 150, sample);
+        const Pixels first = drawn();
+        cleardevice();
+        // The edges cross the middle of a letter, where it has ink.
+        const int x = getmaxx() - textwidth(sample) / 2 - textwidth("W") / 2 + 2,
+                  y = getmaxy() - textheight(sample) / 2;
+        outtextxy(x, y, sample);
+        Pixels expected;
+        for (auto [px, py] : first) {
+            int ax = px - 200 + x, ay = py - 150 + y;
+            if (ax <= getmaxx() && ay <= getmaxy()) expected.insert({ax, ay});
+        }
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(drawn(), expected);
+    }
+}
+
 } // namespace

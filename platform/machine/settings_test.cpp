@@ -324,12 +324,15 @@ TEST_F(SettingsFile, NumbersAreTakenUpToTheirHighestOnly) {
         {"VPC_VOLUME=100", true},
         {"VPC_VOLUME=0", true},
         {"VPC_VOLUME=101", false},
+        {"VPC_XMS_KB=65535", true},
+        {"VPC_XMS_KB=65536", false},
         {"VPC_XMS_TEST_CORRUPT=4294967295", true},
         {"VPC_XMS_TEST_CORRUPT=4294967296", false},
         {"VPC_XMS_TEST_CORRUPT=8,123456789012345678901234567890", false},
     };
     ::unsetenv("VPC_WINDOW_SCALE");
     ::unsetenv("VPC_VOLUME");
+    ::unsetenv("VPC_XMS_KB");
     for (const auto& c : cases) {
         write_settings(std::string(c.line) + "\n");
         std::string error;

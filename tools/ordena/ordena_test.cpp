@@ -238,4 +238,20 @@ TEST_F(Ordena, ALockFileThatCannotBeUsedIsNamed) {
     EXPECT_EQ(leer(), b);
 }
 
+// An already sorted file, of any length, is left as it is: the same file,
+// not a sorted copy put in its place.
+TEST_F(Ordena, SortedFileIsLeftAsItIs) {
+    for (size_t n : {2, 3, 5}) {
+        SCOPED_TRACE(n);
+        std::vector<std::pair<char, int16_t>> v;
+        for (size_t i = 0; i < n; ++i) v.push_back({'A', static_cast<int16_t>(i + 1)});
+        poner(movimientos(v));
+        fs::remove(raiz / "files" / "otro");
+        fs::create_hard_link(mov(), raiz / "files" / "otro");
+        EXPECT_EQ(ordena().status, 0);
+        EXPECT_TRUE(fs::equivalent(mov(), raiz / "files" / "otro"));
+        EXPECT_EQ(leer(), movimientos(v));
+    }
+}
+
 } // namespace
