@@ -563,6 +563,8 @@ TEST_F(Veltris, ThreeAddingAtFullSpeedAreNeverRefused) {
     }
     std::sort(codigos.begin(), codigos.end());
     for (size_t i = 0; i < codigos.size(); ++i) ASSERT_EQ(codigos[i], static_cast<int16_t>(i + 1));
+}
+
 // The files are free again while the sort's error waits for a key: another
 // program gets the lock after the window shows and before its key comes.
 TEST_F(Veltris, FilesAreFreeWhileTheSortErrorWaitsForAKey) {
