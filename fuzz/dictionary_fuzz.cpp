@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     fuzz::check(loaded_file, "a dictionary file is loaded");
-    if (kind == Diccionario::cortado)
+    if (dictionary && kind == Diccionario::cortado)
         fuzz::check(fuzz::read_file(dir / "lexaro.res") ==
                         rest.substr(rest.size() - (rest.size() - 25) % 120),
                     "a torn last record is kept in lexaro.res");
