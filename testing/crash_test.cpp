@@ -389,10 +389,12 @@ INSTANTIATE_TEST_SUITE_P(
 // zunda stops with its message and status 1; lexaro, whose dictionary save
 // it was, says it could not save and waits for a key, here the end of its
 // script (status 3), while a failed sync of the count file, which only paces
-// the next loading bar, is passed over.
+// the next loading bar, is passed over; veltris takes back the movement
+// whose sync failed.
 struct FailedSync {
     int syncs_before; // the syncs the run made before the failed one
     crashtest::Run run;
+    Files left; // drive K after the run
 };
 
 // Each sync of the run in turn made to fail once.
@@ -408,7 +410,7 @@ std::vector<FailedSync> failed_syncs(const std::vector<std::string>& argv,
         int syncs = 0;
         for (const auto& c : rec.changes) {
             if (c.kind == crashtest::Change::Kind::sync_failed) {
-                out.push_back({syncs, rec.run});
+                out.push_back({syncs, rec.run, crashtest::snapshot(k)});
                 break;
             }
             syncs += c.kind == crashtest::Change::Kind::sync_file ||
@@ -439,6 +441,18 @@ TEST_F(PowerLoss, AFailedSyncIsReportedByTheProgramThatMetIt) {
     ASSERT_EQ(lexaro.size(), 4u); // each file's data, then its folder
     for (const auto& f : lexaro)
         EXPECT_EQ(f.run.status, f.syncs_before < 2 ? 3 : 0) << "sync " << f.syncs_before + 1 << f.run.output;
+
+    // veltris: a deletion whose movement makes clientes.mov (no counter is
+    // written after it). Whichever sync fails, the file's data or its
+    // folder's new name, the deletion is taken back: no movement is left
+    // that the screen did not confirm.
+    auto veltris =
+        failed_syncs({SUITE_BIN_DIR "/veltris"}, env("{enter}{down}{enter}2{enter}sx{esc}{esc}"), k_,
+                     {{"files/clientes.dat", client(1, "Uno") + client(2, "Dos")},
+                      {"files/clientes.cdg", std::string("\x02\x00", 2)}});
+    EXPECT_GE(veltris.size(), 2u); // the movement's data, then its folder
+    for (const auto& f : veltris)
+        EXPECT_FALSE(f.left.contains("files/clientes.mov")) << "sync " << f.syncs_before + 1 << f.run.output;
 }
 
 // ordena: the movement file is the old one or the sorted one whole at every
