@@ -50,8 +50,9 @@ void Vga::render(Picture& picture, bool live) const {
 }
 
 bool Vga::text_unchanged(bool live, bool blink_off) const {
-    State::TextLook look{s_->cursor_column_, s_->cursor_row_, s_->cursor_start_, s_->cursor_end_,
-                         s_->cursor_hidden_, live, blink_off};
+    State::TextLook look{s_->cursor_column_, s_->cursor_row_,    s_->cursor_start_,
+                         s_->cursor_end_,    s_->cursor_hidden_, live,
+                         blink_off};
     if (s_->drawn_look_ == look && s_->drawn_memory_ == s_->memory_) return true;
     s_->drawn_look_ = look;
     s_->drawn_memory_ = s_->memory_;

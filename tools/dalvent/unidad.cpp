@@ -101,7 +101,8 @@ std::optional<std::string> motivo_rechazo(std::string_view lugar, std::span<cons
     if (lugar == "files/clientes.log") {
         // The log keeps the deleted clients as they stood: client records.
         if (b.size() % TAM_CLIENTE != 0)
-            return "no es un histórico de clientes: su tamaño no es múltiplo de 66 · not a log of deleted clients";
+            return "no es un histórico de clientes: su tamaño no es múltiplo de 66 · not a log of deleted "
+                   "clients";
         return std::nullopt;
     }
     if (lugar == "files/lexaro.bsd") {
