@@ -2,6 +2,8 @@
 // to the client of its code.
 #include "clientes.h"
 
+#include "pc/dos.h"
+
 #include <cerrno>
 #include <cstring>
 

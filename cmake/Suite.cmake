@@ -46,17 +46,22 @@ function(suite_warnings target)
     $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra>)
 endfunction()
 
-# suite_program(name LIBRARY lib SOURCES... LIBS...): a program whose code is
-# the library `lib` (its headers in include/), which the program's main.cpp
-# only starts, so that its fuzzers, tests and benchmarks link the same code.
+# suite_program(name LIBRARY lib SOURCES... [MAIN sources...] LIBS...): a
+# program whose code is the library `lib` (its headers in include/), which the
+# program's main.cpp only starts, so that its fuzzers, tests and benchmarks
+# link the same code. MAIN lists the program's own sources (main.cpp when not
+# given): about.cpp goes there when another program links the library too.
 function(suite_program name)
-  cmake_parse_arguments(P "" "LIBRARY" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "" "LIBRARY" "SOURCES;MAIN;LIBS" ${ARGN})
+  if(NOT P_MAIN)
+    set(P_MAIN main.cpp)
+  endif()
   add_library(${P_LIBRARY} ${P_SOURCES})
   target_include_directories(${P_LIBRARY} PUBLIC include)
   target_link_libraries(${P_LIBRARY} PUBLIC ${P_LIBS})
   suite_warnings(${P_LIBRARY})
-  add_executable(${name} main.cpp)
-  target_link_libraries(${name} PRIVATE ${P_LIBRARY})
+  add_executable(${name} ${P_MAIN})
+  target_link_libraries(${name} PRIVATE ${P_LIBRARY} pc_args)
   suite_warnings(${name})
 endfunction()
 

@@ -8,6 +8,7 @@
 #include "pc/conio.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
+#include "pc/files.h"
 #include "pc/machine.h"
 #include "widgets.h"
 

@@ -10,9 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <future>
-#include <sys/stat.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -247,14 +245,9 @@ TEST_F(Lexaro, OutOfMemoryWhileLoadingSaysSoAndSavesNothing) {
 TEST_F(Lexaro, ALockFileThatCannotBeUsedStopsItAtStart) {
     const Bytes antes = archivo({{"casa", "Edificio."}});
     const fs::path lck = archivos() / "lexaro.lck";
-    const std::vector<std::pair<const char*, std::function<void()>>> casos = {
-        {"carpeta", [&] { fs::create_directory(lck); }},
-        {"enlace", [&] { fs::create_symlink("nada", lck); }},
-        {"fifo", [&] { ASSERT_EQ(::mkfifo(lck.c_str(), 0666), 0); }},
-    };
-    for (const auto& [nombre, hacer] : casos) {
+    for (const auto& [nombre, hacer] : testsupport::unusable_lock_files()) {
         fs::remove_all(lck);
-        hacer();
+        hacer(lck);
         escribir(bsd(), antes);
         EXPECT_EQ(correr("{shot:rechazo}x{down}{enter}gato{enter}Felino.{enter}{down}{down}{down}{enter}"), 1)
             << nombre;

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +64,18 @@ void write_file(const fs::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::span<const Unusable> unusable_lock_files() {
+    static const Unusable kinds[] = {
+        {"folder", [](const fs::path& path) { fs::create_directory(path); }},
+        {"dangling link", [](const fs::path& path) { fs::create_symlink("nada", path); }},
+        {"FIFO",
+         [](const fs::path& path) {
+             if (::mkfifo(path.c_str(), 0666) != 0) throw std::runtime_error("mkfifo " + path.string());
+         }},
+    };
+    return kinds;
 }
 
 std::vector<std::string> names_in(const fs::path& folder) {

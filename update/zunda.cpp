@@ -28,6 +28,7 @@
 #include "pc/conio.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
+#include "pc/files.h"
 #include "pc/machine.h"
 
 #include <algorithm>

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -642,14 +641,9 @@ TEST_F(Zunda, FilesHeldByAnotherProgramAreBusy) {
 // at once and ends with status 1, every file as it was.
 TEST_F(Zunda, ALockFileThatCannotBeUsedStopsTheRunNamingIt) {
     const fs::path lck = fichero("clientes.lck");
-    const std::vector<std::pair<const char*, std::function<void()>>> casos = {
-        {"carpeta", [&] { fs::create_directory(lck); }},
-        {"enlace", [&] { fs::create_symlink("nada", lck); }},
-        {"fifo", [&] { ASSERT_EQ(::mkfifo(lck.c_str(), 0666), 0); }},
-    };
-    for (const auto& [nombre, hacer] : casos) {
+    for (const auto& [nombre, hacer] : testsupport::unusable_lock_files()) {
         fs::remove_all(lck);
-        hacer();
+        hacer(lck);
         poner("clientes.dat", DOS);
         poner("clientes.mov", movimientos_de({mov('B', 1)}));
         auto r = zunda();

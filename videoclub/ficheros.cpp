@@ -10,6 +10,7 @@
 #include "veltris.h"
 
 #include "pc/dos.h"
+#include "pc/files.h"
 
 #include <algorithm>
 #include <cctype>

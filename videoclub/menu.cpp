@@ -8,9 +8,10 @@
 
 #include "widgets.h"
 
+#include "pc/command.h"
 #include "pc/conio.h"
 #include "pc/cp437.h"
-#include "pc/dos.h"
+#include "pc/files.h"
 #include "pc/graphics.h"
 #include "pc/machine.h"
 

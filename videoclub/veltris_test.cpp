@@ -18,11 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -488,15 +486,10 @@ TEST_F(Veltris, ALockFileThatCannotBeUsedIsNamedAndNothingStored) {
     fs::remove(fichero("clientes.mov"));
 
     const fs::path lck = fichero("clientes.lck");
-    const std::vector<std::pair<const char*, std::function<void()>>> casos = {
-        {"carpeta", [&] { fs::create_directory(lck); }},
-        {"enlace", [&] { fs::create_symlink("nada", lck); }},
-        {"fifo", [&] { ASSERT_EQ(::mkfifo(lck.c_str(), 0666), 0); }},
-    };
     std::optional<std::vector<bool>> primero;
-    for (const auto& [nombre, hacer] : casos) {
+    for (const auto& [nombre, hacer] : testsupport::unusable_lock_files()) {
         fs::remove_all(lck);
-        hacer();
+        hacer(lck);
         auto r = veltris("{enter}{enter}{shot:aviso}xNombre{enter}Ape{enter}Dir{enter}Tel{enter}s{esc}{esc}");
         EXPECT_EQ(r.status, 0) << nombre << r.output;
         const pc::Picture aviso = foto("aviso");

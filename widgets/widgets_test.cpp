@@ -3,6 +3,7 @@
 // beeps, and what is left on the screen).
 #include "widgets.h"
 
+#include "headless.h"
 #include "pc/graphics.h"
 #include "pc/machine.h"
 #include "testsupport.h"
@@ -22,9 +23,7 @@ namespace {
 const std::string traza = (testsupport::process_folder("widgets_test") / "trace").string();
 
 Settings sin_ventana() {
-    Settings s;
-    s.headless = true;
-    s.speed = Speed::instant;
+    Settings s = testsupport::headless_settings();
     s.trace_path = traza; // counts the beeps
     return s;
 }

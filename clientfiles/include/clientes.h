@@ -8,7 +8,7 @@
 // field through the functions below, never as a block of memory.
 #pragma once
 
-#include "pc/dos.h"
+#include "pc/files.h"
 
 #include <cstddef>
 #include <cstdint>

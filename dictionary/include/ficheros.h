@@ -10,7 +10,7 @@
 
 #include "almacen.h"
 #include "formato.h"
-#include "pc/dos.h"
+#include "pc/files.h"
 
 #include <cstdio>
 #include <functional>

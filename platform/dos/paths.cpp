@@ -8,7 +8,6 @@
 // absolute host path, a symbolic link pointing out) is refused as not found.
 #include "pc/dos.h"
 
-#include "paths.h"
 #include "pc/cp437.h"
 #include "pc/machine.h"
 
@@ -158,26 +157,6 @@ std::optional<int> open_flags(const char* mode, bool& truncate) {
 
 } // namespace
 
-std::optional<FolderTrouble> folder_trouble(const std::string& dos_folder) {
-    std::string host = host_path(dos_folder);
-    if (host.empty()) {
-        const bool on_k = dos_folder.size() >= 2 && dos_folder[1] == ':' && (dos_folder[0] | 0x20) == 'k';
-        if (!on_k || !Machine::current().drive_folder('K').empty()) return std::nullopt;
-        // Drive K has no folder: its own could not be made. Trying again
-        // tells why.
-        fs::path k = default_drive_k();
-        if (k.empty()) return std::nullopt;
-        std::error_code ec;
-        fs::create_directories(k / "files", ec);
-        return FolderTrouble{k.string(), ec ? ec.value() : ENOENT, true};
-    }
-    struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) return FolderTrouble{host, errno};
-    if (!S_ISDIR(st.st_mode)) return FolderTrouble{host, ENOTDIR};
-    if (::access(host.c_str(), W_OK | X_OK) != 0) return FolderTrouble{host, errno};
-    return std::nullopt;
-}
-
 std::FILE* fopen(const char* dos_path, const char* mode) {
     std::string host = host_path(dos_path);
     bool truncate = false;
@@ -223,12 +202,6 @@ bool exists(const char* dos_path) {
     std::string host = host_path(dos_path);
     struct stat st;
     return !host.empty() && ::stat(host.c_str(), &st) == 0;
-}
-
-bool is_regular_file(const char* dos_path) {
-    std::string host = host_path(dos_path);
-    struct stat st {};
-    return !host.empty() && ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace pc

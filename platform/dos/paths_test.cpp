@@ -1,6 +1,7 @@
 // The drive mapping: names ignoring case, new names in lower case, and no way
 // out of the drive's folder.
 #include "pc/dos.h"
+#include "pc/files.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "pc/fonts.h"
 
 #include "golden.h"
+#include "headless.h"
 #include "pc/cp437.h"
 #include "pc/graphics.h"
 #include "pc/machine.h"
@@ -22,13 +23,7 @@ using namespace pc;
 
 class OwnMachine : public ::testing::Test {
 protected:
-    static Settings headless() {
-        Settings s;
-        s.headless = true;
-        s.speed = Speed::instant;
-        return s;
-    }
-    Machine machine_{headless()};
+    Machine machine_{testsupport::headless_settings()};
     Machine::Use use_{machine_};
 
     static void start_16_colours() {

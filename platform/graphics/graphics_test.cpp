@@ -3,6 +3,7 @@
 // placing of text.
 #include "pc/graphics.h"
 
+#include "headless.h"
 #include "pc/cp437.h"
 #include "pc/machine.h"
 #include "testsupport.h"
@@ -30,9 +31,7 @@ using Pixels = std::set<std::pair<int, int>>;
 // A headless machine of the test's own, serving the graphics library for the
 // test's lifetime: no test sees what another one left behind.
 Settings headless(std::string trace_path = {}) {
-    Settings s;
-    s.headless = true;
-    s.speed = Speed::instant;
+    Settings s = testsupport::headless_settings();
     s.trace_path = std::move(trace_path);
     return s;
 }

@@ -1,5 +1,6 @@
 // The machine's own services: the clock and its events, the key script run
 // in the machine's time, the wall clock setting.
+#include "headless.h"
 #include "pc/machine.h"
 #include "testsupport.h"
 
@@ -7,14 +8,6 @@
 
 namespace pc {
 namespace {
-
-// A machine's settings for a test: no window, program time only.
-Settings headless() {
-    Settings s;
-    s.headless = true;
-    s.speed = Speed::instant;
-    return s;
-}
 
 TEST(Clock, InstantEventsRunInOrderAtTheirTimes) {
     Clock clock(Speed::instant);
@@ -40,7 +33,7 @@ TEST(Clock, HeldEventsWaitForRelease) {
 }
 
 TEST(ScriptedKeys, ScriptKeysComeInOrderAndWaitsHoldThemBack) {
-    Machine m(headless());
+    Machine m(testsupport::headless_settings());
     std::string error;
     m.set_key_script(*parse_key_script("a{wait:100}{up}{mouse:3,4}b", error));
     EXPECT_EQ(m.read_key(), 'a');
@@ -57,7 +50,7 @@ TEST(ScriptedKeys, ScriptKeysComeInOrderAndWaitsHoldThemBack) {
 }
 
 TEST(ScriptedKeys, BlockingReadJumpsToTheEndOfAWait) {
-    Machine m(headless());
+    Machine m(testsupport::headless_settings());
     std::string error;
     m.set_key_script(*parse_key_script("{wait:2000}x", error));
     EXPECT_EQ(m.read_key(), 'x');
@@ -67,7 +60,7 @@ TEST(ScriptedKeys, BlockingReadJumpsToTheEndOfAWait) {
 TEST(ScriptedKeys, HeadlessRunEndsWithStatus3WhenTheScriptIsUsedUp) {
     EXPECT_EXIT(
         {
-            Machine m(headless());
+            Machine m(testsupport::headless_settings());
             std::string error;
             m.set_key_script(*parse_key_script("q", error));
             m.read_key();
@@ -87,7 +80,7 @@ TEST(ScriptedKeys, SnapshotThatCannotBeWrittenEndsTheRunWithStatus2) {
     for (const auto& c : cases) {
         EXPECT_EXIT(
             {
-                Settings s = headless();
+                Settings s = testsupport::headless_settings();
                 s.shots_dir = c.folder;
                 Machine m(s);
                 m.display().set_mode("640x480x16", 640, 480, 16);

@@ -2,14 +2,14 @@
 // scaled into the ranges a program sets.
 #include "pc/mouse.h"
 
+#include "headless.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 pc::Settings headless(bool mouse = true) {
-    pc::Settings s;
-    s.headless = true;
-    s.speed = pc::Speed::instant;
+    pc::Settings s = testsupport::headless_settings();
     s.mouse = mouse;
     return s;
 }

@@ -2,20 +2,15 @@
 // hook chaining to it, and the interrupt flag keeping ticks out.
 #include "pc/timer.h"
 
+#include "headless.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-pc::Settings instant_headless() {
-    pc::Settings s;
-    s.headless = true;
-    s.speed = pc::Speed::instant;
-    return s;
-}
-
 class TimerTest : public ::testing::Test {
 protected:
-    pc::Machine machine{instant_headless()};
+    pc::Machine machine{testsupport::headless_settings()};
     pc::Timer& timer = pc::install_timer(machine);
     pc::Cpu& cpu = machine.cpu();
 
@@ -72,7 +67,7 @@ TEST_F(TimerTest, ClearedInterruptFlagHoldsTheTick) {
 }
 
 TEST(TimerGoing, GivesVector8BackAndFreesItsRoutine) {
-    pc::Machine machine{instant_headless()};
+    pc::Machine machine{testsupport::headless_settings()};
     pc::Cpu& cpu = machine.cpu();
     int earlier_calls = 0;
     cpu.set_handler(8, [&](pc::Registers&) { ++earlier_calls; });

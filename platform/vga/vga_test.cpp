@@ -1,5 +1,6 @@
 // The VGA adapter on a headless machine of its own: DAC, planes through the
 // sequencer and graphics controller, mode switches, retrace, text screen.
+#include "headless.h"
 #include "pc/vga.h"
 #include "testsupport.h"
 
@@ -10,15 +11,8 @@
 namespace pc {
 namespace {
 
-Settings headless_settings() {
-    Settings s;
-    s.headless = true;
-    s.speed = Speed::instant;
-    return s;
-}
-
 struct VgaTest : ::testing::Test {
-    Machine machine{headless_settings()};
+    Machine machine{testsupport::headless_settings()};
     Vga& vga = install_vga(machine);
     Cpu& cpu = machine.cpu();
 
@@ -136,7 +130,7 @@ TEST_F(VgaTest, FontIsCodePage437InOrder) {
 
 TEST_F(VgaTest, ModeSwitchClearsTracesAndSizesThePicture) {
     testsupport::Scratch dir("vga_test");
-    Settings s = headless_settings();
+    Settings s = testsupport::headless_settings();
     s.trace_path = (dir / "trace").string();
     s.shots_dir = dir.path().string();
     Machine m(s);
@@ -312,7 +306,7 @@ TEST_F(VgaTest, TextScreenHandlesLineEndsWrapAndScroll) {
 }
 
 TEST(VgaGoing, GivesVector10BackAndFreesItsRoutine) {
-    Machine machine{headless_settings()};
+    Machine machine{testsupport::headless_settings()};
     Cpu& cpu = machine.cpu();
     const FarPtr earlier = cpu.vector(0x10);
     FarPtr bios;

@@ -52,6 +52,15 @@ private:
     std::filesystem::path path_;
 };
 
+// The entries that can stand in the place of a lock file and that no lock
+// can be kept on: a folder, a dangling symbolic link (to "nada" beside it)
+// and a FIFO, each made at `path` by `make`, with a name for messages.
+struct Unusable {
+    const char* name;
+    void (*make)(const std::filesystem::path& path);
+};
+std::span<const Unusable> unusable_lock_files();
+
 struct Command {
     std::string program;                // its path
     std::vector<std::string> args = {}; // after the program's name

@@ -11,6 +11,7 @@
 #include "importar.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
+#include "pc/files.h"
 #include "pc/machine.h"
 #include "unidad.h"
 #include "veltris.h"

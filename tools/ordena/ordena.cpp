@@ -14,6 +14,7 @@
 
 #include "pc/arguments.h"
 #include "pc/dos.h"
+#include "pc/files.h"
 #include "pc/machine.h"
 
 #include <algorithm>

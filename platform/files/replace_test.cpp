@@ -3,6 +3,7 @@
 // fails, a process killed while writing) the old file as it was. No test
 // leaves anything else in the folder.
 #include "pc/dos.h"
+#include "pc/files.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>

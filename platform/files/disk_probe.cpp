@@ -6,6 +6,7 @@
 //   remove:F        pc::remove(F), then pc::sync_folder(F)
 // Ends with status 0 when every call said it succeeded.
 #include "pc/dos.h"
+#include "pc/files.h"
 
 #include <string>
 #include <unistd.h>

@@ -13,6 +13,8 @@
 // the merge in a frame of its page): the child's environment names the lock
 // file, and the child's own lock_files() on that file is granted at once,
 // its parent holding the lock for the whole of the child's run.
+#include "pc/files.h"
+
 #include "pc/dos.h"
 
 #include <emscripten.h>

@@ -20,6 +20,8 @@
 // sort and the merge) lends it to them: the children inherit the locked
 // description itself, and a lock on a description one already holds is
 // granted again at once, so the child holds the very lock its parent holds.
+#include "pc/files.h"
+
 #include "pc/dos.h"
 
 #include <cerrno>

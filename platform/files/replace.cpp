@@ -7,6 +7,8 @@
 // dies then leaves nothing behind. It is linked under a hidden name just
 // before the rename, the one instant a crash can leave an entry, and then a
 // whole file. File systems without unnamed files get a hidden named one.
+#include "pc/files.h"
+
 #include "pc/dos.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // its text drawn in the box, its clear-screen honoured, the parent's key
 // script handed to it key by key, then the end of its input, and the picture
 // put back afterwards.
-#include "pc/dos.h"
+#include "pc/command.h"
 #include "pc/fonts.h"
 #include "pc/machine.h"
 #include "testsupport.h"

@@ -1,5 +1,6 @@
 // The command interpreter: built-ins on DOS paths, program search, exit
 // status, and what a child inherits.
+#include "pc/command.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "testsupport.h"

@@ -2,6 +2,7 @@
 // gives up, a holder that dies drops it, a lock lent to children, and a link
 // in place of the lock file never followed.
 #include "pc/dos.h"
+#include "pc/files.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>

@@ -6,14 +6,15 @@
 // ignoring case and a .exe/.com ending, first in the running program's own
 // folder, then along PATH. While a graphics mode is on, the program runs in
 // a console box over the picture; otherwise it shares our terminal.
-#include "pc/dos.h"
+#include "pc/command.h"
 
 #include "console_box.h"
-#include "paths.h"
+#include "exec_array.h"
 #ifdef __EMSCRIPTEN__
 #include "web/page_programs.h"
 #endif
 #include "pc/console.h"
+#include "pc/dos.h"
 #include "pc/machine.h"
 
 #include <cerrno>

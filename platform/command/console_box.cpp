@@ -1,6 +1,7 @@
 // The console box: see console_box.h. Start reading at ConsoleBox::run().
 #include "console_box.h"
 
+#include "exec_array.h"
 #include "pc/console.h"
 #include "pc/cp437.h"
 #include "pc/fonts.h"
