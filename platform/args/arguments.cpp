@@ -23,8 +23,6 @@ namespace fs = std::filesystem;
 namespace pc {
 namespace {
 
-Language language_now = Language::english;
-
 bool help_or_version(const char* argument) {
     return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "--version") == 0;
 }
@@ -230,11 +228,9 @@ void watch_standard_streams(const About& about) {
 
 std::span<const HostKey> host_keys() { return window_keys; }
 
-Language program_language() { return language_now; }
-
 void take_no_arguments(int argc, char** argv, const About& about) {
     watch_standard_streams(about);
-    language_now = about.language;
+    set_program_language(about.language);
     if (argc <= 1) return;
     if (argc == 2 && help_or_version(argv[1])) answer(argv[1], about);
     if (about.language == Language::spanish)
@@ -248,7 +244,7 @@ void take_no_arguments(int argc, char** argv, const About& about) {
 
 void answer_help_or_version(int argc, char** argv, const About& about) {
     watch_standard_streams(about);
-    language_now = about.language;
+    set_program_language(about.language);
     if (argc == 2 && help_or_version(argv[1])) answer(argv[1], about);
 }
 

@@ -1,8 +1,6 @@
 // The machine of this process: settings, clock, display, keyboard and trace.
 #include "pc/machine.h"
 
-#include "pc/arguments.h"
-
 #include <cerrno>
 #include <chrono>
 #include <climits>

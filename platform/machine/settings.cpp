@@ -754,4 +754,11 @@ fs::path default_drive_k() {
     return fs::path(data) / "dalvent" / "k";
 }
 
+namespace {
+Language language_now = Language::english;
+} // namespace
+
+Language program_language() { return language_now; }
+void set_program_language(Language language) { language_now = language; }
+
 } // namespace pc

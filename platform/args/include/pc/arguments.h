@@ -52,10 +52,6 @@ void take_no_arguments(int argc, char** argv, const About& about);
 // argument is answered as above; every other command line returns untouched.
 void answer_help_or_version(int argc, char** argv, const About& about);
 
-// The language of the program running, as its About said; English before
-// (and in a test that has no About).
-Language program_language();
-
 // The keys the window takes for itself, which no program sees.
 struct HostKey {
     Bilingual keys, does;

@@ -26,6 +26,11 @@ enum class Speed { real, instant };
 // The language a program speaks: its --help, its refusals and its errors.
 enum class Language { english, spanish };
 
+// The language of the program running, as its About said (set when it reads
+// its command line); English before, and in a test that has no About.
+Language program_language();
+void set_program_language(Language language);
+
 // A text in both languages, UTF-8. `code` spans are marked with backquotes:
 // the README shows them as code, --help as plain text, a manual page in bold.
 struct Bilingual {
