@@ -908,7 +908,7 @@ test('drive K: clients imported from a CSV in the page get the movements and cod
     const pick = async (file) => {
       await p.evaluate(() => { document.getElementById('drive-status').textContent = ''; });
       await (await p.$('#import-clients')).uploadFile(file);
-      await p.waitForFunction(() => document.getElementById('drive-status').textContent !== '', { timeout: 10000 });
+      await p.waitForFunction(() => document.getElementById('drive-status').textContent !== '', { timeout: 10000, polling: 50 });
       return p.evaluate(() => document.getElementById('drive-status').textContent);
     };
     const drive = async () => Object.fromEntries(Object.entries(await p.evaluate(async () =>
@@ -916,10 +916,25 @@ test('drive K: clients imported from a CSV in the page get the movements and cod
       .map(([n, b]) => [n, Buffer.from(b)]));
     const badMessage = await pick(bad);
     const untouched = await drive();
+    // Another page in a step on the client files (holding their lock, as a
+    // veltris tab does while it stores a client): the import waits for no one.
+    const holder = await browser.newPage();
+    let busyMessage, whileBusy;
+    try {
+      await holder.goto(`${server.url}/index.html`);
+      await holder.evaluate(() => new Promise((held) => navigator.locks.request('dalvent:/k/files/clientes.lck',
+        () => { held(); return new Promise(() => {}); })));
+      busyMessage = await pick(good);
+      whileBusy = await drive();
+    } finally {
+      await holder.close();
+    }
     const goodMessage = await pick(good);
-    return { badMessage, untouched, goodMessage, after: await drive() };
+    return { badMessage, untouched, busyMessage, whileBusy, goodMessage, after: await drive() };
   });
   sameFiles(page.untouched, Object.fromEntries(Object.entries(drive).sort()), 'drive K after a refused CSV');
+  assert.match(page.busyMessage, /nothing imported: a program is using its files/, page.busyMessage);
+  sameFiles(page.whileBusy, Object.fromEntries(Object.entries(drive).sort()), 'drive K while its lock was held');
   assert.match(page.badMessage, /nothing imported[^]*malos\.csv: fila 3: tiene 4 columnas, no 5/, page.badMessage);
   assert.ok(page.goodMessage.includes(added.stdout.trim()), `${page.goodMessage} lacks ${added.stdout}`);
   const clientFiles = (files) => Object.fromEntries(['files/clientes.cdg', 'files/clientes.dat', 'files/clientes.mov']
