@@ -275,10 +275,16 @@
     m.HEAPU8.set(bytes, at);
     return at;
   }
-  function withText(m, s, work) {
+  // A text copied into a module's memory as UTF-8 with its NUL (freed by the caller).
+  function textIn(m, s) {
     const size = m.lengthBytesUTF8(s) + 1;
     const at = m._malloc(size);
-    try { m.stringToUTF8(s, at, size); return work(at); } finally { m._free(at); }
+    m.stringToUTF8(s, at, size);
+    return at;
+  }
+  function withText(m, s, work) {
+    const at = textIn(m, s);
+    try { return work(at); } finally { m._free(at); }
   }
 
   // Where a file goes: its path on the drive, from a name with or without
@@ -400,8 +406,7 @@
       const bsd = (await files())['files/lexaro.bsd'] ?? new Uint8Array();
       const m = await intercambio();
       const at = copyIn(m, bsd);
-      const text = (s) => { const n = m.lengthBytesUTF8(s) + 1, p = m._malloc(n); m.stringToUTF8(s, p, n); return p; };
-      const l = text(list), n = text(file.name);
+      const l = textIn(m, list), n = textIn(m, file.name);
       try {
         const added = m._importar_palabras(at, bsd.length, l, n);
         const out = m._importar_bytes(), size = m._importar_tamano();
@@ -426,10 +431,9 @@
       const bytes = (name) => all['files/' + name] ?? new Uint8Array();
       const there = ['clientes.dat', 'clientes.tmp', 'clientes.mov'].some((n) => all['files/' + n]);
       const m = await intercambio();
-      const text = (s) => { const n = m.lengthBytesUTF8(s) + 1, p = m._malloc(n); m.stringToUTF8(s, p, n); return p; };
       const [cdg, dat, tmp, mov] = ['clientes.cdg', 'clientes.dat', 'clientes.tmp', 'clientes.mov'].map(bytes);
       const at = [cdg, dat, tmp, mov].map((b) => copyIn(m, b));
-      const c = text(csv), n = text(file.name);
+      const c = textIn(m, csv), n = textIn(m, file.name);
       try {
         const added = m._importar_clientes(c, n, at[0], cdg.length, at[1], dat.length, at[2], tmp.length,
           at[3], mov.length, there ? 1 : 0);
