@@ -94,21 +94,22 @@ EMSCRIPTEN_KEEPALIVE int importar_palabras(const uint8_t* bytes, size_t n, const
     return static_cast<int>(anadidas);
 }
 
-// A CSV of clients (UTF-8, named `nombre` in the errors) as addition
+// A CSV of clients (its bytes as the file holds them, so that what is no
+// UTF-8 is refused as natively; named `nombre` in the errors) as addition
 // movements, all or nothing, with the codes veltris gives next from the
 // bytes of the counter, the master, clientes.tmp and the movements
 // (`hay_clientes`: whether any of the last three is on the drive). Its
 // answer: the clients added, the new movement file then in
 // importar_bytes()/importar_tamano() and the counter's two bytes after it;
 // or 0 with the errors, one a line, as the text importar_bytes() points at.
-EMSCRIPTEN_KEEPALIVE int importar_clientes(const char* csv, const char* nombre, const uint8_t* contador,
-                                           size_t nc, const uint8_t* maestro, size_t nm,
-                                           const uint8_t* temporal, size_t nt, const uint8_t* movimientos,
-                                           size_t nv, int hay_clientes) {
+EMSCRIPTEN_KEEPALIVE int importar_clientes(const char* csv, size_t n, const char* nombre,
+                                           const uint8_t* contador, size_t nc, const uint8_t* maestro,
+                                           size_t nm, const uint8_t* temporal, size_t nt,
+                                           const uint8_t* movimientos, size_t nv, int hay_clientes) {
     fichero.clear();
     std::vector<clientes> nuevos;
     std::vector<std::string> errores;
-    const bool es_csv = importar::clientes_de_csv(csv, nuevos, errores);
+    const bool es_csv = importar::clientes_de_csv(std::string_view(csv, n), nuevos, errores);
     if (!es_csv || !errores.empty()) {
         for (const std::string& e : errores) fichero += nombre + (": " + pc::cp437_to_utf8(e)) + "\n";
         return 0;

@@ -424,7 +424,7 @@
   // client files' lock, with the codes veltris would give next; the message
   // that says which codes were given, or why nothing was added.
   async function importClients(file) {
-    const csv = await file.text();
+    const csv = new Uint8Array(await file.arrayBuffer());
     let message;
     const busy = await underLocks({ 'files/clientes.dat': null }, async () => {
       const all = await files();
@@ -433,9 +433,9 @@
       const m = await intercambio();
       const [cdg, dat, tmp, mov] = ['clientes.cdg', 'clientes.dat', 'clientes.tmp', 'clientes.mov'].map(bytes);
       const at = [cdg, dat, tmp, mov].map((b) => copyIn(m, b));
-      const c = textIn(m, csv), n = textIn(m, file.name);
+      const c = copyIn(m, csv), n = textIn(m, file.name);
       try {
-        const added = m._importar_clientes(c, n, at[0], cdg.length, at[1], dat.length, at[2], tmp.length,
+        const added = m._importar_clientes(c, csv.length, n, at[0], cdg.length, at[1], dat.length, at[2], tmp.length,
           at[3], mov.length, there ? 1 : 0);
         const out = m._importar_bytes(), size = m._importar_tamano();
         if (!added) { message = 'no se ha importado nada · nothing imported:\n' + m.UTF8ToString(out); return; }

@@ -892,7 +892,8 @@ test('drive K: clients imported from a CSV in the page get the movements and cod
   const good = path.join(scratch, 'nuevos.csv');
   const bad = path.join(scratch, 'malos.csv');
   fs.writeFileSync(good, '\ufeffcodigo,nombre,apellidos,direccion,telefono\r\n,Iñigo,"Ruiz, Gil",Mar 4,955\r\n9,Eva,Sanz,"Ría ""Baja""",966');
-  fs.writeFileSync(bad, ',Ana,Sol,Luz 1,977\n,Juan,Paz,Río 2,988\n,Sin,telefono,Calle\n');
+  // A good row, one in Latin-1 (no UTF-8), one short of a column.
+  fs.writeFileSync(bad, Buffer.from(',Ana,Sol,Luz 1,977\n,José,Paz,Río 2,988\n,Sin,telefono,Calle\n', 'latin1'));
   const dalvent = (file) => spawnSync(path.join(nativeBin, 'dalvent'), ['import', 'clientes', file],
     { cwd: scratch, env: { PATH: process.env.PATH, HOME: scratch, VPC_DRIVE_K: k }, encoding: 'utf8' });
   const refused = dalvent(bad);
@@ -935,7 +936,12 @@ test('drive K: clients imported from a CSV in the page get the movements and cod
   sameFiles(page.untouched, Object.fromEntries(Object.entries(drive).sort()), 'drive K after a refused CSV');
   assert.match(page.busyMessage, /nothing imported: a program is using its files/, page.busyMessage);
   sameFiles(page.whileBusy, Object.fromEntries(Object.entries(drive).sort()), 'drive K while its lock was held');
-  assert.match(page.badMessage, /nothing imported[^]*malos\.csv: fila 3: tiene 4 columnas, no 5/, page.badMessage);
+  assert.match(page.badMessage, /nothing imported/, page.badMessage);
+  const reasons = refused.stderr.split('\n').filter((l) => l.includes('fila'));
+  assert.equal(reasons.length, 3, refused.stderr); // the Latin-1 name and address, the short row
+  for (const line of reasons) {
+    assert.ok(page.badMessage.includes(line.replace(/^dalvent: .*[/]/, '')), `${line} missing from: ${page.badMessage}`);
+  }
   assert.ok(page.goodMessage.includes(added.stdout.trim()), `${page.goodMessage} lacks ${added.stdout}`);
   const clientFiles = (files) => Object.fromEntries(['files/clientes.cdg', 'files/clientes.dat', 'files/clientes.mov']
     .map((n) => [n, files[n] ?? Buffer.alloc(0)]));
