@@ -4,6 +4,7 @@
 
 #include "pc/dos.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -221,4 +222,39 @@ const char* causa_cerrojo(pc::LockFailure fallo) {
     default:
         return "no se puede usar clientes.lck";
     }
+}
+
+namespace {
+
+// The highest client code in a file of these records (whole ones only); a
+// value past the last code is damage, not a client.
+template <size_t Tam, size_t Codigo> int16_t mayor_codigo(std::span<const uint8_t> b) {
+    int16_t mayor = 0;
+    for (size_t i = 0; i + Tam <= b.size(); i += Tam)
+        if (const int16_t c = tomar16(b.data() + i + Codigo); c <= ULTIMO_CODIGO) mayor = std::max(mayor, c);
+    return mayor;
+}
+
+} // namespace
+
+int siguiente_codigo(const CodigosDados& d) {
+    if (!d.hay_clientes) return 1;
+    // An empty or short counter counts as 0, and so does one past the last
+    // code, which is damage as such a code in the files is: it would close
+    // "Altas" for good. The files say where codes stand.
+    int16_t ultimo = d.contador.size() >= 2 ? tomar16(d.contador.data()) : int16_t{0};
+    if (ultimo > ULTIMO_CODIGO) ultimo = 0;
+    return std::max({ultimo, mayor_codigo<TAM_CLIENTE, C_CODIGO>(d.maestro),
+                     mayor_codigo<TAM_CLIENTE, C_CODIGO>(d.temporal),
+                     mayor_codigo<TAM_MOVI, M_CODIGO>(d.movimientos)}) +
+           1;
+}
+
+std::vector<movi> altas(std::vector<clientes>& nuevos, int primero) {
+    std::vector<movi> v;
+    for (clientes& socio : nuevos) {
+        socio.codigo = static_cast<int16_t>(primero++);
+        v.push_back(movimiento('A', socio));
+    }
+    return v;
 }

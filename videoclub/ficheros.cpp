@@ -20,24 +20,15 @@ namespace veltris {
 
 namespace {
 
-// Reads a client file to its end (and closes it); none counts as empty.
-template <typename Registro> int16_t mayor_codigo_en(std::FILE* f) {
-    int16_t mayor = 0;
-    if (!f) return mayor;
-    Registro r;
-    while (leer(f, r))
-        if (r.codigo <= ULTIMO_CODIGO) mayor = std::max(mayor, r.codigo);
-    std::fclose(f);
-    return mayor;
-}
-
-// The highest client code in the master, the previous master of a merge
-// under way, and the movements (0 when there is none); a value past the
-// last code is damage, not a client.
-int16_t mayor_codigo() {
-    return std::max({mayor_codigo_en<clientes>(pc::fopen(FICHERO_MAESTRO, "rb")),
-                     mayor_codigo_en<clientes>(pc::fopen(FICHERO_TEMPORAL, "rb")),
-                     mayor_codigo_en<movi>(pc::fopen(FICHERO_MOVIMIENTOS, "rb"))});
+// A file's bytes, as far as they can be read (none: empty).
+std::vector<uint8_t> bytes_de(const char* ruta) {
+    std::vector<uint8_t> datos;
+    if (std::FILE* f = pc::fopen(ruta, "rb")) {
+        uint8_t b[4096];
+        for (size_t n; (n = std::fread(b, 1, sizeof b, f)) > 0;) datos.insert(datos.end(), b, b + n);
+        std::fclose(f);
+    }
+    return datos;
 }
 
 // Cuts the movement file back to `largo` bytes; when it did not exist
@@ -125,26 +116,16 @@ bool hay_clientes() {
 }
 
 bool nuevo_codigo(int& codigo) {
-    if (!hay_clientes()) {
-        codigo = 1;
-        return true;
+    const bool hay = hay_clientes();
+    if (hay) {
+        // "a+b" creates the counter on first use; an empty one counts as 0.
+        std::FILE* f = pc::fopen(FICHERO_CONTADOR, "a+b");
+        if (!f) return false;
+        std::fclose(f);
     }
-    // "a+b" creates the counter on first use; an empty one counts as 0.
-    std::FILE* f = pc::fopen(FICHERO_CONTADOR, "a+b");
-    if (!f) return false;
-    std::rewind(f);
-    uint8_t b[2];
-    int16_t ultimo = 0;
-    if (std::fread(b, 1, 2, f) == 2) ultimo = static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
-    std::fclose(f);
-    // A counter past the last code is damage, as such a code in the files
-    // is: it would close "Altas" for good. The files say where codes stand.
-    if (ultimo > ULTIMO_CODIGO) ultimo = 0;
-    // A counter behind the files (lost, damaged, or copied without them)
-    // would give out a code a client already has, and zunda would then drop
-    // the new client as a duplicate: the code is always above every code in
-    // the master and the movements.
-    codigo = std::max<int>(ultimo, mayor_codigo()) + 1;
+    const auto contador = bytes_de(FICHERO_CONTADOR), maestro = bytes_de(FICHERO_MAESTRO),
+               temporal = bytes_de(FICHERO_TEMPORAL), movimientos = bytes_de(FICHERO_MOVIMIENTOS);
+    codigo = siguiente_codigo({hay, contador, maestro, temporal, movimientos});
     return true;
 }
 
@@ -200,13 +181,8 @@ Grabado grabar_altas(std::vector<clientes>& nuevos) {
     int codigo = 0;
     if (!nuevo_codigo(codigo)) return Grabado::fallido;
     if (codigo + static_cast<long>(nuevos.size()) - 1 > ULTIMO_CODIGO) return Grabado::sin_codigo;
-    std::vector<movi> altas;
-    for (clientes& socio : nuevos) {
-        socio.codigo = static_cast<int16_t>(codigo++);
-        altas.push_back(movimiento('A', socio));
-    }
     long long antes = 0;
-    if (!anadir_movimientos(altas, antes)) return Grabado::fallido;
+    if (!anadir_movimientos(altas(nuevos, codigo), antes)) return Grabado::fallido;
     const auto ultimo = static_cast<uint16_t>(nuevos.back().codigo);
     uint8_t b[2] = {static_cast<uint8_t>(ultimo & 0xFF), static_cast<uint8_t>(ultimo >> 8)};
     if (pc::replace_file(FICHERO_CONTADOR, b, sizeof b)) return Grabado::hecho;

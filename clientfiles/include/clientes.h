@@ -98,6 +98,26 @@ template <size_t N> std::string texto(const char (&campo)[N]) {
 // record beyond it is damage, not a client.
 constexpr int16_t ULTIMO_CODIGO = 31999;
 
+// The files' bytes that say which codes are taken: the counter
+// (clientes.cdg, the last code given, 2 bytes), the master, the previous
+// master of a merge under way (clientes.tmp) and the movements; a file that
+// is not there is empty. `hay_clientes`: whether any of the last three is
+// there at all.
+struct CodigosDados {
+    bool hay_clientes;
+    std::span<const uint8_t> contador, maestro, temporal, movimientos;
+};
+
+// The code the next new client gets: 1 on a drive with no client files yet,
+// else one above both the counter and every code in the files (a counter
+// lost, damaged or copied without them would otherwise give out a code a
+// client already has). Past ULTIMO_CODIGO when none is left.
+int siguiente_codigo(const CodigosDados& dados);
+
+// The addition movements of new clients, each given its code in turn from
+// `primero` on (written into `nuevos` too).
+std::vector<movi> altas(std::vector<clientes>& nuevos, int primero);
+
 // ---- What a movement does ----
 
 // What one movement did to the client of its code.

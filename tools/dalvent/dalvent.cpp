@@ -502,107 +502,14 @@ int exportar_clientes(const std::string& destino) {
     return entregar(destino, exportar::clientes_csv(bytes_de(maestro), bytes_de(movimientos)));
 }
 
-namespace {
-
-// The rows of a CSV text (RFC 4180: fields between commas, rows ending in
-// CRLF or LF, a field in double quotes may hold commas, line ends and
-// doubled quotes). False with `error` at the first row that breaks it.
-bool leer_csv(std::string_view t, std::vector<std::vector<std::string>>& filas, std::string& error) {
-    std::vector<std::string> fila(1);
-    size_t i = 0;
-    auto fin_de_fila = [&] {
-        filas.push_back(std::move(fila));
-        fila.assign(1, {});
-    };
-    while (i < t.size()) {
-        std::string& campo = fila.back();
-        if (t[i] == '"' && campo.empty()) {
-            const size_t linea = filas.size() + 1;
-            for (++i;; ++i) {
-                if (i >= t.size()) {
-                    error = "fila " + std::to_string(linea) + ": faltan las comillas del final";
-                    return false;
-                }
-                if (t[i] == '"') {
-                    if (i + 1 < t.size() && t[i + 1] == '"') {
-                        campo += '"';
-                        ++i;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                campo += t[i];
-            }
-            if (i < t.size() && t[i] != ',' && t[i] != '\r' && t[i] != '\n') {
-                error = "fila " + std::to_string(linea) + ": hay texto tras las comillas de un campo"_cp;
-                return false;
-            }
-            continue;
-        }
-        if (t[i] == ',') {
-            fila.emplace_back();
-            ++i;
-        } else if (t[i] == '\n' || (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n')) {
-            i += t[i] == '\r' ? 2 : 1;
-            fin_de_fila();
-        } else if (t[i] == '"') {
-            error = "fila " + std::to_string(filas.size() + 1) + ": comillas en medio de un campo";
-            return false;
-        } else {
-            campo += t[i++];
-        }
-    }
-    if (fila.size() > 1 || !fila.front().empty()) fin_de_fila();
-    return true;
-}
-
-} // namespace
-
 int importar_clientes(const std::string& ruta) {
     std::string error;
     auto texto_csv = leer_fichero(ruta, error);
     if (!texto_csv) return fallo(cp(ruta) + ": " + error);
-    std::string_view t = *texto_csv;
-    if (t.starts_with("\xEF\xBB\xBF")) t.remove_prefix(3); // the mark some spreadsheets put first
-    std::vector<std::vector<std::string>> filas;
-    if (!leer_csv(t, filas, error)) return fallo(cp(ruta) + ": " + error + "; no se ha importado nada"_cp);
-
-    // Every row checked before anything is written; all the bad ones named.
-    const std::array<std::pair<const char*, size_t>, 4> campos = {
-        {{"nombre", 10}, {"apellidos", 20}, {"direccion", 20}, {"telefono", 10}}};
     std::vector<clientes> nuevos;
     std::vector<std::string> errores;
-    for (size_t n = 0; n < filas.size(); ++n) {
-        const auto& fila = filas[n];
-        const std::string donde = "fila " + std::to_string(n + 1) + ": ";
-        if (n == 0 && fila.size() == 5) {
-            std::string cabecera;
-            for (const std::string& c : fila) cabecera += (cabecera.empty() ? "" : ",") + c;
-            if (cabecera == exportar::CABECERA_CSV) continue;
-        }
-        if (fila.size() != 5) {
-            errores.push_back(donde + "tiene " + std::to_string(fila.size()) + " columnas, no 5");
-            continue;
-        }
-        clientes c{};
-        char* destinos[] = {c.nombre, c.apellidos, c.direccion, c.telefono};
-        bool buena = true;
-        for (size_t k = 0; k < campos.size(); ++k) {
-            std::string texto437, motivo;
-            if (!importar::a_cp437(fila[k + 1], texto437, motivo)) {
-                errores.push_back(donde + campos[k].first + " " + motivo);
-                buena = false;
-            } else if (texto437.size() > campos[k].second) {
-                errores.push_back(donde + campos[k].first + " tiene más de "_cp +
-                                  std::to_string(campos[k].second) + " caracteres"_cp);
-                buena = false;
-            } else {
-                std::copy(texto437.begin(), texto437.end(), destinos[k]);
-            }
-        }
-        if (buena) nuevos.push_back(c);
-    }
+    if (!importar::clientes_de_csv(*texto_csv, nuevos, errores))
+        return fallo(cp(ruta) + ": " + errores.front() + "; no se ha importado nada"_cp);
     if (!errores.empty()) {
         for (const std::string& e : errores) decir(cp(ruta) + ": " + e);
         return fallo("no se ha importado nada"_cp);

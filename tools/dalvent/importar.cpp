@@ -1,13 +1,72 @@
 // The checks of what comes in. See importar.h.
 #include "importar.h"
 
+#include "exportar.h"
 #include "pc/cp437.h"
 
 #include <algorithm>
+#include <array>
 
 using pc::operator""_cp;
 
 namespace importar {
+
+namespace {
+
+// The rows of a CSV text (RFC 4180: fields between commas, rows ending in
+// CRLF or LF, a field in double quotes may hold commas, line ends and
+// doubled quotes). False with `error` at the first row that breaks it.
+bool leer_csv(std::string_view t, std::vector<std::vector<std::string>>& filas, std::string& error) {
+    std::vector<std::string> fila(1);
+    size_t i = 0;
+    auto fin_de_fila = [&] {
+        filas.push_back(std::move(fila));
+        fila.assign(1, {});
+    };
+    while (i < t.size()) {
+        std::string& campo = fila.back();
+        if (t[i] == '"' && campo.empty()) {
+            const size_t linea = filas.size() + 1;
+            for (++i;; ++i) {
+                if (i >= t.size()) {
+                    error = "fila " + std::to_string(linea) + ": faltan las comillas del final";
+                    return false;
+                }
+                if (t[i] == '"') {
+                    if (i + 1 < t.size() && t[i + 1] == '"') {
+                        campo += '"';
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                campo += t[i];
+            }
+            if (i < t.size() && t[i] != ',' && t[i] != '\r' && t[i] != '\n') {
+                error = "fila " + std::to_string(linea) + ": hay texto tras las comillas de un campo"_cp;
+                return false;
+            }
+            continue;
+        }
+        if (t[i] == ',') {
+            fila.emplace_back();
+            ++i;
+        } else if (t[i] == '\n' || (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n')) {
+            i += t[i] == '\r' ? 2 : 1;
+            fin_de_fila();
+        } else if (t[i] == '"') {
+            error = "fila " + std::to_string(filas.size() + 1) + ": comillas en medio de un campo";
+            return false;
+        } else {
+            campo += t[i++];
+        }
+    }
+    if (fila.size() > 1 || !fila.front().empty()) fin_de_fila();
+    return true;
+}
+
+} // namespace
 
 // A text from outside as the program's: false when it is no UTF-8 or holds
 // a character code page 437 lacks, or a control character (no field of the
@@ -87,6 +146,50 @@ size_t palabras(diccionario::letra1* dic, std::string_view lista, const std::str
         }
     }
     return anadidas;
+}
+
+bool clientes_de_csv(std::string_view t, std::vector<clientes>& nuevos, std::vector<std::string>& errores) {
+    if (t.starts_with("\xEF\xBB\xBF")) t.remove_prefix(3); // the mark some spreadsheets put first
+    std::vector<std::vector<std::string>> filas;
+    std::string error;
+    if (!leer_csv(t, filas, error)) {
+        errores.push_back(error);
+        return false;
+    }
+    // Every row checked, all the bad ones named.
+    const std::array<std::pair<const char*, size_t>, 4> campos = {
+        {{"nombre", 10}, {"apellidos", 20}, {"direccion", 20}, {"telefono", 10}}};
+    for (size_t n = 0; n < filas.size(); ++n) {
+        const auto& fila = filas[n];
+        const std::string donde = "fila " + std::to_string(n + 1) + ": ";
+        if (n == 0 && fila.size() == 5) {
+            std::string cabecera;
+            for (const std::string& c : fila) cabecera += (cabecera.empty() ? "" : ",") + c;
+            if (cabecera == exportar::CABECERA_CSV) continue;
+        }
+        if (fila.size() != 5) {
+            errores.push_back(donde + "tiene " + std::to_string(fila.size()) + " columnas, no 5");
+            continue;
+        }
+        clientes c{};
+        char* destinos[] = {c.nombre, c.apellidos, c.direccion, c.telefono};
+        bool buena = true;
+        for (size_t k = 0; k < campos.size(); ++k) {
+            std::string texto437, motivo;
+            if (!a_cp437(fila[k + 1], texto437, motivo)) {
+                errores.push_back(donde + campos[k].first + " " + motivo);
+                buena = false;
+            } else if (texto437.size() > campos[k].second) {
+                errores.push_back(donde + campos[k].first + " tiene más de "_cp +
+                                  std::to_string(campos[k].second) + " caracteres"_cp);
+                buena = false;
+            } else {
+                std::copy(texto437.begin(), texto437.end(), destinos[k]);
+            }
+        }
+        if (buena) nuevos.push_back(c);
+    }
+    return true;
 }
 
 } // namespace importar

@@ -1,8 +1,9 @@
-// The exports and the word import for the web page's index: exportar.h's
+// The exports and the imports for the web page's index: exportar.h's
 // and importar.h's functions as a WebAssembly module (cargarIntercambio()
 // in the page, loaded when first needed: it carries lexaro's store, load
 // and save), so the page exports and imports what `dalvent` does. Texts go
 // in and out as UTF-8; what a call returns lives until the next call.
+#include "clientes.h"
 #include "exportar.h"
 #include "ficheros.h"
 #include "importar.h"
@@ -91,6 +92,47 @@ EMSCRIPTEN_KEEPALIVE int importar_palabras(const uint8_t* bytes, size_t n, const
         return 0;
     }
     return static_cast<int>(anadidas);
+}
+
+// A CSV of clients (its bytes as the file holds them, so that what is no
+// UTF-8 is refused as natively; named `nombre` in the errors) as addition
+// movements, all or nothing, with the codes veltris gives next from the
+// bytes of the counter, the master, clientes.tmp and the movements
+// (`hay_clientes`: whether any of the last three is on the drive). Its
+// answer: the clients added, the new movement file then in
+// importar_bytes()/importar_tamano() and the counter's two bytes after it;
+// or 0 with the errors, one a line, as the text importar_bytes() points at.
+EMSCRIPTEN_KEEPALIVE int importar_clientes(const char* csv, size_t n, const char* nombre,
+                                           const uint8_t* contador, size_t nc, const uint8_t* maestro,
+                                           size_t nm, const uint8_t* temporal, size_t nt,
+                                           const uint8_t* movimientos, size_t nv, int hay_clientes) {
+    fichero.clear();
+    std::vector<clientes> nuevos;
+    std::vector<std::string> errores;
+    const bool es_csv = importar::clientes_de_csv(std::string_view(csv, n), nuevos, errores);
+    if (!es_csv || !errores.empty()) {
+        for (const std::string& e : errores) fichero += nombre + (": " + pc::cp437_to_utf8(e)) + "\n";
+        return 0;
+    }
+    if (nuevos.empty()) {
+        fichero = std::string(nombre) + ": no hay clientes que importar";
+        return 0;
+    }
+    const std::span anteriores(movimientos, nv);
+    const int codigo = siguiente_codigo({hay_clientes != 0, std::span(contador, nc), std::span(maestro, nm),
+                                         std::span(temporal, nt), anteriores});
+    if (codigo + static_cast<long>(nuevos.size()) - 1 > ULTIMO_CODIGO) {
+        fichero = "no quedan códigos para tantos clientes";
+        return 0;
+    }
+    // The new movements follow the confirmed ones, as veltris appends them.
+    const std::vector<uint8_t> bytes = codificar(altas(nuevos, codigo));
+    fichero.assign(anteriores.begin(), anteriores.begin() + static_cast<long>(largo_confirmado(anteriores)));
+    fichero.append(bytes.begin(), bytes.end());
+    const auto ultimo = static_cast<uint16_t>(nuevos.back().codigo);
+    fichero += static_cast<char>(ultimo & 0xFF);
+    fichero += static_cast<char>(ultimo >> 8);
+    return static_cast<int>(nuevos.size());
 }
 
 EMSCRIPTEN_KEEPALIVE const char* importar_bytes() { return fichero.c_str(); }

@@ -275,10 +275,16 @@
     m.HEAPU8.set(bytes, at);
     return at;
   }
-  function withText(m, s, work) {
+  // A text copied into a module's memory as UTF-8 with its NUL (freed by the caller).
+  function textIn(m, s) {
     const size = m.lengthBytesUTF8(s) + 1;
     const at = m._malloc(size);
-    try { m.stringToUTF8(s, at, size); return work(at); } finally { m._free(at); }
+    m.stringToUTF8(s, at, size);
+    return at;
+  }
+  function withText(m, s, work) {
+    const at = textIn(m, s);
+    try { return work(at); } finally { m._free(at); }
   }
 
   // Where a file goes: its path on the drive, from a name with or without
@@ -354,7 +360,7 @@
   }
 
   // ---- Exports (the clients as CSV, the dictionary as a word list) and
-  // the word import: dalvent's own (tools/dalvent/exportar.cpp and
+  // the imports: dalvent's own (tools/dalvent/exportar.cpp and
   // importar.cpp) in the module intercambio.js, fetched when first needed:
   // it carries lexaro's store, load and save. ----
   let exchange = null;
@@ -400,8 +406,7 @@
       const bsd = (await files())['files/lexaro.bsd'] ?? new Uint8Array();
       const m = await intercambio();
       const at = copyIn(m, bsd);
-      const text = (s) => { const n = m.lengthBytesUTF8(s) + 1, p = m._malloc(n); m.stringToUTF8(s, p, n); return p; };
-      const l = text(list), n = text(file.name);
+      const l = textIn(m, list), n = textIn(m, file.name);
       try {
         const added = m._importar_palabras(at, bsd.length, l, n);
         const out = m._importar_bytes(), size = m._importar_tamano();
@@ -410,6 +415,36 @@
         await put({ 'files/lexaro.bsd': bytes.subarray(0, size - 2), 'files/lexaro.cfg': bytes.subarray(size - 2) });
         message = `${added} palabras añadidas · words added`;
       } finally { m._free(at); m._free(l); m._free(n); }
+    });
+    if (busy) return `no se ha importado nada: un programa está usando sus ficheros (${busy}) · nothing imported: a program is using its files`;
+    return message;
+  }
+
+  // Adds the clients of a CSV as addition movements, all or none, under the
+  // client files' lock, with the codes veltris would give next; the message
+  // that says which codes were given, or why nothing was added.
+  async function importClients(file) {
+    const csv = new Uint8Array(await file.arrayBuffer());
+    let message;
+    const busy = await underLocks({ 'files/clientes.dat': null }, async () => {
+      const all = await files();
+      const bytes = (name) => all['files/' + name] ?? new Uint8Array();
+      const there = ['clientes.dat', 'clientes.tmp', 'clientes.mov'].some((n) => all['files/' + n]);
+      const m = await intercambio();
+      const [cdg, dat, tmp, mov] = ['clientes.cdg', 'clientes.dat', 'clientes.tmp', 'clientes.mov'].map(bytes);
+      const at = [cdg, dat, tmp, mov].map((b) => copyIn(m, b));
+      const c = copyIn(m, csv), n = textIn(m, file.name);
+      try {
+        const added = m._importar_clientes(c, csv.length, n, at[0], cdg.length, at[1], dat.length, at[2], tmp.length,
+          at[3], mov.length, there ? 1 : 0);
+        const out = m._importar_bytes(), size = m._importar_tamano();
+        if (!added) { message = 'no se ha importado nada · nothing imported:\n' + m.UTF8ToString(out); return; }
+        const result = m.HEAPU8.slice(out, out + size);
+        await put({ 'files/clientes.mov': result.subarray(0, size - 2), 'files/clientes.cdg': result.subarray(size - 2) });
+        const last = result[size - 2] | (result[size - 1] << 8), first = last - added + 1;
+        message = added === 1 ? `1 cliente: código ${last} · 1 client: code ${last}`
+          : `${added} clientes: códigos ${first} a ${last} · ${added} clients: codes ${first} to ${last}`;
+      } finally { for (const p of [...at, c, n]) m._free(p); }
     });
     if (busy) return `no se ha importado nada: un programa está usando sus ficheros (${busy}) · nothing imported: a program is using its files`;
     return message;
@@ -500,7 +535,7 @@
     if (!Object.keys(all).length) list.textContent = speak('(vacía · empty)');
   }
 
-  window.driveK = { files, put, clear, makeZip, readZip, check, load, refresh, clientsCsv, wordList, importWords };
+  window.driveK = { files, put, clear, makeZip, readZip, check, load, refresh, clientsCsv, wordList, importWords, importClients };
 
   if ($('download')) {
     speakPage();
@@ -510,12 +545,14 @@
     });
     $('download').addEventListener('click', () => download().catch((e) => { statusLine.textContent = String(e); }));
     $('load-button').addEventListener('click', () => $('load').click());
-    $('import-words-button').addEventListener('click', () => $('import-words').click());
-    $('import-words').addEventListener('change', async (e) => {
-      statusLine.textContent = await importWords(e.target.files[0]).catch((err) => String(err));
-      e.target.value = '';
-      refresh();
-    });
+    for (const [id, work] of [['import-words', importWords], ['import-clients', importClients]]) {
+      $(id + '-button').addEventListener('click', () => $(id).click());
+      $(id).addEventListener('change', async (e) => {
+        statusLine.textContent = await work(e.target.files[0]).catch((err) => String(err));
+        e.target.value = '';
+        refresh();
+      });
+    }
     for (const [id, make, name, type] of [['export-clients', clientsCsv, 'clientes.csv', 'text/csv'],
       ['export-words', wordList, 'palabras.txt', 'text/plain']]) {
       $(id).addEventListener('click', async () => {

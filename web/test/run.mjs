@@ -877,6 +877,77 @@ test('drive K: a word list imported in the page gives the dictionary dalvent giv
   assert.ok(Buffer.from(page.cfg).equals(native['files/lexaro.cfg']), 'the count differs from dalvent\'s');
 });
 
+test('drive K: clients imported from a CSV in the page get the movements and codes dalvent gives; a bad CSV changes nothing', async () => {
+  // The counter behind the files, and an append a power cut left unconfirmed
+  // (a movement's room, zeros) after the movement of client 5: the codes
+  // given must be 6 and 7, and the new movements must follow client 5's.
+  const movement = Buffer.alloc(63);
+  movement[0] = 0x41;
+  movement[1] = 5;
+  movement.write('Rosa', 3, 'latin1');
+  const drive = { ...threeClients, 'files/clientes.cdg': Buffer.from([2, 0]),
+    'files/clientes.mov': Buffer.concat([movement, Buffer.alloc(63)]) };
+  const k = path.join(scratch, 'dalvent-clients-k');
+  writeTree(k, drive);
+  const good = path.join(scratch, 'nuevos.csv');
+  const bad = path.join(scratch, 'malos.csv');
+  fs.writeFileSync(good, '\ufeffcodigo,nombre,apellidos,direccion,telefono\r\n,Iñigo,"Ruiz, Gil",Mar 4,955\r\n9,Eva,Sanz,"Ría ""Baja""",966');
+  // A good row, one in Latin-1 (no UTF-8), one short of a column.
+  fs.writeFileSync(bad, Buffer.from(',Ana,Sol,Luz 1,977\n,José,Paz,Río 2,988\n,Sin,telefono,Calle\n', 'latin1'));
+  const dalvent = (file) => spawnSync(path.join(nativeBin, 'dalvent'), ['import', 'clientes', file],
+    { cwd: scratch, env: { PATH: process.env.PATH, HOME: scratch, VPC_DRIVE_K: k }, encoding: 'utf8' });
+  const refused = dalvent(bad);
+  assert.equal(refused.status, 1);
+  assert.match(refused.stderr, /fila 3: tiene 4 columnas/, refused.stderr);
+  const added = dalvent(good);
+  assert.equal(added.status, 0, added.stderr);
+  assert.match(added.stdout, /códigos 6 a 7/, added.stdout);
+  const native = readTree(k);
+  await setDrive(drive);
+  const page = await withIndex(async (p) => {
+    // The file picked through the page's own file input, as a person picks it.
+    const pick = async (file) => {
+      await p.evaluate(() => { document.getElementById('drive-status').textContent = ''; });
+      await (await p.$('#import-clients')).uploadFile(file);
+      await p.waitForFunction(() => document.getElementById('drive-status').textContent !== '', { timeout: 10000, polling: 50 });
+      return p.evaluate(() => document.getElementById('drive-status').textContent);
+    };
+    const drive = async () => Object.fromEntries(Object.entries(await p.evaluate(async () =>
+      Object.fromEntries(Object.entries(await window.driveK.files()).map(([n, b]) => [n, [...b]]))))
+      .map(([n, b]) => [n, Buffer.from(b)]));
+    const badMessage = await pick(bad);
+    const untouched = await drive();
+    // Another page in a step on the client files (holding their lock, as a
+    // veltris tab does while it stores a client): the import waits for no one.
+    const holder = await browser.newPage();
+    let busyMessage, whileBusy;
+    try {
+      await holder.goto(`${server.url}/index.html`);
+      await holder.evaluate(() => new Promise((held) => navigator.locks.request('dalvent:/k/files/clientes.lck',
+        () => { held(); return new Promise(() => {}); })));
+      busyMessage = await pick(good);
+      whileBusy = await drive();
+    } finally {
+      await holder.close();
+    }
+    const goodMessage = await pick(good);
+    return { badMessage, untouched, busyMessage, whileBusy, goodMessage, after: await drive() };
+  });
+  sameFiles(page.untouched, Object.fromEntries(Object.entries(drive).sort()), 'drive K after a refused CSV');
+  assert.match(page.busyMessage, /nothing imported: a program is using its files/, page.busyMessage);
+  sameFiles(page.whileBusy, Object.fromEntries(Object.entries(drive).sort()), 'drive K while its lock was held');
+  assert.match(page.badMessage, /nothing imported/, page.badMessage);
+  const reasons = refused.stderr.split('\n').filter((l) => l.includes('fila'));
+  assert.equal(reasons.length, 3, refused.stderr); // the Latin-1 name and address, the short row
+  for (const line of reasons) {
+    assert.ok(page.badMessage.includes(line.replace(/^dalvent: .*[/]/, '')), `${line} missing from: ${page.badMessage}`);
+  }
+  assert.ok(page.goodMessage.includes(added.stdout.trim()), `${page.goodMessage} lacks ${added.stdout}`);
+  const clientFiles = (files) => Object.fromEntries(['files/clientes.cdg', 'files/clientes.dat', 'files/clientes.mov']
+    .map((n) => [n, files[n] ?? Buffer.alloc(0)]));
+  sameFiles(clientFiles(page.after), clientFiles(native), 'the client files after the import');
+});
+
 test('drive K: what a load takes and what it refuses, with the reason', async () => {
   const head = [...Buffer.from('Fichero del diccionario\n\0', 'latin1')];
   const rec = (code) => { const b = new Array(66).fill(0); b[0] = code & 0xFF; b[1] = (code >> 8) & 0xFF; return b; };
