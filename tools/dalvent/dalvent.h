@@ -12,8 +12,6 @@
 
 namespace dalvent {
 
-// What it says on --help and --version (about.cpp).
-
 // A zip of drive K's files (`destino`; empty: unidad-k-DATE.zip in the
 // current folder), under both files locks.
 int copia(const std::string& destino);

@@ -33,7 +33,8 @@ struct About {
     const About* english = nullptr;
 };
 
-// The running program's own, defined in its folder (about.cpp).
+// The running program's own, made by the build from its folder's about.txt
+// (program_about in cmake/Suite.cmake).
 extern const About program_about;
 
 // Both calls below also watch the program's standard streams, once: every
