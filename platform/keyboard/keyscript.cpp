@@ -83,9 +83,11 @@ std::optional<ScriptItem> parse_braced(std::string_view body) {
 
 } // namespace
 
-std::optional<std::vector<ScriptItem>> parse_key_script(std::string_view text, std::string& error) {
+std::optional<std::vector<ScriptItem>> parse_key_script(std::string_view text, std::string& error,
+                                                        bool spanish) {
     if (text.size() > max_key_script_bytes) {
-        error = "the key script is longer than " + std::to_string(max_key_script_bytes) + " bytes";
+        error = (spanish ? "el guion de teclas pasa de " : "the key script is longer than ") +
+                std::to_string(max_key_script_bytes) + " bytes";
         return std::nullopt;
     }
     std::vector<ScriptItem> items;
@@ -104,13 +106,15 @@ std::optional<std::vector<ScriptItem>> parse_key_script(std::string_view text, s
             }
             auto close = text.find('}', i);
             if (close == std::string_view::npos) {
-                error = "unclosed '{' in the key script";
+                error =
+                    spanish ? "una '{' sin cerrar en el guion de teclas" : "unclosed '{' in the key script";
                 return std::nullopt;
             }
             std::string_view body = text.substr(i + 1, close - i - 1);
             auto item = parse_braced(body);
             if (!item) {
-                error = "unknown item {" + std::string(body) + "} in the key script";
+                error = spanish ? "el guion de teclas no conoce {" + std::string(body) + "}"
+                                : "unknown item {" + std::string(body) + "} in the key script";
                 return std::nullopt;
             }
             items.push_back(std::move(*item));
@@ -121,8 +125,10 @@ std::optional<std::vector<ScriptItem>> parse_key_script(std::string_view text, s
         char32_t cp = decode_utf8(text, i);
         auto code = unicode_to_cp437(cp);
         if (!code || *code == 0) {
-            error = "the character '" + std::string(text.substr(start, i - start)) +
-                    "' of the key script has no code page 437 code";
+            const std::string character(text.substr(start, i - start));
+            error = spanish ? "el carácter '" + character +
+                                  "' del guion de teclas no está en la página de códigos 437"
+                            : "the character '" + character + "' of the key script has no code page 437 code";
             return std::nullopt;
         }
         items.push_back(key({*code}));

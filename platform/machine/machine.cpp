@@ -144,7 +144,7 @@ Machine& Machine::current() {
             std::fprintf(stderr, "%s: %s\n", own_path().filename().c_str(), warning.c_str());
         std::optional<std::vector<ScriptItem>> script;
         if (error.empty() && settings.keys) {
-            script = parse_key_script(*settings.keys, error);
+            script = parse_key_script(*settings.keys, error, program_language() == Language::spanish);
             if (!script) error = "VPC_KEYS: " + error;
         }
         if (!error.empty()) refuse_start(error);

@@ -133,6 +133,19 @@ TEST(SettingsAtStart, ASpanishProgramRefusesInSpanish) {
               "lexaro: no hay pantalla gráfica (con VPC_DISPLAY=headless funciona sin ella)\n");
     auto vorlax = testsupport::run({.program = SUITE_BIN_DIR "/VORLAX", .env = {"VPC_XMS_KB=x"}});
     EXPECT_EQ(vorlax.err, "VORLAX: VPC_XMS_KB must be a whole number from 0 to 65535, not 'x'\n");
+    // A key script it cannot type, in each program's words.
+    const auto keys = [&](const char* program, const std::string& script) {
+        return testsupport::run({.program = SUITE_BIN_DIR + std::string("/") + program,
+                                 .env = {"VPC_DISPLAY=headless", "VPC_KEYS=" + script,
+                                         "VPC_DRIVE_K=" + scratch.path().string()}});
+    };
+    const auto unknown = keys("lexaro", "ab{nada}");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err, "lexaro: VPC_KEYS: el guion de teclas no conoce {nada}\n");
+    EXPECT_EQ(keys("veltris", "{enter").err, "veltris: VPC_KEYS: una '{' sin cerrar en el guion de teclas\n");
+    EXPECT_EQ(keys("veltris", "€").err,
+              "veltris: VPC_KEYS: el carácter '€' del guion de teclas no está en la página de códigos 437\n");
+    EXPECT_EQ(keys("kobran4", "ab{nada}").err, "kobran4: VPC_KEYS: unknown item {nada} in the key script\n");
 }
 
 // Settings::read in this process, with a settings file of the test's own.

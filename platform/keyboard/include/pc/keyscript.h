@@ -28,7 +28,9 @@ struct ScriptItem {
 // {tab} {up} {down} {left} {right} {f1}..{f10} {alt-f1}..{alt-f10} {0xNN}
 // {{ {wait:MS} {shot:NAME} {mouse:X,Y}. Line ends are ignored. On an unknown
 // item, a character with no code page 437 code or a script longer than
-// max_key_script_bytes, returns nothing and says why.
-std::optional<std::vector<ScriptItem>> parse_key_script(std::string_view text, std::string& error);
+// max_key_script_bytes, returns nothing and says why, in Spanish when
+// `spanish` (the words of a program that speaks it).
+std::optional<std::vector<ScriptItem>> parse_key_script(std::string_view text, std::string& error,
+                                                        bool spanish = false);
 
 } // namespace pc
