@@ -55,12 +55,13 @@ EMSCRIPTEN_KEEPALIVE const char* exportar_palabras(const uint8_t* bytes, size_t 
     return respuesta.c_str();
 }
 
-// A word list (UTF-8, named `nombre` in the errors) added to a dictionary
-// file's bytes (none: n 0), all or nothing. Its answer: the words added,
+// A word list (its bytes as the file holds them, so that a line that is no
+// UTF-8 is refused as natively; named `nombre` in the errors) added to a
+// dictionary file's bytes (none: n 0), all or nothing. Its answer: the words added,
 // the new file then in importar_bytes()/importar_tamano() and the count
 // file's two bytes after it; or 0 with the bad lines, one a line, as the
 // text importar_bytes() points at.
-EMSCRIPTEN_KEEPALIVE int importar_palabras(const uint8_t* bytes, size_t n, const char* lista,
+EMSCRIPTEN_KEEPALIVE int importar_palabras(const uint8_t* bytes, size_t n, const char* lista, size_t nl,
                                            const char* nombre) {
     fichero.clear();
     diccionario::letra1* dic = n == 0 ? diccionario::inicializar() : cargar(bytes, n);
@@ -69,7 +70,8 @@ EMSCRIPTEN_KEEPALIVE int importar_palabras(const uint8_t* bytes, size_t n, const
         return 0;
     }
     std::vector<std::string> errores;
-    const size_t anadidas = importar::palabras(dic, lista, pc::utf8_to_cp437(nombre), errores);
+    const size_t anadidas =
+        importar::palabras(dic, std::string_view(lista, nl), pc::utf8_to_cp437(nombre), errores);
     long escritos = 0;
     char* datos = nullptr;
     size_t tam = 0;

@@ -400,15 +400,15 @@
   // Adds the words of a list (WORD<TAB>definition lines) to the dictionary,
   // all or none, under lexaro's lock; the message that says what was done.
   async function importWords(file) {
-    const list = await file.text();
+    const list = new Uint8Array(await file.arrayBuffer());
     let message;
     const busy = await underLocks({ 'files/lexaro.bsd': null }, async () => {
       const bsd = (await files())['files/lexaro.bsd'] ?? new Uint8Array();
       const m = await intercambio();
       const at = copyIn(m, bsd);
-      const l = textIn(m, list), n = textIn(m, file.name);
+      const l = copyIn(m, list), n = textIn(m, file.name);
       try {
-        const added = m._importar_palabras(at, bsd.length, l, n);
+        const added = m._importar_palabras(at, bsd.length, l, list.length, n);
         const out = m._importar_bytes(), size = m._importar_tamano();
         if (!added) { message = 'no se ha importado nada · nothing imported:\n' + m.UTF8ToString(out); return; }
         const bytes = m.HEAPU8.slice(out, out + size);

@@ -850,24 +850,28 @@ test('drive K: a word list imported in the page gives the dictionary dalvent giv
   const k = path.join(scratch, 'dalvent-import-k');
   writeTree(k, someWords);
   const good = 'Gato\tFelino doméstico\r\nmesa\tMueble con patas\n';
-  const bad = 'perro\tOtra vez\nab\tCorta\nvaca\tCuesta 3 €\n';
+  // A word already there, one too short, one whose definition cannot be
+  // written in the dictionary, and one in Latin-1 (no UTF-8).
+  const bad = Buffer.concat([Buffer.from('perro\tOtra vez\nab\tCorta\nvaca\tCuesta 3 €\n'),
+    Buffer.from('pan\tHecho de maíz\n', 'latin1')]);
   fs.writeFileSync(path.join(scratch, 'lista.txt'), good);
   fs.writeFileSync(path.join(scratch, 'mala.txt'), bad);
   const dalvent = (file) => spawnSync(path.join(nativeBin, 'dalvent'), ['import', 'palabras', file],
     { cwd: scratch, env: { PATH: process.env.PATH, HOME: scratch, VPC_DRIVE_K: k }, encoding: 'utf8' });
   const refused = dalvent('mala.txt');
   assert.equal(refused.status, 1);
+  assert.match(refused.stderr, /línea 4: la definición no es texto UTF-8/);
   const added = dalvent('lista.txt');
   assert.equal(added.status, 0, added.stderr);
   const native = readTree(k);
   await setDrive(someWords);
   const page = await withIndex((p) => p.evaluate(async (g, b) => {
-    const bad = await window.driveK.importWords(new File([b], 'mala.txt'));
+    const bad = await window.driveK.importWords(new File([new Uint8Array(b)], 'mala.txt'));
     const untouched = [...(await window.driveK.files())['files/lexaro.bsd']];
     const good = await window.driveK.importWords(new File([g], 'lista.txt'));
     const after = await window.driveK.files();
     return { bad, untouched, good, bsd: [...after['files/lexaro.bsd']], cfg: [...after['files/lexaro.cfg']] };
-  }, good, bad));
+  }, good, [...bad]));
   assert.deepEqual(Buffer.from(page.untouched), someWords['files/lexaro.bsd'], 'a refused list changed the dictionary');
   for (const line of refused.stderr.split('\n').filter((l) => l.includes('línea'))) {
     assert.ok(page.bad.includes(line.replace(/^dalvent: /, '')), `${line} missing from: ${page.bad}`);
