@@ -86,16 +86,13 @@ Grabado tomar_cerrojo(pc::FileLock& cerrojo) {
 pc::LockFailure fallo_cerrojo = pc::LockFailure::none;
 
 const char* aviso_cerrojo(pc::LockFailure fallo) {
-    switch (fallo) {
-    case pc::LockFailure::not_a_file:
-        return "Cerrojo no es fichero";
-    case pc::LockFailure::no_permission:
-        return "Cerrojo sin permiso !!";
-    case pc::LockFailure::no_drive:
-        return "Cerrojo fuera de K !!";
-    default:
-        return "Cerrojo inservible !!";
-    }
+    static constexpr pc::LockTexts avisos{
+        .not_a_file = "Cerrojo no es fichero",
+        .no_permission = "Cerrojo sin permiso !!",
+        .no_drive = "Cerrojo fuera de K !!",
+        .other = "Cerrojo inservible !!",
+    };
+    return avisos.text(fallo);
 }
 
 std::FILE* abrir_maestro() {
