@@ -258,11 +258,15 @@ TEST(LockTexts, EachCauseItsOwnTextElseTheGeneralOne) {
         pc::LockFailure failure;
         std::string_view every, some;
     };
-    for (const Case& c :
-         {Case{pc::LockFailure::busy, "busy", "other"}, Case{pc::LockFailure::not_a_file, "file", "other"},
-          Case{pc::LockFailure::no_permission, "rights", "rights"},
-          Case{pc::LockFailure::no_drive, "drive", "other"}, Case{pc::LockFailure::error, "other", "other"},
-          Case{pc::LockFailure::none, "other", "other"}}) {
+    const Case cases[] = {
+        {pc::LockFailure::busy, "busy", "other"},
+        {pc::LockFailure::not_a_file, "file", "other"},
+        {pc::LockFailure::no_permission, "rights", "rights"},
+        {pc::LockFailure::no_drive, "drive", "other"},
+        {pc::LockFailure::error, "other", "other"},
+        {pc::LockFailure::none, "other", "other"},
+    };
+    for (const Case& c : cases) {
         EXPECT_EQ(every.text(c.failure), c.every) << c.every;
         EXPECT_EQ(some.text(c.failure), c.some) << c.every;
     }
