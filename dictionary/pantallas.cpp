@@ -419,16 +419,13 @@ int detectEGA() { return 2; }
 namespace {
 
 // The warning of a lexaro that cannot take the dictionary's lock.
-const char* sin_cerrojo(pc::LockFailure fallo) {
-    static constexpr pc::LockTexts avisos{
-        .busy = "El diccionario ya está abierto en otro programa. Pulse una tecla para salir."_cp,
-        .not_a_file = "El cerrojo lexaro.lck no es un fichero. Pulse una tecla para salir.",
-        .no_permission = "No hay permiso para escribir lexaro.lck. Pulse una tecla para salir.",
-        .no_drive = "lexaro.lck queda fuera de la unidad K. Pulse una tecla para salir.",
-        .other = "No se puede usar lexaro.lck. Pulse una tecla para salir.",
-    };
-    return avisos.text(fallo);
-}
+constexpr pc::LockTexts AVISOS_CERROJO{
+    .busy = "El diccionario ya está abierto en otro programa. Pulse una tecla para salir."_cp,
+    .not_a_file = "El cerrojo lexaro.lck no es un fichero. Pulse una tecla para salir.",
+    .no_permission = "No hay permiso para escribir lexaro.lck. Pulse una tecla para salir.",
+    .no_drive = "lexaro.lck queda fuera de la unidad K. Pulse una tecla para salir.",
+    .other = "No se puede usar lexaro.lck. Pulse una tecla para salir.",
+};
 
 } // namespace
 
@@ -450,7 +447,7 @@ void principal() {
 
     pantalla_carga();
     if (pc::LockFailure fallo = tomar_cerrojo(); fallo != pc::LockFailure::none) {
-        aviso(sin_cerrojo(fallo));
+        aviso(AVISOS_CERROJO.text(fallo));
         esperar_tecla();
         closegraph();
         pc::exit(1);

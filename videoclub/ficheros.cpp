@@ -85,15 +85,13 @@ Grabado tomar_cerrojo(pc::FileLock& cerrojo) {
 
 pc::LockFailure fallo_cerrojo = pc::LockFailure::none;
 
-const char* aviso_cerrojo(pc::LockFailure fallo) {
-    static constexpr pc::LockTexts avisos{
-        .not_a_file = "Cerrojo no es fichero",
-        .no_permission = "Cerrojo sin permiso !!",
-        .no_drive = "Cerrojo fuera de K !!",
-        .other = "Cerrojo inservible !!",
-    };
-    return avisos.text(fallo);
-}
+const pc::LockTexts AVISOS_CERROJO{
+    .busy = "Ficheros ocupados !!",
+    .not_a_file = "Cerrojo no es fichero",
+    .no_permission = "Cerrojo sin permiso !!",
+    .no_drive = "Cerrojo fuera de K !!",
+    .other = "Cerrojo inservible !!",
+};
 
 std::FILE* abrir_maestro() {
     // While zunda merges, the old master is clientes.tmp and the new one is
