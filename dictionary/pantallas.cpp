@@ -418,7 +418,7 @@ int detectEGA() { return 2; }
 
 namespace {
 
-// The warning of a lexaro that cannot take the dictionary's lock.
+// The warnings of a lexaro that cannot take the dictionary's lock, by cause.
 constexpr pc::LockTexts AVISOS_CERROJO{
     .busy = "El diccionario ya está abierto en otro programa. Pulse una tecla para salir."_cp,
     .not_a_file = "El cerrojo lexaro.lck no es un fichero. Pulse una tecla para salir.",
