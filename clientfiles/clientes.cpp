@@ -212,16 +212,13 @@ std::string problema_de_la_carpeta() {
 }
 
 const char* causa_cerrojo(pc::LockFailure fallo) {
-    switch (fallo) {
-    case pc::LockFailure::not_a_file:
-        return "clientes.lck no es un fichero";
-    case pc::LockFailure::no_permission:
-        return "no hay permiso para escribir clientes.lck";
-    case pc::LockFailure::no_drive:
-        return "clientes.lck queda fuera de la unidad K";
-    default:
-        return "no se puede usar clientes.lck";
-    }
+    static constexpr pc::LockTexts causas{
+        .not_a_file = "clientes.lck no es un fichero",
+        .no_permission = "no hay permiso para escribir clientes.lck",
+        .no_drive = "clientes.lck queda fuera de la unidad K",
+        .other = "no se puede usar clientes.lck",
+    };
+    return causas.text(fallo);
 }
 
 namespace {

@@ -49,12 +49,9 @@ TEST(LexaroGolden, Screens) {
     int status = testsupport::expect_screens({SUITE_BIN_DIR "/lexaro",
                                               keys,
                                               {"VPC_DRIVE_K=" + k.path().string()},
-                                              SUITE_SOURCE_DIR "/dictionary/golden"});
+                                              SUITE_SOURCE_DIR "/dictionary/golden",
+                                              "final"});
     EXPECT_EQ(status, 3);
-    auto last = pc::Picture::read_png(SUITE_SOURCE_DIR "/dictionary/golden/final.png");
-    auto exit = pc::Picture::read_png(SUITE_SOURCE_DIR "/dictionary/golden/exit.png");
-    ASSERT_TRUE(last && exit);
-    EXPECT_EQ(exit->pixels(), last->pixels()) << "exit.png is not the last screen";
 }
 
 } // namespace

@@ -418,21 +418,14 @@ int detectEGA() { return 2; }
 
 namespace {
 
-// The warning of a lexaro that cannot take the dictionary's lock.
-const char* sin_cerrojo(pc::LockFailure fallo) {
-    switch (fallo) {
-    case pc::LockFailure::busy:
-        return "El diccionario ya está abierto en otro programa. Pulse una tecla para salir."_cp;
-    case pc::LockFailure::not_a_file:
-        return "El cerrojo lexaro.lck no es un fichero. Pulse una tecla para salir.";
-    case pc::LockFailure::no_permission:
-        return "No hay permiso para escribir lexaro.lck. Pulse una tecla para salir.";
-    case pc::LockFailure::no_drive:
-        return "lexaro.lck queda fuera de la unidad K. Pulse una tecla para salir.";
-    default:
-        return "No se puede usar lexaro.lck. Pulse una tecla para salir.";
-    }
-}
+// The warnings of a lexaro that cannot take the dictionary's lock, by cause.
+constexpr pc::LockTexts AVISOS_CERROJO{
+    .busy = "El diccionario ya está abierto en otro programa. Pulse una tecla para salir."_cp,
+    .not_a_file = "El cerrojo lexaro.lck no es un fichero. Pulse una tecla para salir.",
+    .no_permission = "No hay permiso para escribir lexaro.lck. Pulse una tecla para salir.",
+    .no_drive = "lexaro.lck queda fuera de la unidad K. Pulse una tecla para salir.",
+    .other = "No se puede usar lexaro.lck. Pulse una tecla para salir.",
+};
 
 } // namespace
 
@@ -454,7 +447,7 @@ void principal() {
 
     pantalla_carga();
     if (pc::LockFailure fallo = tomar_cerrojo(); fallo != pc::LockFailure::none) {
-        aviso(sin_cerrojo(fallo));
+        aviso(AVISOS_CERROJO.text(fallo));
         esperar_tecla();
         closegraph();
         pc::exit(1);

@@ -116,6 +116,15 @@ int expect_screens(const Screens& screens) {
                                        (fs::path(screens.golden_dir) / (name + ".png")).string()))
             << "status " << r.status << "\n"
             << r.out << r.err;
+    if (!screens.ends_on.empty()) {
+        const fs::path dir = screens.golden_dir;
+        auto last = pc::Picture::read_png((dir / (screens.ends_on + ".png")).string());
+        auto exit = pc::Picture::read_png((dir / "exit.png").string());
+        EXPECT_TRUE(last && exit) << "no golden " << screens.ends_on << ".png or exit.png in " << dir;
+        if (last && exit) {
+            EXPECT_EQ(exit->pixels(), last->pixels()) << "exit.png is not the last screen";
+        }
+    }
     return r.status;
 }
 

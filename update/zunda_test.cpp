@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -74,6 +76,30 @@ protected:
     std::vector<std::string> quedan() const { return testsupport::names_in(raiz / "files"); }
     crashtest::Run zunda(crashtest::Fault fallo = crashtest::Fault::none, int paso = 0) const {
         return crashtest::run({SUITE_BIN_DIR "/zunda"}, entorno(), fallo, paso);
+    }
+    // The files folder made again, empty.
+    void vaciar() const {
+        fs::remove_all(raiz / "files");
+        fs::create_directories(raiz / "files");
+    }
+    // zunda run with each of `fallos` at every step `contado` saw it can come
+    // at (the reads for a failed read, the changes for the others), on the
+    // files `preparar` lays before each run, and the run handed to
+    // `comprobar`. It stops at the first fatal failure, and so does a test
+    // that goes on after it within ASSERT_NO_FATAL_FAILURE.
+    void en_cada_paso(const crashtest::Run& contado, std::initializer_list<crashtest::Fault> fallos,
+                      const std::function<void()>& preparar,
+                      const std::function<void(crashtest::Fault, const crashtest::Run&)>& comprobar) const {
+        for (auto fallo : fallos) {
+            const int pasos = fallo == crashtest::Fault::fail_read ? contado.reads : contado.steps;
+            for (int paso = 1; paso <= pasos; ++paso) {
+                SCOPED_TRACE("fault " + std::to_string(static_cast<int>(fallo)) + " at step " +
+                             std::to_string(paso));
+                preparar();
+                comprobar(fallo, zunda(fallo, paso));
+                if (HasFatalFailure()) return;
+            }
+        }
     }
 
     testsupport::Scratch carpeta{"zunda_test"};
@@ -289,8 +315,7 @@ TEST_F(Zunda, NoFileInPlaceOfAClientFileIsRefused) {
          {"clientes.mov", "clientes.dat", "clientes.tmp", "clientes.log", "clientes.res"}) {
         for (bool fifo : {true, false}) {
             SCOPED_TRACE(std::string(nombre) + (fifo ? " a FIFO" : " a folder"));
-            fs::remove_all(raiz / "files");
-            fs::create_directories(raiz / "files");
+            vaciar();
             if (std::strcmp(nombre, "clientes.dat") != 0) poner("clientes.dat", dat);
             if (std::strcmp(nombre, "clientes.mov") != 0) poner("clientes.mov", movs);
             ASSERT_TRUE(fifo ? ::mkfifo(fichero(nombre).c_str(), 0600) == 0
@@ -345,8 +370,7 @@ TEST_P(Caida, NoClientIsLostAtAnyStep) {
     if (!crashtest::available()) GTEST_SKIP() << "this sandbox does not allow ptrace";
     const CasoCaida& caso = GetParam();
     auto preparar = [&] {
-        fs::remove_all(raiz / "files");
-        fs::create_directories(raiz / "files");
+        vaciar();
         if (caso.maestro) poner("clientes.dat", maestro_de(*caso.maestro));
         poner("clientes.mov", movimientos_de(caso.movimientos));
         if (!caso.historico.empty()) poner("clientes.log", maestro_de(caso.historico));
@@ -357,46 +381,42 @@ TEST_P(Caida, NoClientIsLostAtAnyStep) {
     ASSERT_EQ(contenido("clientes.dat"), maestro_de(caso.resultado));
 
     const Bytes previo = caso.maestro ? maestro_de(*caso.maestro) : Bytes{};
-    for (auto fallo : {crashtest::Fault::kill, crashtest::Fault::fail_once, crashtest::Fault::fail_all,
-                       crashtest::Fault::fail_read}) {
-        const int pasos = fallo == crashtest::Fault::fail_read ? contado.reads : contado.steps;
-        for (int paso = 1; paso <= pasos; ++paso) {
-            SCOPED_TRACE("fault " + std::to_string(static_cast<int>(fallo)) + " at step " +
-                         std::to_string(paso));
-            preparar();
-            auto r = zunda(fallo, paso);
-            ASSERT_TRUE(r.faulted);
-            if (fallo != crashtest::Fault::kill && r.status != 0) {
-                // A failed run says so and leaves the old master under one of
-                // its two names, or the new one complete. (A failed read may
-                // also come while the program is loaded or starts, and end it
-                // in the loader's or the runtime's own way.)
-                if (fallo != crashtest::Fault::fail_read) {
-                    EXPECT_EQ(r.status, 1);
-                    EXPECT_NE(r.output.find("Error: no se puede actualizar el fichero de clientes."),
-                              std::string::npos);
-                }
-                auto dat = contenido("clientes.dat"), tmp = contenido("clientes.tmp");
-                bool viejo = (caso.maestro ? dat == previo : !dat) || tmp == previo;
-                EXPECT_TRUE(viejo || dat == maestro_de(caso.resultado));
+    auto comprobar = [&](crashtest::Fault fallo, const crashtest::Run& r) {
+        ASSERT_TRUE(r.faulted);
+        if (fallo != crashtest::Fault::kill && r.status != 0) {
+            // A failed run says so and leaves the old master under one of
+            // its two names, or the new one complete. (A failed read may
+            // also come while the program is loaded or starts, and end it
+            // in the loader's or the runtime's own way.)
+            if (fallo != crashtest::Fault::fail_read) {
+                EXPECT_EQ(r.status, 1);
+                EXPECT_NE(r.output.find("Error: no se puede actualizar el fichero de clientes."),
+                          std::string::npos);
             }
-            auto otra = zunda();
-            EXPECT_EQ(otra.status, 0) << otra.output;
-            EXPECT_EQ(contenido("clientes.dat"), maestro_de(caso.resultado));
-            EXPECT_FALSE(contenido("clientes.tmp"));
-            EXPECT_FALSE(contenido("clientes.mov"));
-            // Each deleted client is logged exactly once, after what the log
-            // held before; nothing of the run is left behind.
-            std::vector<clientes> log = caso.historico;
-            log.insert(log.end(), caso.borrados.begin(), caso.borrados.end());
-            if (log.empty())
-                EXPECT_FALSE(contenido("clientes.log"));
-            else
-                EXPECT_EQ(contenido("clientes.log"), maestro_de(log));
-            EXPECT_FALSE(contenido("clientes.lgn"));
-            EXPECT_FALSE(contenido("clientes.res"));
+            auto dat = contenido("clientes.dat"), tmp = contenido("clientes.tmp");
+            bool viejo = (caso.maestro ? dat == previo : !dat) || tmp == previo;
+            EXPECT_TRUE(viejo || dat == maestro_de(caso.resultado));
         }
-    }
+        auto otra = zunda();
+        EXPECT_EQ(otra.status, 0) << otra.output;
+        EXPECT_EQ(contenido("clientes.dat"), maestro_de(caso.resultado));
+        EXPECT_FALSE(contenido("clientes.tmp"));
+        EXPECT_FALSE(contenido("clientes.mov"));
+        // Each deleted client is logged exactly once, after what the log
+        // held before; nothing of the run is left behind.
+        std::vector<clientes> log = caso.historico;
+        log.insert(log.end(), caso.borrados.begin(), caso.borrados.end());
+        if (log.empty())
+            EXPECT_FALSE(contenido("clientes.log"));
+        else
+            EXPECT_EQ(contenido("clientes.log"), maestro_de(log));
+        EXPECT_FALSE(contenido("clientes.lgn"));
+        EXPECT_FALSE(contenido("clientes.res"));
+    };
+    en_cada_paso(contado,
+                 {crashtest::Fault::kill, crashtest::Fault::fail_once, crashtest::Fault::fail_all,
+                  crashtest::Fault::fail_read},
+                 preparar, comprobar);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -595,8 +615,7 @@ TEST_F(Zunda, TwoAtOnceLogEachDeletedClientOnce) {
     for (size_t i = 0; i < bajas.size(); ++i) dando += "Dando de baja...";
     for (int vuelta = 0; vuelta < 8; ++vuelta) {
         SCOPED_TRACE("round " + std::to_string(vuelta));
-        fs::remove_all(raiz / "files");
-        fs::create_directories(raiz / "files");
+        vaciar();
         poner("clientes.dat", maestro_de(todos));
         poner("clientes.mov", movimientos_de(bajas));
         crashtest::Run a, b;
@@ -667,8 +686,7 @@ TEST_F(Zunda, TornEndIsCutOnlyOnceKeptWhateverFails) {
     Bytes dat = maestro_de({cliente(1)});
     dat.insert(dat.end(), cola.begin(), cola.end());
     auto preparar = [&] {
-        fs::remove_all(raiz / "files");
-        fs::create_directories(raiz / "files");
+        vaciar();
         poner("clientes.dat", dat);
         poner("clientes.res", antes);
     };
@@ -681,28 +699,23 @@ TEST_F(Zunda, TornEndIsCutOnlyOnceKeptWhateverFails) {
     preparar();
     const crashtest::Run contado = crashtest::count_steps({SUITE_BIN_DIR "/zunda"}, entorno());
     ASSERT_EQ(contenido("clientes.res"), ambos);
-    for (auto fallo :
-         {crashtest::Fault::fail_once, crashtest::Fault::fail_all, crashtest::Fault::fail_read}) {
-        const int pasos = fallo == crashtest::Fault::fail_read ? contado.reads : contado.steps;
-        for (int paso = 1; paso <= pasos; ++paso) {
-            SCOPED_TRACE("fault " + std::to_string(static_cast<int>(fallo)) + " at step " +
-                         std::to_string(paso));
-            preparar();
-            auto r = zunda(fallo, paso);
-            auto res = contenido("clientes.res");
-            ASSERT_TRUE(res && res->size() >= antes.size());
-            EXPECT_TRUE(std::equal(antes.begin(), antes.end(), res->begin()));
-            const bool guardada = termina_en(res, cola);
-            EXPECT_TRUE(guardada || termina_en(contenido("clientes.dat"), cola));
-            if (r.output.find(AVISO) != std::string::npos) {
-                EXPECT_TRUE(guardada) << r.output;
-            }
-            auto otra = zunda();
-            EXPECT_EQ(otra.status, 0) << otra.output;
-            EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(1)}));
-            EXPECT_EQ(contenido("clientes.res"), ambos);
+    auto comprobar = [&](crashtest::Fault, const crashtest::Run& r) {
+        auto res = contenido("clientes.res");
+        ASSERT_TRUE(res && res->size() >= antes.size());
+        EXPECT_TRUE(std::equal(antes.begin(), antes.end(), res->begin()));
+        const bool guardada = termina_en(res, cola);
+        EXPECT_TRUE(guardada || termina_en(contenido("clientes.dat"), cola));
+        if (r.output.find(AVISO) != std::string::npos) {
+            EXPECT_TRUE(guardada) << r.output;
         }
-    }
+        auto otra = zunda();
+        EXPECT_EQ(otra.status, 0) << otra.output;
+        EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(1)}));
+        EXPECT_EQ(contenido("clientes.res"), ambos);
+    };
+    en_cada_paso(contado,
+                 {crashtest::Fault::fail_once, crashtest::Fault::fail_all, crashtest::Fault::fail_read},
+                 preparar, comprobar);
 }
 
 // A torn end clientes.res already ends with is not kept twice; one that
@@ -737,22 +750,19 @@ TEST_F(Zunda, EveryFailedChangeIsReported) {
           {"clientes.log", con_cola(maestro_de({cliente(7)}), 9)},
           {"clientes.mov", con_cola(movimientos_de({mov('B', 1, "Mov")}), 30)}}},
     };
+    auto comprobar = [](crashtest::Fault, const crashtest::Run& r) {
+        ASSERT_TRUE(r.faulted);
+        EXPECT_EQ(r.status, 1) << r.output;
+    };
     for (const auto& [nombre, ficheros] : casos) {
         auto preparar = [&, &ficheros = ficheros] {
-            fs::remove_all(raiz / "files");
-            fs::create_directories(raiz / "files");
+            vaciar();
             for (const auto& [f, b] : ficheros) poner(f, b);
         };
+        SCOPED_TRACE(nombre);
         preparar();
-        const int pasos = crashtest::count_steps({SUITE_BIN_DIR "/zunda"}, entorno()).steps;
-        for (int paso = 1; paso <= pasos; ++paso) {
-            SCOPED_TRACE(std::string(nombre) + ": step " + std::to_string(paso) + " of " +
-                         std::to_string(pasos));
-            preparar();
-            auto r = zunda(crashtest::Fault::fail_once, paso);
-            ASSERT_TRUE(r.faulted);
-            EXPECT_EQ(r.status, 1) << r.output;
-        }
+        const crashtest::Run contado = crashtest::count_steps({SUITE_BIN_DIR "/zunda"}, entorno());
+        ASSERT_NO_FATAL_FAILURE(en_cada_paso(contado, {crashtest::Fault::fail_once}, preparar, comprobar));
     }
 }
 

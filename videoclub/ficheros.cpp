@@ -85,18 +85,13 @@ Grabado tomar_cerrojo(pc::FileLock& cerrojo) {
 
 pc::LockFailure fallo_cerrojo = pc::LockFailure::none;
 
-const char* aviso_cerrojo(pc::LockFailure fallo) {
-    switch (fallo) {
-    case pc::LockFailure::not_a_file:
-        return "Cerrojo no es fichero";
-    case pc::LockFailure::no_permission:
-        return "Cerrojo sin permiso !!";
-    case pc::LockFailure::no_drive:
-        return "Cerrojo fuera de K !!";
-    default:
-        return "Cerrojo inservible !!";
-    }
-}
+const pc::LockTexts AVISOS_CERROJO{
+    .busy = "Ficheros ocupados !!",
+    .not_a_file = "Cerrojo no es fichero",
+    .no_permission = "Cerrojo sin permiso !!",
+    .no_drive = "Cerrojo fuera de K !!",
+    .other = "Cerrojo inservible !!",
+};
 
 std::FILE* abrir_maestro() {
     // While zunda merges, the old master is clientes.tmp and the new one is

@@ -54,12 +54,9 @@ TEST(VeltrisGolden, Screens) {
     int status = testsupport::expect_screens({SUITE_BIN_DIR "/veltris",
                                               keys,
                                               {"VPC_DRIVE_K=" + k.path().string()},
-                                              SUITE_SOURCE_DIR "/videoclub/golden"});
+                                              SUITE_SOURCE_DIR "/videoclub/golden",
+                                              "devoluciones"});
     EXPECT_EQ(status, 3);
-    auto last = pc::Picture::read_png(SUITE_SOURCE_DIR "/videoclub/golden/devoluciones.png");
-    auto exit = pc::Picture::read_png(SUITE_SOURCE_DIR "/videoclub/golden/exit.png");
-    ASSERT_TRUE(last && exit);
-    EXPECT_EQ(exit->pixels(), last->pixels()) << "exit.png is not the last screen";
 }
 
 } // namespace

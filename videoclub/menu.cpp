@@ -143,8 +143,7 @@ void volver_al_principal() {
 void actualizar() {
     pc::FileLock cerrojo = cerrojo_clientes();
     if (!cerrojo.held()) {
-        ventana_error(cerrojo.failure() == pc::LockFailure::busy ? "Ficheros ocupados !!"
-                                                                 : aviso_cerrojo(cerrojo.failure()));
+        ventana_error(AVISOS_CERROJO.text(cerrojo.failure()));
         return;
     }
     int estado;

@@ -139,7 +139,7 @@ void avisar(Grabado r) {
         ventana_error("No se puede grabar !!");
         break;
     case Grabado::sin_cerrojo:
-        ventana_error(aviso_cerrojo(fallo_cerrojo));
+        ventana_error(AVISOS_CERROJO.text(fallo_cerrojo));
         break;
     }
 }

@@ -5,6 +5,7 @@
 // one) say how far dalvent is from what the work itself costs.
 #include "clientes.h"
 #include "crashtest.h"
+#include "scratch_drive.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,13 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path carpeta(const char* nombre) {
-    fs::path p = fs::temp_directory_path() / (nombre + std::to_string(::getpid()));
-    fs::remove_all(p);
-    fs::create_directories(p / "files");
-    return p;
-}
 
 double segundos_desde(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
@@ -79,12 +73,12 @@ void comparar(benchmark::State& state, F&& minima, const std::vector<std::string
         state.counters["minima_ms"] = minima_s * 1000 / double(state.iterations());
         state.counters["ratio"] = dalvent_s / minima_s;
     }
-    fs::remove_all(raiz);
 }
 
 // Every code a master holds, and a movement changing one client in a hundred.
 void BM_exportar_clientes(benchmark::State& state) {
-    const fs::path raiz = carpeta("bench_dalvent_clientes_");
+    const bench::ScratchDrive k("bench_dalvent_clientes_");
+    const fs::path& raiz = k.path();
     std::vector<clientes> maestro;
     std::vector<movi> movimientos;
     for (int16_t c = 1; c <= ULTIMO_CODIGO; ++c) {
@@ -151,7 +145,8 @@ BENCHMARK(BM_exportar_clientes)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // 30,000 new words into an empty dictionary.
 void BM_importar_palabras(benchmark::State& state) {
-    const fs::path raiz = carpeta("bench_dalvent_palabras_");
+    const bench::ScratchDrive k("bench_dalvent_palabras_");
+    const fs::path& raiz = k.path();
     std::string lista;
     for (int i = 0; i < 30000; ++i) {
         std::string palabra;

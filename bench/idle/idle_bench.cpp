@@ -6,6 +6,8 @@
 // core_percent is that time as a share of one core. Nothing is typed and
 // nothing moves over the window, so every frame presented in that time is
 // one the window did not need.
+#include "scratch_drive.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,7 +26,6 @@
 
 extern char** environ;
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
@@ -33,15 +34,6 @@ namespace {
 // screen on a loaded machine.
 constexpr auto settle = 3s;
 constexpr auto measured = 5s;
-
-struct Scratch {
-    fs::path path = fs::temp_directory_path() / ("bench_idle_" + std::to_string(::getpid()));
-    Scratch() { fs::create_directories(path / "files"); }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
 
 // User and system time of the whole process so far, in seconds (threads
 // that have ended included), from /proc/PID/stat.
@@ -62,7 +54,7 @@ double process_cpu_seconds(pid_t pid) {
     return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
 }
 
-pid_t start(const std::string& program, const Scratch& scratch) {
+pid_t start(const std::string& program, const bench::ScratchDrive& scratch) {
     std::vector<std::string> strings;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
@@ -71,10 +63,10 @@ pid_t start(const std::string& program, const Scratch& scratch) {
     for (const char* setting :
          {"VPC_DISPLAY=window", "VPC_SPEED=real", "VPC_SOUND=off", "SDL_AUDIODRIVER=dummy"})
         strings.emplace_back(setting);
-    strings.push_back("VPC_DRIVE_K=" + scratch.path.string());
-    strings.push_back("VPC_SHOTS=" + scratch.path.string());
+    strings.push_back("VPC_DRIVE_K=" + scratch.path().string());
+    strings.push_back("VPC_SHOTS=" + scratch.path().string());
     // No settings file of the user's.
-    strings.push_back("XDG_CONFIG_HOME=" + (scratch.path / "config").string());
+    strings.push_back("XDG_CONFIG_HOME=" + (scratch.path() / "config").string());
     std::vector<char*> envp;
     for (auto& s : strings) envp.push_back(s.data());
     envp.push_back(nullptr);
@@ -97,11 +89,11 @@ void idle(benchmark::State& state, const std::string& program) {
         state.SkipWithError("no display (make bench runs this under Xvfb)");
         return;
     }
-    Scratch scratch;
+    const bench::ScratchDrive scratch("bench_idle_");
     // lexaro waits at its menu with a dictionary of no words.
-    std::ofstream(scratch.path / "files/lexaro.bsd", std::ios::binary)
+    std::ofstream(scratch.path() / "files/lexaro.bsd", std::ios::binary)
         << std::string("Fichero del diccionario\n\0", 25);
-    std::ofstream(scratch.path / "files/lexaro.cfg", std::ios::binary) << std::string("\0\0", 2);
+    std::ofstream(scratch.path() / "files/lexaro.cfg", std::ios::binary) << std::string("\0\0", 2);
     double share = 0;
     for (auto _ : state) {
         pid_t pid = start(program, scratch);

@@ -9,6 +9,8 @@
 //
 // Time is the program's; true_ms is /bin/true's, ratio the one over the
 // other, and max_rss_MiB the largest resident set the program reached.
+#include "scratch_drive.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,20 +26,7 @@
 
 extern char** environ;
 
-namespace fs = std::filesystem;
-
 namespace {
-
-// The drive K and the snapshot folder of every run: empty, so zunda finds
-// nothing to merge and ordena no file.
-struct Scratch {
-    fs::path path = fs::temp_directory_path() / ("bench_startup_" + std::to_string(::getpid()));
-    Scratch() { fs::create_directories(path / "files"); }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
 
 struct Run {
     double seconds = 0;
@@ -54,8 +43,8 @@ public:
         for (char** e = environ; *e; ++e) strings.emplace_back(*e);
         for (const char* setting : {"VPC_DISPLAY=headless", "VPC_SPEED=instant"})
             strings.emplace_back(setting);
-        strings.push_back("VPC_DRIVE_K=" + scratch_.path.string());
-        strings.push_back("VPC_SHOTS=" + scratch_.path.string());
+        strings.push_back("VPC_DRIVE_K=" + scratch_.path().string());
+        strings.push_back("VPC_SHOTS=" + scratch_.path().string());
         std::vector<char*> envp;
         for (auto& s : strings) envp.push_back(s.data());
         envp.push_back(nullptr);
@@ -106,7 +95,9 @@ public:
     }
 
 private:
-    Scratch scratch_;
+    // The drive K and the snapshot folder of every run: empty, so zunda finds
+    // nothing to merge and ordena no file.
+    bench::ScratchDrive scratch_{"bench_startup_"};
     pid_t pid_ = -1;
     std::FILE* requests_ = nullptr;
     std::FILE* answers_ = nullptr;

@@ -5,6 +5,7 @@
 // - veltris drawing its whole frame beside filling the screen with bar, and
 //   one list page of 12 clients.
 #include "crashtest.h"
+#include "scratch_drive.h"
 #include "veltris.h"
 
 #include "pc/graphics.h"
@@ -27,12 +28,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int N = ULTIMO_CODIGO; // every code a master can hold
-
-fs::path carpeta(const char* nombre) {
-    fs::path p = fs::temp_directory_path() / (std::string(nombre) + std::to_string(::getpid()));
-    fs::create_directories(p / "files");
-    return p;
-}
 
 clientes socio(int16_t codigo) {
     clientes c{};
@@ -165,7 +160,8 @@ double segundos_desde(std::chrono::steady_clock::time_point t) {
 // zunda's time, and beside it in every iteration the minimal merge of the
 // same files: minima_ms and ratio (zunda over the minimal merge).
 void BM_zunda_fusion(benchmark::State& state) {
-    fs::path raiz = carpeta("bench_zunda_");
+    const bench::ScratchDrive k("bench_zunda_");
+    const fs::path& raiz = k.path();
     size_t bytes = 0;
     double zunda_s = 0, minima_s = 0;
     for (auto _ : state) {
@@ -187,13 +183,13 @@ void BM_zunda_fusion(benchmark::State& state) {
         state.counters["minima_ms"] = minima_s * 1000 / double(state.iterations());
         state.counters["ratio"] = zunda_s / minima_s;
     }
-    fs::remove_all(raiz);
 }
 BENCHMARK(BM_zunda_fusion)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The new master's bytes written by dd as one block with one fsync.
 void BM_dd_fichero_entero(benchmark::State& state) {
-    fs::path raiz = carpeta("bench_dd_");
+    const bench::ScratchDrive k("bench_dd_");
+    const fs::path& raiz = k.path();
     const size_t bytes = static_cast<size_t>(N) * TAM_CLIENTE;
     const std::string salida = "of=" + (raiz / "files" / "clientes.dat").string();
     for (auto _ : state) {
@@ -203,7 +199,6 @@ void BM_dd_fichero_entero(benchmark::State& state) {
         if (r.status != 0) state.SkipWithError("dd failed");
     }
     state.SetBytesProcessed(static_cast<int64_t>(bytes * state.iterations()));
-    fs::remove_all(raiz);
 }
 BENCHMARK(BM_dd_fichero_entero)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -248,7 +243,8 @@ void BM_veltris_marco(benchmark::State& state) {
 BENCHMARK(BM_veltris_marco)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 void BM_veltris_pagina_listado(benchmark::State& state) {
-    fs::path raiz = carpeta("bench_listado_");
+    const bench::ScratchDrive k("bench_listado_");
+    const fs::path& raiz = k.path();
     ::setenv("VPC_DRIVE_K", raiz.c_str(), 1);
     std::vector<uint8_t> maes;
     for (int16_t c = 1; c <= 12; ++c) {
@@ -263,7 +259,6 @@ void BM_veltris_pagina_listado(benchmark::State& state) {
         pc::Machine::current().keyboard().push(13); // the key that ends the list
         veltris::listar_clientes();
     }
-    fs::remove_all(raiz);
 }
 BENCHMARK(BM_veltris_pagina_listado)->Unit(benchmark::kMicrosecond);
 

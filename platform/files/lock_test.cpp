@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -242,6 +243,33 @@ TEST_F(FilesLock, AChildNotLentTheLockHoldsNothingOfIt) {
     lock.release();
     EXPECT_TRUE(pc::lock_files(kLock, 0).held());
     end(pid);
+}
+
+// A program's texts for a lock not taken: each cause its own text, and a
+// cause left without one (as `none` and `error` always are) the general one.
+TEST(LockTexts, EachCauseItsOwnTextElseTheGeneralOne) {
+    constexpr pc::LockTexts every{.busy = "busy",
+                                  .not_a_file = "file",
+                                  .no_permission = "rights",
+                                  .no_drive = "drive",
+                                  .other = "other"};
+    constexpr pc::LockTexts some{.no_permission = "rights", .other = "other"};
+    struct Case {
+        pc::LockFailure failure;
+        std::string_view every, some;
+    };
+    const Case cases[] = {
+        {pc::LockFailure::busy, "busy", "other"},
+        {pc::LockFailure::not_a_file, "file", "other"},
+        {pc::LockFailure::no_permission, "rights", "rights"},
+        {pc::LockFailure::no_drive, "drive", "other"},
+        {pc::LockFailure::error, "other", "other"},
+        {pc::LockFailure::none, "other", "other"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(every.text(c.failure), c.every) << c.every;
+        EXPECT_EQ(some.text(c.failure), c.some) << c.every;
+    }
 }
 
 } // namespace

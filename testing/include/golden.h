@@ -24,11 +24,14 @@ namespace testsupport {
 // compared with NAME.png in `golden_dir`. When the script runs out before
 // the program ends, the program writes exit.png with its last screen and
 // ends with status 3: then exit.png is compared with exit.png there too.
+// A script that runs out on a screen it shot names that shot in `ends_on`,
+// and the two goldens must then hold the same picture.
 struct Screens {
     std::string program;               // its path
     std::string keys;                  // VPC_KEYS
     std::vector<std::string> env = {}; // further settings, "NAME=VALUE"
     std::string golden_dir;
+    std::string ends_on = {}; // the NAME of the script's last {shot:NAME}, when exit.png is that screen
 };
 
 // Runs it and checks every picture (one failure per picture that differs);

@@ -347,28 +347,21 @@ protected:
         return name;
     }
 
+    // A property of one 32-bit item.
     std::optional<unsigned long> window_property(Window w, const char* name) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, left = 0;
-        unsigned char* data = nullptr;
-        std::optional<unsigned long> value;
-        if (XGetWindowProperty(x_, w, XInternAtom(x_, name, False), 0, 1, False, AnyPropertyType, &type,
-                               &format, &items, &left, &data) == Success &&
-            data && items == 1 && format == 32)
-            value = *reinterpret_cast<unsigned long*>(data);
-        if (data) XFree(data);
-        return value;
+        auto values = window_longs(w, name, 1);
+        if (values.size() != 1) return std::nullopt;
+        return values[0];
     }
 
-    // A property of 32-bit items (X hands them over as longs).
-    std::vector<unsigned long> window_longs(Window w, const char* name) {
+    // A property of 32-bit items (X hands them over as longs), up to `most` of them.
+    std::vector<unsigned long> window_longs(Window w, const char* name, long most = 1 << 20) {
         Atom type = 0;
         int format = 0;
         unsigned long items = 0, left = 0;
         unsigned char* data = nullptr;
         std::vector<unsigned long> values;
-        if (XGetWindowProperty(x_, w, XInternAtom(x_, name, False), 0, 1 << 20, False, AnyPropertyType, &type,
+        if (XGetWindowProperty(x_, w, XInternAtom(x_, name, False), 0, most, False, AnyPropertyType, &type,
                                &format, &items, &left, &data) == Success &&
             data && format == 32) {
             auto* longs = reinterpret_cast<unsigned long*>(data);

@@ -182,7 +182,6 @@ int entregar(const std::string& destino, std::string_view datos) {
 // file can be made at all (a folder nobody can write) the step goes on
 // without one, as the programs do there. False when another program holds it.
 const char* const OCUPADOS = "los ficheros de clientes están ocupados por otro programa"_cp;
-const char* const DICCIONARIO_ABIERTO = "el diccionario ya está abierto en otro programa"_cp;
 
 // Takes the client files' lock: null when held, else why not (another
 // program holds it, or the lock file cannot be used), and nothing may be
@@ -195,18 +194,14 @@ const char* sin_cerrojo_de_clientes(FileLock& cerrojo) {
 
 // Takes lexaro's lock for the rest of the run: null when held, else why not.
 const char* sin_cerrojo_del_diccionario() {
-    switch (diccionario::tomar_cerrojo()) {
-    case pc::LockFailure::none:
-        return nullptr;
-    case pc::LockFailure::busy:
-        return DICCIONARIO_ABIERTO;
-    case pc::LockFailure::not_a_file:
-        return "lexaro.lck no es un fichero";
-    case pc::LockFailure::no_permission:
-        return "no hay permiso para escribir lexaro.lck";
-    default:
-        return "no se puede usar lexaro.lck";
-    }
+    static constexpr pc::LockTexts causas{
+        .busy = "el diccionario ya está abierto en otro programa"_cp,
+        .not_a_file = "lexaro.lck no es un fichero",
+        .no_permission = "no hay permiso para escribir lexaro.lck",
+        .other = "no se puede usar lexaro.lck",
+    };
+    const pc::LockFailure fallo = diccionario::tomar_cerrojo();
+    return fallo == pc::LockFailure::none ? nullptr : causas.text(fallo);
 }
 
 // The files folder, where the lock files live; a new drive has one.

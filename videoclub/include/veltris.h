@@ -72,8 +72,8 @@ enum class Grabado {
 };
 // Why the last step that ended sin_cerrojo could not take the files lock.
 extern pc::LockFailure fallo_cerrojo;
-// The error window's words for a lock file that cannot be used.
-const char* aviso_cerrojo(pc::LockFailure fallo);
+// The error window's words for the files lock not taken, by cause.
+extern const pc::LockTexts AVISOS_CERROJO;
 
 // Each of these runs under the files lock.
 // buscar_socio() for a screen.

@@ -79,6 +79,27 @@ enum class LockFailure {
     error,         // any other failure of the system (out of descriptors, an I/O error)
 };
 
+// A program's words for why its lock was not taken, a text a cause, written
+// as a table: LockTexts{.not_a_file = "...", .other = "..."}. A cause given
+// no text of its own is said with `other`.
+struct LockTexts {
+    const char* busy = nullptr;
+    const char* not_a_file = nullptr;
+    const char* no_permission = nullptr;
+    const char* no_drive = nullptr;
+    const char* other = nullptr; // `error`, and each cause above left without a text
+
+    // The words for `failure`.
+    constexpr const char* text(LockFailure failure) const {
+        const char* own = failure == LockFailure::busy            ? busy
+                          : failure == LockFailure::not_a_file    ? not_a_file
+                          : failure == LockFailure::no_permission ? no_permission
+                          : failure == LockFailure::no_drive      ? no_drive
+                                                                  : nullptr;
+        return own ? own : other;
+    }
+};
+
 // An exclusive advisory lock that the programs sharing a set of files hold
 // around each step that reads, checks and writes them. It is dropped when the
 // object goes or the process ends, however it ends.
