@@ -6,6 +6,7 @@
 #include "clientes.h"
 #include "crashtest.h"
 #include "scratch_drive.h"
+#include "yardstick.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,10 +70,7 @@ void comparar(benchmark::State& state, F&& minima, const std::vector<std::string
         dalvent_s += s;
         state.SetIterationTime(s);
     }
-    if (state.iterations() > 0 && minima_s > 0) {
-        state.counters["minima_ms"] = minima_s * 1000 / double(state.iterations());
-        state.counters["ratio"] = dalvent_s / minima_s;
-    }
+    bench::against_yardstick(state, "minima_ms", 1e3, dalvent_s, minima_s);
 }
 
 // Every code a master holds, and a movement changing one client in a hundred.

@@ -14,6 +14,7 @@
 // Buckets: a search and an insertion in a bucket of 5,000 entries.
 #include "almacen.h"
 #include "ficheros.h"
+#include "headless_machine.h"
 
 #include "pc/graphics.h"
 
@@ -174,8 +175,7 @@ void preparar() {
     static bool hecho = false;
     if (hecho) return;
     hecho = true;
-    ::setenv("VPC_DISPLAY", "headless", 1);
-    ::setenv("VPC_SPEED", "instant", 1);
+    bench::headless_machine();
     ::setenv("VPC_DRIVE_K", carpeta_k().c_str(), 1);
     pc::installuserdriver("SVGA256", [] { return 2; });
     int driver = pc::DETECT, modo = 0;

@@ -10,6 +10,7 @@
 // Time is the program's; true_ms is /bin/true's, ratio the one over the
 // other, and max_rss_MiB the largest resident set the program reached.
 #include "scratch_drive.h"
+#include "yardstick.h"
 
 #include <benchmark/benchmark.h>
 
@@ -124,9 +125,7 @@ void start_up(benchmark::State& state, const char* name) {
         true_s += baseline.seconds;
         max_rss_kib = std::max(max_rss_kib, r.max_rss_kib);
     }
-    if (state.iterations() == 0 || true_s == 0) return;
-    state.counters["true_ms"] = true_s * 1000 / double(state.iterations());
-    state.counters["ratio"] = program_s / true_s;
+    bench::against_yardstick(state, "true_ms", 1e3, program_s, true_s);
     state.counters["max_rss_MiB"] = double(max_rss_kib) / 1024;
 }
 

@@ -5,8 +5,10 @@
 // - veltris drawing its whole frame beside filling the screen with bar, and
 //   one list page of 12 clients.
 #include "crashtest.h"
+#include "headless_machine.h"
 #include "scratch_drive.h"
 #include "veltris.h"
+#include "yardstick.h"
 
 #include "pc/graphics.h"
 #include "pc/machine.h"
@@ -179,10 +181,7 @@ void BM_zunda_fusion(benchmark::State& state) {
         state.SetIterationTime(s);
     }
     state.SetBytesProcessed(static_cast<int64_t>(bytes * state.iterations()));
-    if (state.iterations() > 0 && minima_s > 0) {
-        state.counters["minima_ms"] = minima_s * 1000 / double(state.iterations());
-        state.counters["ratio"] = zunda_s / minima_s;
-    }
+    bench::against_yardstick(state, "minima_ms", 1e3, zunda_s, minima_s);
 }
 BENCHMARK(BM_zunda_fusion)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -207,8 +206,7 @@ void modo_grafico_una_vez() {
     static bool hecho = false;
     if (hecho) return;
     hecho = true;
-    ::setenv("VPC_DISPLAY", "headless", 1);
-    ::setenv("VPC_SPEED", "instant", 1);
+    bench::headless_machine();
     veltris::modo_grafico();
 }
 
@@ -235,10 +233,7 @@ void BM_veltris_marco(benchmark::State& state) {
         benchmark::ClobberMemory();
         bar_s += segundos_desde(t);
     }
-    if (state.iterations() > 0 && bar_s > 0) {
-        state.counters["bar_us"] = bar_s * 1e6 / double(state.iterations());
-        state.counters["ratio"] = marco_s / bar_s;
-    }
+    bench::against_yardstick(state, "bar_us", 1e6, marco_s, bar_s);
 }
 BENCHMARK(BM_veltris_marco)->Unit(benchmark::kMicrosecond)->UseManualTime();
 

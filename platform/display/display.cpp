@@ -6,13 +6,7 @@
 namespace pc {
 namespace {
 
-int64_t steady_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-constexpr int64_t refresh_ms = 16; // about the host display's rate
+constexpr std::chrono::milliseconds refresh_interval{16}; // about the host display's rate
 
 } // namespace
 
@@ -52,9 +46,9 @@ void Display::set_renderer(std::function<void(Picture&, bool)> renderer) { rende
 
 void Display::refresh(bool force) {
     if (!open_ || !backend_->is_window()) return;
-    int64_t now = steady_ms();
-    if (!force && now - last_show_ms_ < refresh_ms) return;
-    last_show_ms_ = now;
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && now - last_show_ < refresh_interval) return;
+    last_show_ = now;
     // A picture the window already shows is not sent again: at a key wait
     // nothing changes, and a present costs the host a frame of its graphics
     // (the window shows its last frame again itself when exposed or resized).

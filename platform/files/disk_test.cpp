@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,54 +17,61 @@ namespace {
 using crashtest::Files;
 
 struct Case {
-    const char* what;
+    const char* name;
     Files before;
     std::string op;
     Files after;
 };
 
 const Case cases[] = {
-    {"a cut", {{"f", "0123456789"}}, "truncate:f:4", {{"f", "0123"}}},
-    {"a file replaced whole", {{"f", "old"}}, "replace:f:new", {{"f", "new"}}},
-    {"a new file", {}, "replace:f:new", {{"f", "new"}}},
-    {"a file removed", {{"f", "x"}, {"g", "y"}}, "remove:f", {{"g", "y"}}},
+    {"ACut", {{"f", "0123456789"}}, "truncate:f:4", {{"f", "0123"}}},
+    {"AFileReplacedWhole", {{"f", "old"}}, "replace:f:new", {{"f", "new"}}},
+    {"ANewFile", {}, "replace:f:new", {{"f", "new"}}},
+    {"AFileRemoved", {{"f", "x"}, {"g", "y"}}, "remove:f", {{"g", "y"}}},
 };
 
-TEST(DiskCalls, WhatACallDidSurvivesAPowerCutRightAfterIt) {
-    if (!crashtest::available()) GTEST_SKIP() << "this sandbox does not allow ptrace";
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        testsupport::Scratch scratch{"dos_disk_test"};
-        crashtest::lay(scratch.path(), c.before);
-        auto r = crashtest::record({DISK_PROBE, scratch.path().string(), c.op}, {}, scratch.path());
-        ASSERT_EQ(r.run.status, 0) << r.run.output;
-        ASSERT_TRUE(r.faithful);
-        for (const auto& cut : crashtest::power_cuts(r)) {
-            if (cut.after != static_cast<int>(r.changes.size())) continue;
-            EXPECT_EQ(cut.files, c.after) << cut.how;
-        }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// A case's files laid in a scratch folder of its own, and the probe that
+// makes its call there.
+class DiskCalls : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        if (!crashtest::available()) GTEST_SKIP() << "this sandbox does not allow ptrace";
+        crashtest::lay(scratch.path(), GetParam().before);
+    }
+    std::vector<std::string> probe() const { return {DISK_PROBE, scratch.path().string(), GetParam().op}; }
+
+    testsupport::Scratch scratch{"dos_disk_test"};
+};
+
+TEST_P(DiskCalls, WhatACallDidSurvivesAPowerCutRightAfterIt) {
+    auto r = crashtest::record(probe(), {}, scratch.path());
+    ASSERT_EQ(r.run.status, 0) << r.run.output;
+    ASSERT_TRUE(r.faithful);
+    for (const auto& cut : crashtest::power_cuts(r)) {
+        if (cut.after != static_cast<int>(r.changes.size())) continue;
+        EXPECT_EQ(cut.files, GetParam().after) << cut.how;
     }
 }
 
 // Each call reports a failure of any of its steps (the writes, the syncs of
 // the file and of its folder, the link and the rename): one that went
 // unnoticed would let a program confirm what a power cut may still take.
-TEST(DiskCalls, EveryFailedStepIsReported) {
-    if (!crashtest::available()) GTEST_SKIP() << "this sandbox does not allow ptrace";
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        testsupport::Scratch scratch{"dos_disk_test"};
-        crashtest::lay(scratch.path(), c.before);
-        const std::vector<std::string> probe = {DISK_PROBE, scratch.path().string(), c.op};
-        const int steps = crashtest::count_steps(probe, {}).steps;
-        ASSERT_GT(steps, 1);
-        for (int step = 1; step <= steps; ++step) {
-            crashtest::lay(scratch.path(), c.before);
-            auto r = crashtest::run(probe, {}, crashtest::Fault::fail_once, step);
-            ASSERT_TRUE(r.faulted) << "step " << step;
-            EXPECT_EQ(r.status, 1) << "step " << step << " failed unnoticed";
-        }
+TEST_P(DiskCalls, EveryFailedStepIsReported) {
+    const int steps = crashtest::count_steps(probe(), {}).steps;
+    ASSERT_GT(steps, 1);
+    for (int step = 1; step <= steps; ++step) {
+        crashtest::lay(scratch.path(), GetParam().before);
+        auto r = crashtest::run(probe(), {}, crashtest::Fault::fail_once, step);
+        ASSERT_TRUE(r.faulted) << "step " << step;
+        EXPECT_EQ(r.status, 1) << "step " << step << " failed unnoticed";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Calls, DiskCalls, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<Case>& each) {
+                             return std::string(each.param.name);
+                         });
 
 } // namespace

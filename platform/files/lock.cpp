@@ -170,12 +170,8 @@ void FileLock::release() {
 }
 
 FileLock lock_files(const char* dos_lock_path, int wait_ms) {
-    FileLock lock;
-    std::string path = host_path(dos_lock_path);
-    if (path.empty()) {
-        lock.failure_ = LockFailure::no_drive;
-        return lock;
-    }
+    const std::string path = host_path(dos_lock_path);
+    if (path.empty()) return {-1, LockFailure::no_drive};
     // Under a parent's loan this description already holds the lock, and
     // taking it again is granted at once. Had the parent let it go, it is
     // waited for like any other.
@@ -185,24 +181,19 @@ FileLock lock_files(const char* dos_lock_path, int wait_ms) {
         ::umask(mask);
         // Never blocking on a FIFO or a device put in its place.
         fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666 & ~mask);
-        if (fd < 0) {
-            lock.failure_ = open_failure(errno);
-            return lock;
-        }
+        if (fd < 0) return {-1, open_failure(errno)};
         struct stat file {};
         const bool known = ::fstat(fd, &file) == 0;
         if (!known || !S_ISREG(file.st_mode)) {
-            lock.failure_ = known ? LockFailure::not_a_file : LockFailure::error;
             ::close(fd);
-            return lock;
+            return {-1, known ? LockFailure::not_a_file : LockFailure::error};
         }
     }
-    lock.failure_ = wait_lock(fd, wait_ms);
-    if (lock.failure_ == LockFailure::none)
-        lock.fd_ = fd;
-    else
+    if (const LockFailure failure = wait_lock(fd, wait_ms); failure != LockFailure::none) {
         ::close(fd);
-    return lock;
+        return {-1, failure};
+    }
+    return {fd, LockFailure::none};
 }
 
 LockLoan::LockLoan(const FileLock& lock) {

@@ -171,32 +171,28 @@
       const when = times[name] || now;
       const [dosT, dosD] = dosTime(when);
       const extra = timeExtra(when);
+      // The fields the local header and the central directory's entry
+      // share, from the version needed to the extra field's length.
+      const entry = (v, at) => {
+        v.setUint16(at, 10, true); // version needed: 1.0, stored
+        v.setUint16(at + 2, 0x0800, true); // names in UTF-8
+        v.setUint16(at + 4, 0, true); // stored
+        v.setUint16(at + 6, dosT, true);
+        v.setUint16(at + 8, dosD, true);
+        v.setUint32(at + 10, crc, true);
+        v.setUint32(at + 14, bytes.length, true);
+        v.setUint32(at + 18, bytes.length, true);
+        v.setUint16(at + 22, n.length, true);
+        v.setUint16(at + 24, extra.length, true);
+      };
       const local = new DataView(new ArrayBuffer(30));
       local.setUint32(0, 0x04034b50, true);
-      local.setUint16(4, 10, true); // version needed: 1.0, stored
-      local.setUint16(6, 0x0800, true); // names in UTF-8
-      local.setUint16(8, 0, true); // stored
-      local.setUint16(10, dosT, true);
-      local.setUint16(12, dosD, true);
-      local.setUint32(14, crc, true);
-      local.setUint32(18, bytes.length, true);
-      local.setUint32(22, bytes.length, true);
-      local.setUint16(26, n.length, true);
-      local.setUint16(28, extra.length, true);
+      entry(local, 4);
       parts.push(new Uint8Array(local.buffer), n, extra, bytes);
       const c = new DataView(new ArrayBuffer(46));
       c.setUint32(0, 0x02014b50, true);
       c.setUint16(4, 0x031E, true); // made by: unix, 3.0
-      c.setUint16(6, 10, true);
-      c.setUint16(8, 0x0800, true);
-      c.setUint16(10, 0, true);
-      c.setUint16(12, dosT, true);
-      c.setUint16(14, dosD, true);
-      c.setUint32(16, crc, true);
-      c.setUint32(20, bytes.length, true);
-      c.setUint32(24, bytes.length, true);
-      c.setUint16(28, n.length, true);
-      c.setUint16(30, extra.length, true);
+      entry(c, 6);
       c.setUint32(38, (FILE_MODE << 16) >>> 0, true); // unix rights
       c.setUint32(42, offset, true);
       central.push(new Uint8Array(c.buffer), n, extra);

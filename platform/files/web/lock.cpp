@@ -94,35 +94,26 @@ void FileLock::release() {
 }
 
 FileLock lock_files(const char* dos_lock_path, int wait_ms) {
-    FileLock lock;
-    std::string path = host_path(dos_lock_path);
-    if (path.empty()) {
-        lock.failure_ = LockFailure::no_drive;
-        return lock;
-    }
-    if (const char* lent = std::getenv(loan_env); lent && path == lent) {
-        lock.fd_ = lent_hold;
-        return lock;
-    }
+    const std::string path = host_path(dos_lock_path);
+    if (path.empty()) return {-1, LockFailure::no_drive};
+    if (const char* lent = std::getenv(loan_env); lent && path == lent) return {lent_hold, LockFailure::none};
     int id = web_lock_take(path.c_str(), wait_ms);
     if (id <= 0) {
         // Held by another page, which made the lock file on its drive: here
         // too it is there, as on a PC, where both share one folder.
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0) ::close(fd);
-        lock.failure_ = LockFailure::busy;
-        return lock;
+        return {-1, LockFailure::busy};
     }
     // The drive loaded again first: loading drops what IndexedDB lacks.
     int fd = web_drive_load() ? ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666) : -1;
     if (fd < 0) {
         web_lock_release(id);
-        return lock;
+        return {-1, LockFailure::error};
     }
     ::close(fd);
-    lock.fd_ = id;
     hold_paths()[id] = path;
-    return lock;
+    return {id, LockFailure::none};
 }
 
 LockLoan::LockLoan(const FileLock& lock) {

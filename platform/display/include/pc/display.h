@@ -9,6 +9,7 @@
 #include "pc/output.h"
 #include "pc/picture.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -116,7 +117,8 @@ private:
     Picture shown_; // what the window shows now, to send only a changed picture
     std::function<void(Picture&, bool)> renderer_;
     std::function<void()> no_output_;
-    int64_t last_show_ms_ = -1000;
+    // When a picture was last sent; at first the clock's start.
+    std::chrono::steady_clock::time_point last_show_{};
     bool open_ = false;
 };
 

@@ -129,6 +129,9 @@ public:
 private:
     friend FileLock lock_files(const char* dos_lock_path, int wait_ms);
     friend class LockLoan;
+    // Held through `fd` (a descriptor natively, a hold's number in a page),
+    // or not held (-1) for `failure`.
+    FileLock(int fd, LockFailure failure) : fd_(fd), failure_(failure) {}
     int fd_ = -1;
     LockFailure failure_ = LockFailure::error;
 };
