@@ -198,6 +198,7 @@ const char* sin_cerrojo_del_diccionario() {
         .busy = "el diccionario ya está abierto en otro programa"_cp,
         .not_a_file = "lexaro.lck no es un fichero",
         .no_permission = "no hay permiso para escribir lexaro.lck",
+        .no_drive = "lexaro.lck queda fuera de la unidad K",
         .other = "no se puede usar lexaro.lck",
     };
     const pc::LockFailure fallo = diccionario::tomar_cerrojo();
@@ -519,6 +520,8 @@ int importar_clientes(const std::string& ruta) {
         return fallo(OCUPADOS);
     case veltris::Grabado::sin_codigo:
         return fallo("no quedan códigos para tantos clientes; no se ha importado nada"_cp);
+    case veltris::Grabado::sin_cerrojo:
+        return fallo(causa_cerrojo(veltris::fallo_cerrojo) + std::string("; no se ha importado nada"_cp));
     default:
         return fallo("no se pueden grabar los movimientos; no se ha importado nada"_cp);
     }

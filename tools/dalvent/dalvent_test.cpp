@@ -450,6 +450,42 @@ TEST_F(Dalvent, RefusesWhileLexaroHoldsTheDictionary) {
     EXPECT_FALSE(fs::exists(f("lexaro.bsd")));
 }
 
+// A lock file that cannot be used, in place of either program's: the
+// command names it and why, and changes nothing.
+TEST_F(Dalvent, ALockFileThatCannotBeUsedIsNamedAndNothingChanges) {
+    testsupport::write_file(aqui / "c.csv", std::string_view(",Eva,,,\n"));
+    testsupport::write_file(carpeta / "fuera.lck", std::string_view(""));
+    struct Caso {
+        const char* cerrojo;
+        bool carpeta; // else a link out of the drive
+        std::vector<std::string> orden;
+        const char* dice;
+    };
+    const std::vector<std::string> importar = {"import", "clientes", "c.csv"};
+    const std::vector<std::string> exportar = {"export", "palabras"};
+    for (const Caso& c :
+         {Caso{"clientes.lck", true, importar, "clientes.lck no es un fichero; no se ha importado nada"},
+          Caso{"clientes.lck", false, importar,
+               "clientes.lck queda fuera de la unidad K; no se ha importado nada"},
+          Caso{"lexaro.lck", true, exportar, "lexaro.lck no es un fichero"},
+          Caso{"lexaro.lck", false, exportar, "lexaro.lck queda fuera de la unidad K"}}) {
+        SCOPED_TRACE(c.dice);
+        fs::remove(f(c.cerrojo));
+        if (c.carpeta)
+            fs::create_directory(f(c.cerrojo));
+        else
+            fs::create_symlink(carpeta / "fuera.lck", f(c.cerrojo));
+        const auto antes = unidad();
+        auto r = dalvent(c.orden);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "dalvent: " + std::string(c.dice) + "\n");
+        EXPECT_EQ(unidad(), antes);
+        EXPECT_TRUE(testsupport::names_in(aqui) == std::vector<std::string>{"c.csv"});
+        fs::remove(f(c.cerrojo));
+        testsupport::write_file(f(c.cerrojo), std::string_view(""));
+    }
+}
+
 // A veltris step holding the client files: the import waits as veltris
 // does, then says so, and no movement is written.
 TEST_F(Dalvent, ImportClientesWaitsForTheClientFilesThenRefuses) {
