@@ -157,6 +157,8 @@ clientes cliente_de(const movi& m) {
     return c;
 }
 
+bool movimiento_valido(const movi& m) { return m.tipo != '\0' && m.codigo >= 1 && m.codigo <= ULTIMO_CODIGO; }
+
 Efecto aplicar(const movi& m, bool& existe, clientes& cliente) {
     switch (m.tipo) {
     case 'A':

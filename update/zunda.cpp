@@ -138,11 +138,6 @@ long long inicio_bajas = 0;
 void limpiar1() { std::memset(&regmov, 0, sizeof regmov); }
 void limpiar2() { std::memset(&regmaes, 0, sizeof regmaes); }
 
-// A movement veltris can have written: a type byte (A, B, or any other
-// letter for a change) and a client code. A NUL type (a zero-filled area a
-// power cut left) or a code outside 1 to ULTIMO_CODIGO is damage.
-bool movimiento_valido(const movi& m) { return m.tipo != '\0' && m.codigo >= 1 && m.codigo <= ULTIMO_CODIGO; }
-
 // The movements are read again as they are merged, their order and their
 // fields checked again: a file changed meanwhile (by a program that ignores
 // the lock) stops the run with every file as it was.

@@ -132,11 +132,11 @@ bool buscar_socio(long codigo, clientes& socio) {
     }
     if (codigo < 1 || codigo > ULTIMO_CODIGO) return false;
     // The movements not merged yet, in the order they were recorded, as
-    // zunda will apply them.
+    // zunda will apply them; a damaged one changes nobody.
     if (std::FILE* f = pc::fopen(FICHERO_MOVIMIENTOS, "rb")) {
         movi m;
         while (leer(f, m))
-            if (m.codigo == codigo) aplicar(m, existe, socio);
+            if (m.codigo == codigo && movimiento_valido(m)) aplicar(m, existe, socio);
         std::fclose(f);
     }
     return existe;

@@ -361,6 +361,24 @@ TEST_F(Movimientos, ScreensSeeTheClientWithItsPendingMovements) {
     EXPECT_EQ(contenido("clientes.mov"), esperado);
 }
 
+// A movement of type NUL amid the others (zeros a power cut left over a
+// record) is damage, which zunda refuses to merge: the screens apply it to
+// nobody and see the client as the other movements leave it.
+TEST_F(Movimientos, ADamagedMovementChangesNobody) {
+    poner("clientes.dat", maestro_de({socio(1), socio(2)}));
+    clientes ceros{};
+    ceros.codigo = 2;
+    Bytes movs = movimiento_de('\0', ceros);
+    const Bytes cambio = movimiento_de('M', con_telefono(socio(1), "600"));
+    movs.insert(movs.end(), cambio.begin(), cambio.end());
+    poner("clientes.mov", movs);
+    clientes s{};
+    ASSERT_EQ(veltris::consultar_socio(2, s), veltris::Grabado::hecho);
+    EXPECT_EQ(bytes_de(s), bytes_de(socio(2)));
+    ASSERT_EQ(veltris::consultar_socio(1, s), veltris::Grabado::hecho);
+    EXPECT_EQ(bytes_de(s), bytes_de(con_telefono(socio(1), "600")));
+}
+
 TEST(Codigos, TypedCodeIsReadAsAtoiWithoutOverflow) {
     struct {
         const char* texto;

@@ -129,6 +129,12 @@ enum class Efecto {
     no_existe, // a deletion or change for a code without a client: nothing done
 };
 
+// A movement veltris can have written: a type byte (A, B, or any other
+// letter for a change) and a client code. A NUL type (a zero-filled area a
+// power cut left) or a code outside 1 to ULTIMO_CODIGO is damage, which
+// zunda refuses to merge and no screen applies.
+bool movimiento_valido(const movi& m);
+
 // Applies movement m to the client of its code, as it stands: `existe`
 // says whether there is one and `cliente` holds it. The movements of one
 // code applied in the order they were recorded give the client as it stands

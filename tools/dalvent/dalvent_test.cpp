@@ -301,6 +301,20 @@ TEST_F(Dalvent, ExportClientesIsTheClientsAsTheScreensSeeThem) {
     EXPECT_EQ(testsupport::read_text(aqui / "c.csv"), r.out);
 }
 
+// A movement of type NUL amid the others is damage: the export, as the
+// screens, applies it to nobody.
+TEST_F(Dalvent, ExportClientesLeavesADamagedMovementOut) {
+    poner("clientes.dat", codificar(std::vector<clientes>{cliente(1, "Luis"), cliente(2, "Eva")}));
+    movi danado = movimiento('M', cliente(2, ""));
+    danado.tipo = '\0';
+    poner("clientes.mov", codificar(std::vector<movi>{danado, movimiento('M', cliente(1, "Luisito"))}));
+    auto r = dalvent({"export", "clientes"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "codigo,nombre,apellidos,direccion,telefono\r\n"
+                     "1,Luisito,,,\r\n"
+                     "2,Eva,,,\r\n");
+}
+
 TEST_F(Dalvent, ImportClientesAddsMovementsUnderTheNextCodes) {
     poner("clientes.dat", codificar(std::vector<clientes>{cliente(4, "Ana")}));
     poner("clientes.cdg", {5, 0});

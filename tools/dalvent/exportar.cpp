@@ -41,7 +41,7 @@ std::string clientes_csv(std::span<const uint8_t> maestro, std::span<const uint8
     for (size_t en = 0; en + TAM_MOVI <= movimientos.size(); en += TAM_MOVI) {
         movi m;
         decodificar(movimientos.data() + en, m);
-        if (m.codigo < 1 || m.codigo > ULTIMO_CODIGO) continue;
+        if (!movimiento_valido(m)) continue;
         const auto i = static_cast<size_t>(m.codigo);
         bool e = existe[i];
         aplicar(m, e, socio[i]);
