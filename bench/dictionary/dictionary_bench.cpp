@@ -15,6 +15,7 @@
 #include "almacen.h"
 #include "ficheros.h"
 #include "headless_machine.h"
+#include "scratch_drive.h"
 
 #include "pc/graphics.h"
 
@@ -36,7 +37,6 @@
 #include <vector>
 
 #include <malloc.h>
-#include <unistd.h>
 
 using namespace diccionario;
 namespace fs = std::filesystem;
@@ -46,21 +46,15 @@ namespace {
 constexpr int ENTRADAS = 100000;
 
 // Drive K of the benchmark, removed when it ends.
-fs::path carpeta_k() {
-    static const struct Carpeta {
-        fs::path dir = fs::temp_directory_path() / ("lexaro_bench_" + std::to_string(::getpid()));
-        Carpeta() { fs::create_directories(dir / "k" / "files"); }
-        ~Carpeta() {
-            std::error_code ec;
-            fs::remove_all(dir, ec);
-        }
-    } carpeta;
-    return carpeta.dir / "k";
+const fs::path& carpeta_k() {
+    static const bench::ScratchDrive k("lexaro_bench_");
+    return k.path();
 }
 fs::path fichero_bsd() { return carpeta_k() / "files" / "lexaro.bsd"; }
-// The benchmark dictionaries, made once each beside drive K; each benchmark
-// puts its own in place as lexaro.bsd before it starts timing.
-fs::path guardado(const char* nombre) { return carpeta_k().parent_path() / nombre; }
+// The benchmark dictionaries, made once each at the root of drive K, beside
+// its files folder; each benchmark puts its own in place as lexaro.bsd
+// before it starts timing.
+fs::path guardado(const char* nombre) { return carpeta_k() / nombre; }
 
 std::string letras(std::mt19937& azar, int n) {
     std::string s;

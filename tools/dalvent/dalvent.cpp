@@ -178,9 +178,7 @@ int entregar(const std::string& destino, std::string_view datos) {
 
 // ---- The locks ----
 
-// The lock of the client files, taken as veltris takes it. Where no lock
-// file can be made at all (a folder nobody can write) the step goes on
-// without one, as the programs do there. False when another program holds it.
+// What a command says when another program holds the client files.
 const char* const OCUPADOS = "los ficheros de clientes están ocupados por otro programa"_cp;
 
 // Takes the client files' lock: null when held, else why not (another
