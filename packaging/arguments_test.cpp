@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,14 +61,35 @@ void fill_drive_k(const fs::path& files) {
 
 struct Program {
     const char* name;
+    const char* folder;   // of its sources, where its about.txt is
     bool takes_arguments; // qorlink: its own grammar beyond a sole --help or --version
     bool reads_settings;  // the VPC_ settings, whose --help names the settings file
 };
 
-const Program programs[] = {{"veltris", false, true}, {"zunda", false, true},   {"ordena", false, true},
-                            {"lexaro", false, true},  {"kobran4", false, true}, {"qorlink", true, false},
-                            {"pindor", false, true},  {"VORLAX", false, true},  {"zudaza", false, false},
-                            {"muestra", false, true}, {"dalvent", true, true}};
+const Program programs[] = {{"veltris", "videoclub", false, true},   {"zunda", "update", false, true},
+                            {"ordena", "tools/ordena", false, true}, {"lexaro", "dictionary", false, true},
+                            {"kobran4", "demo3d", false, true},      {"qorlink", "linkdriver", true, false},
+                            {"pindor", "mousecursor", false, true},  {"VORLAX", "xms", false, true},
+                            {"zudaza", "greeting", false, false},    {"muestra", "widgets/demo", false, true},
+                            {"dalvent", "tools/dalvent", true, true}};
+
+// A section of an about.txt: the lines after its "[name]" line up to the
+// next such line, less the blank lines at its end.
+std::string section(const std::string& about, const std::string& name) {
+    std::istringstream in(about);
+    std::string line, text;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line.starts_with('[') && line.ends_with(']')) {
+            if (inside) break;
+            inside = line == "[" + name + "]";
+        } else if (inside) {
+            text += line + "\n";
+        }
+    }
+    while (text.ends_with("\n\n")) text.pop_back();
+    return text;
+}
 
 enum class Expect { help, version, refused };
 
@@ -149,6 +171,21 @@ TEST_F(Arguments, AnsweredOrRefusedWithoutTouchingAFile) {
             }
             ASSERT_EQ(tree_of(scratch.path()), before) << "files changed";
         }
+    }
+}
+
+// What a program says of itself is what its about.txt holds: its --help
+// starts with its name, its summary and its help text, whole.
+TEST_F(Arguments, HelpIsTheAboutTextOfItsFolder) {
+    for (const Program& p : programs) {
+        SCOPED_TRACE(p.name);
+        const std::string about =
+            testsupport::read_text(fs::path(SUITE_SOURCE_DIR) / p.folder / "about.txt").value_or("");
+        const std::string summary = section(about, "summary"), help = section(about, "help");
+        ASSERT_FALSE(summary.empty() || help.empty()) << about;
+        const std::string expected = p.name + (" - " + summary) + "\n" + help;
+        const std::string out = run(p.name, {"--help"}).out;
+        EXPECT_EQ(out.substr(0, expected.size()), expected);
     }
 }
 
