@@ -33,12 +33,11 @@ std::string what(Fault fault, int step) {
 } // namespace
 
 void at_every_step(const Run& clean, std::initializer_list<Fault> faults, const std::function<void()>& lay,
-                   const std::function<void(Fault, int)>& step, const std::source_location& caller) {
+                   const std::function<void(Fault, int)>& step) {
     for (Fault fault : faults) {
         const int steps = fault == Fault::fail_read ? clean.reads : clean.steps;
         for (int at = 1; at <= steps; ++at) {
-            const ::testing::ScopedTrace trace(caller.file_name(), static_cast<int>(caller.line()),
-                                               what(fault, at));
+            SCOPED_TRACE(what(fault, at));
             lay();
             step(fault, at);
             if (::testing::Test::HasFatalFailure()) return;

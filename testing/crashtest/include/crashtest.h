@@ -23,7 +23,6 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -61,14 +60,13 @@ Run count_steps(const std::vector<std::string>& argv, const std::vector<std::str
 // count_steps) saw it can come at: 1..clean.reads for Fault::fail_read,
 // 1..clean.steps for the others. Before each, `lay` puts the files back as
 // they were; then `step` runs the program with that fault at that step and
-// checks what it left, under a trace that names the fault and the step, at
-// the caller's line. The walk stops at the first fatal failure, so that one
-// broken case does not flood the log; a test with more to check after it
-// calls it within ASSERT_NO_FATAL_FAILURE. Built with the tests only: it
-// reports through GoogleTest.
+// checks what it left, under a trace that names the fault and the step. The
+// walk stops at the first fatal failure, so that one broken case does not
+// flood the log; a test with more to check after it calls it within
+// ASSERT_NO_FATAL_FAILURE. Built with the tests only: it reports through
+// GoogleTest.
 void at_every_step(const Run& clean, std::initializer_list<Fault> faults, const std::function<void()>& lay,
-                   const std::function<void(Fault, int)>& step,
-                   const std::source_location& caller = std::source_location::current());
+                   const std::function<void(Fault, int)>& step);
 
 // ---- Power cuts ----
 
