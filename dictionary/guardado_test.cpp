@@ -42,15 +42,11 @@ TEST(GuardarLexaro, EveryFailedChangeLeavesTheOldOrTheWholeNewDictionary) {
     const crashtest::Run limpio = crashtest::count_steps(lexaro, entorno);
     ASSERT_EQ(limpio.status, 0) << limpio.output;
     ASSERT_EQ(leer(bsd()), antes);
-    for (auto fallo : {crashtest::Fault::fail_once, crashtest::Fault::fail_all}) {
-        for (int paso = 1; paso <= limpio.steps; ++paso) {
-            SCOPED_TRACE("fault " + std::to_string(static_cast<int>(fallo)) + " at change " +
-                         std::to_string(paso));
-            preparar();
-            ASSERT_TRUE(crashtest::run(lexaro, entorno, fallo, paso).faulted);
-            EXPECT_EQ(leer(bsd()), antes);
-        }
-    }
+    crashtest::at_every_step(limpio, {crashtest::Fault::fail_once, crashtest::Fault::fail_all}, preparar,
+                             [&](crashtest::Fault fallo, int paso) {
+                                 ASSERT_TRUE(crashtest::run(lexaro, entorno, fallo, paso).faulted);
+                                 EXPECT_EQ(leer(bsd()), antes);
+                             });
 }
 
 } // namespace

@@ -27,8 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using crashtest::Fault;
 
-const Fault faults[] = {Fault::kill, Fault::fail_once, Fault::fail_all};
-
 // The files of a folder by name, for comparing its states.
 using Folder = std::vector<std::pair<std::string, std::string>>;
 
@@ -38,10 +36,6 @@ Folder folder(const fs::path& dir) {
     Folder out;
     for (const std::string& name : testsupport::names_in(dir)) out.emplace_back(name, read_file(dir / name));
     return out;
-}
-
-std::string fault_name(Fault f) {
-    return f == Fault::kill ? "kill" : f == Fault::fail_once ? "fail once" : "fail from then on";
 }
 
 class Crash : public ::testing::Test {
@@ -110,14 +104,14 @@ TEST_F(Crash, OrdenaLeavesTheOldOrTheSortedFileAndARerunSorts) {
     const std::vector<std::string> ordena = {SUITE_BIN_DIR "/ordena"};
 
     lay(before);
-    const int steps = crashtest::count_steps(ordena, env()).steps;
+    const crashtest::Run clean = crashtest::count_steps(ordena, env());
+    const int steps = clean.steps;
     ASSERT_GE(steps, 3); // create, write, rename at least
     ASSERT_EQ(unlocked(), after);
 
-    for (Fault fault : faults) {
-        for (int step = 1; step <= steps; ++step) {
-            SCOPED_TRACE(fault_name(fault) + " at change " + std::to_string(step));
-            lay(before);
+    crashtest::at_every_step(
+        clean, {Fault::kill, Fault::fail_once, Fault::fail_all}, [&] { lay(before); },
+        [&](Fault fault, int step) {
             crashtest::Run r = crashtest::run(ordena, env(), fault, step);
             ASSERT_TRUE(r.faulted);
             Folder left = visible();
@@ -137,8 +131,7 @@ TEST_F(Crash, OrdenaLeavesTheOldOrTheSortedFileAndARerunSorts) {
             crashtest::Run again = crashtest::run(ordena, env());
             EXPECT_EQ(again.status, 0) << again.output;
             EXPECT_EQ(visible(), after);
-        }
-    }
+        });
 }
 
 // ---- lexaro ----
@@ -172,18 +165,16 @@ TEST_F(Crash, LexaroSaveKeepsEveryWordAtEveryStep) {
     lay(before);
     crashtest::Run clean = crashtest::count_steps(lexaro, env(session));
     ASSERT_EQ(clean.status, 0) << clean.output;
-    const int steps = clean.steps;
-    ASSERT_GE(steps, 6); // each of the two files: create, write, rename at least
+    ASSERT_GE(clean.steps, 6); // each of the two files: create, write, rename at least
     const Folder after = folder(files());
     const std::string saved = after[0].second;
     std::multiset<std::string> all = words(old);
     all.insert("gato");
     ASSERT_EQ(words(saved), all);
 
-    for (Fault fault : faults) {
-        for (int step = 1; step <= steps; ++step) {
-            SCOPED_TRACE(fault_name(fault) + " at change " + std::to_string(step));
-            lay(before);
+    crashtest::at_every_step(
+        clean, {Fault::kill, Fault::fail_once, Fault::fail_all}, [&] { lay(before); },
+        [&](Fault fault, int step) {
             crashtest::Run r = crashtest::run(lexaro, env(session), fault, step);
             ASSERT_TRUE(r.faulted);
             std::string bsd = read_file(files() / "lexaro.bsd");
@@ -197,8 +188,7 @@ TEST_F(Crash, LexaroSaveKeepsEveryWordAtEveryStep) {
             EXPECT_TRUE(kept == words(old) || kept == all);
             std::string count = read_file(files() / "lexaro.cfg");
             EXPECT_EQ(count, std::string({static_cast<char>(kept.size()), '\0'}));
-        }
-    }
+        });
 }
 
 // ---- power cuts ----
@@ -402,21 +392,21 @@ std::vector<FailedSync> failed_syncs(const std::vector<std::string>& argv,
                                      const std::vector<std::string>& env, const fs::path& k,
                                      const Files& fixture) {
     crashtest::lay(k, fixture);
-    const int steps = crashtest::count_steps(argv, env).steps;
     std::vector<FailedSync> out;
-    for (int at = 1; at <= steps; ++at) {
-        crashtest::lay(k, fixture);
-        auto rec = crashtest::record(argv, env, k, Fault::fail_once, at);
-        int syncs = 0;
-        for (const auto& c : rec.changes) {
-            if (c.kind == crashtest::Change::Kind::sync_failed) {
-                out.push_back({syncs, rec.run, crashtest::snapshot(k)});
-                break;
+    crashtest::at_every_step(
+        crashtest::count_steps(argv, env), {Fault::fail_once}, [&] { crashtest::lay(k, fixture); },
+        [&](Fault fault, int at) {
+            auto rec = crashtest::record(argv, env, k, fault, at);
+            int syncs = 0;
+            for (const auto& c : rec.changes) {
+                if (c.kind == crashtest::Change::Kind::sync_failed) {
+                    out.push_back({syncs, rec.run, crashtest::snapshot(k)});
+                    break;
+                }
+                syncs += c.kind == crashtest::Change::Kind::sync_file ||
+                         c.kind == crashtest::Change::Kind::sync_folder;
             }
-            syncs += c.kind == crashtest::Change::Kind::sync_file ||
-                     c.kind == crashtest::Change::Kind::sync_folder;
-        }
-    }
+        });
     return out;
 }
 
@@ -603,13 +593,11 @@ TEST_F(PowerLoss, VeltrisAdditionReportedAsFailedNeverComesBack) {
                          {"files/clientes.cdg", std::string("\x02\x00", 2)}};
         if (!pending.empty()) fixture["files/clientes.mov"] = pending;
         crashtest::lay(k_, fixture);
-        const int steps = crashtest::count_steps(veltris, env(keys)).steps;
-        ASSERT_GE(steps, 3);
+        const crashtest::Run clean = crashtest::count_steps(veltris, env(keys));
+        ASSERT_GE(clean.steps, 3);
         int failed = 0;
-        for (int at = 1; at <= steps; ++at) {
-            SCOPED_TRACE("change " + std::to_string(at) + " fails");
-            crashtest::lay(k_, fixture);
-            auto rec = crashtest::record(veltris, env(keys), k_, Fault::fail_once, at);
+        auto step = [&](Fault fault, int at) {
+            auto rec = crashtest::record(veltris, env(keys), k_, fault, at);
             ASSERT_TRUE(rec.run.faulted);
             const Files left = crashtest::snapshot(k_);
             if (in(left, "clientes.mov") != pending) {
@@ -617,7 +605,7 @@ TEST_F(PowerLoss, VeltrisAdditionReportedAsFailedNeverComesBack) {
                 EXPECT_EQ(in(left, "clientes.mov"), pending + movement_of('A', client(3, "Ana")));
                 EXPECT_EQ(in(left, "clientes.cdg"), std::string("\x03\x00", 2))
                     << "a movement kept without its counter";
-                continue;
+                return;
             }
             ++failed;
             const int end = static_cast<int>(rec.changes.size());
@@ -629,7 +617,9 @@ TEST_F(PowerLoss, VeltrisAdditionReportedAsFailedNeverComesBack) {
                         EXPECT_EQ(cut.files.contains("files/clientes.mov"), !pending.empty());
                     }
                 });
-        }
+        };
+        ASSERT_NO_FATAL_FAILURE(crashtest::at_every_step(
+            clean, {Fault::fail_once}, [&] { crashtest::lay(k_, fixture); }, step));
         EXPECT_GT(failed, 0);
     }
 }

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -82,26 +81,6 @@ protected:
         fs::remove_all(raiz / "files");
         fs::create_directories(raiz / "files");
     }
-    // zunda run with each of `fallos` at every step `contado` saw it can come
-    // at (the reads for a failed read, the changes for the others), on the
-    // files `preparar` lays before each run, and the run handed to
-    // `comprobar`. It stops at the first fatal failure, and so does a test
-    // that goes on after it within ASSERT_NO_FATAL_FAILURE.
-    void en_cada_paso(const crashtest::Run& contado, std::initializer_list<crashtest::Fault> fallos,
-                      const std::function<void()>& preparar,
-                      const std::function<void(crashtest::Fault, const crashtest::Run&)>& comprobar) const {
-        for (auto fallo : fallos) {
-            const int pasos = fallo == crashtest::Fault::fail_read ? contado.reads : contado.steps;
-            for (int paso = 1; paso <= pasos; ++paso) {
-                SCOPED_TRACE("fault " + std::to_string(static_cast<int>(fallo)) + " at step " +
-                             std::to_string(paso));
-                preparar();
-                comprobar(fallo, zunda(fallo, paso));
-                if (HasFatalFailure()) return;
-            }
-        }
-    }
-
     testsupport::Scratch carpeta{"zunda_test"};
     fs::path raiz = carpeta / "k"; // drive K, with room beside it for what lies outside
 };
@@ -381,7 +360,8 @@ TEST_P(Caida, NoClientIsLostAtAnyStep) {
     ASSERT_EQ(contenido("clientes.dat"), maestro_de(caso.resultado));
 
     const Bytes previo = caso.maestro ? maestro_de(*caso.maestro) : Bytes{};
-    auto comprobar = [&](crashtest::Fault fallo, const crashtest::Run& r) {
+    auto comprobar = [&](crashtest::Fault fallo, int paso) {
+        const crashtest::Run r = zunda(fallo, paso);
         ASSERT_TRUE(r.faulted);
         if (fallo != crashtest::Fault::kill && r.status != 0) {
             // A failed run says so and leaves the old master under one of
@@ -413,10 +393,10 @@ TEST_P(Caida, NoClientIsLostAtAnyStep) {
         EXPECT_FALSE(contenido("clientes.lgn"));
         EXPECT_FALSE(contenido("clientes.res"));
     };
-    en_cada_paso(contado,
-                 {crashtest::Fault::kill, crashtest::Fault::fail_once, crashtest::Fault::fail_all,
-                  crashtest::Fault::fail_read},
-                 preparar, comprobar);
+    crashtest::at_every_step(contado,
+                             {crashtest::Fault::kill, crashtest::Fault::fail_once, crashtest::Fault::fail_all,
+                              crashtest::Fault::fail_read},
+                             preparar, comprobar);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -699,7 +679,8 @@ TEST_F(Zunda, TornEndIsCutOnlyOnceKeptWhateverFails) {
     preparar();
     const crashtest::Run contado = crashtest::count_steps({SUITE_BIN_DIR "/zunda"}, entorno());
     ASSERT_EQ(contenido("clientes.res"), ambos);
-    auto comprobar = [&](crashtest::Fault, const crashtest::Run& r) {
+    auto comprobar = [&](crashtest::Fault fallo, int paso) {
+        const crashtest::Run r = zunda(fallo, paso);
         auto res = contenido("clientes.res");
         ASSERT_TRUE(res && res->size() >= antes.size());
         EXPECT_TRUE(std::equal(antes.begin(), antes.end(), res->begin()));
@@ -713,9 +694,9 @@ TEST_F(Zunda, TornEndIsCutOnlyOnceKeptWhateverFails) {
         EXPECT_EQ(contenido("clientes.dat"), maestro_de({cliente(1)}));
         EXPECT_EQ(contenido("clientes.res"), ambos);
     };
-    en_cada_paso(contado,
-                 {crashtest::Fault::fail_once, crashtest::Fault::fail_all, crashtest::Fault::fail_read},
-                 preparar, comprobar);
+    crashtest::at_every_step(
+        contado, {crashtest::Fault::fail_once, crashtest::Fault::fail_all, crashtest::Fault::fail_read},
+        preparar, comprobar);
 }
 
 // A torn end clientes.res already ends with is not kept twice; one that
@@ -750,7 +731,8 @@ TEST_F(Zunda, EveryFailedChangeIsReported) {
           {"clientes.log", con_cola(maestro_de({cliente(7)}), 9)},
           {"clientes.mov", con_cola(movimientos_de({mov('B', 1, "Mov")}), 30)}}},
     };
-    auto comprobar = [](crashtest::Fault, const crashtest::Run& r) {
+    auto comprobar = [&](crashtest::Fault fallo, int paso) {
+        const crashtest::Run r = zunda(fallo, paso);
         ASSERT_TRUE(r.faulted);
         EXPECT_EQ(r.status, 1) << r.output;
     };
@@ -762,7 +744,8 @@ TEST_F(Zunda, EveryFailedChangeIsReported) {
         SCOPED_TRACE(nombre);
         preparar();
         const crashtest::Run contado = crashtest::count_steps({SUITE_BIN_DIR "/zunda"}, entorno());
-        ASSERT_NO_FATAL_FAILURE(en_cada_paso(contado, {crashtest::Fault::fail_once}, preparar, comprobar));
+        ASSERT_NO_FATAL_FAILURE(
+            crashtest::at_every_step(contado, {crashtest::Fault::fail_once}, preparar, comprobar));
     }
 }
 

@@ -59,14 +59,15 @@ TEST_P(DiskCalls, WhatACallDidSurvivesAPowerCutRightAfterIt) {
 // the file and of its folder, the link and the rename): one that went
 // unnoticed would let a program confirm what a power cut may still take.
 TEST_P(DiskCalls, EveryFailedStepIsReported) {
-    const int steps = crashtest::count_steps(probe(), {}).steps;
-    ASSERT_GT(steps, 1);
-    for (int step = 1; step <= steps; ++step) {
-        crashtest::lay(scratch.path(), GetParam().before);
-        auto r = crashtest::run(probe(), {}, crashtest::Fault::fail_once, step);
-        ASSERT_TRUE(r.faulted) << "step " << step;
-        EXPECT_EQ(r.status, 1) << "step " << step << " failed unnoticed";
-    }
+    const crashtest::Run clean = crashtest::count_steps(probe(), {});
+    ASSERT_GT(clean.steps, 1);
+    crashtest::at_every_step(
+        clean, {crashtest::Fault::fail_once}, [&] { crashtest::lay(scratch.path(), GetParam().before); },
+        [&](crashtest::Fault fault, int step) {
+            auto r = crashtest::run(probe(), {}, fault, step);
+            ASSERT_TRUE(r.faulted);
+            EXPECT_EQ(r.status, 1) << "failed unnoticed";
+        });
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, DiskCalls, ::testing::ValuesIn(cases),

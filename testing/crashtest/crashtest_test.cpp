@@ -9,6 +9,8 @@
 
 #include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -48,6 +50,25 @@ TEST_F(PowerCut, RecordNamesEachChangeInOrder) {
     };
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(crashtest::snapshot(scratch.path()), (Files{{"b", "hello!"}, {"c", "new"}}));
+}
+
+// The walk gives each fault every step the clean run saw it can come at (the
+// reads for a failed read, the changes for the others), each on the files
+// laid again: the steps its tests never reach would otherwise go unnoticed.
+TEST(AtEveryStep, GivesEachFaultEveryStepOnFilesLaidAgain) {
+    crashtest::Run clean;
+    clean.steps = 3;
+    clean.reads = 2;
+    using F = crashtest::Fault;
+    std::vector<std::pair<F, int>> seen; // {none, 0}: the files laid
+    crashtest::at_every_step(
+        clean, {F::kill, F::fail_read}, [&] { seen.emplace_back(F::none, 0); },
+        [&](F fault, int at) { seen.emplace_back(fault, at); });
+    const std::vector<std::pair<F, int>> expected = {
+        {F::none, 0}, {F::kill, 1}, {F::none, 0},      {F::kill, 2}, {F::none, 0},
+        {F::kill, 3}, {F::none, 0}, {F::fail_read, 1}, {F::none, 0}, {F::fail_read, 2},
+    };
+    EXPECT_EQ(seen, expected);
 }
 
 struct Case {

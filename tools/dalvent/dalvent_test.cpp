@@ -252,13 +252,11 @@ TEST_F(Dalvent, RestoreCutShortAtAnyStepLeavesNoFileHalfWritten) {
         crashtest::lay(k, viejo);
     };
     limpiar();
-    const int pasos = crashtest::count_steps(orden, entorno).steps;
-    ASSERT_GT(pasos, 5);
-    for (crashtest::Fault fallo : {crashtest::Fault::kill, crashtest::Fault::fail_all})
-        for (int paso = 1; paso <= pasos; ++paso) {
-            SCOPED_TRACE((fallo == crashtest::Fault::kill ? "killed at change " : "failing from change ") +
-                         std::to_string(paso));
-            limpiar();
+    const crashtest::Run limpio = crashtest::count_steps(orden, entorno);
+    ASSERT_GT(limpio.steps, 5);
+    crashtest::at_every_step(
+        limpio, {crashtest::Fault::kill, crashtest::Fault::fail_all}, limpiar,
+        [&](crashtest::Fault fallo, int paso) {
             const crashtest::Run r = crashtest::run(orden, entorno, fallo, paso);
             ASSERT_TRUE(r.faulted);
             if (fallo == crashtest::Fault::fail_all) {
@@ -276,7 +274,7 @@ TEST_F(Dalvent, RestoreCutShortAtAnyStepLeavesNoFileHalfWritten) {
                 for (const auto& [nombre, b] : viejo) esperado[nombre] = bytes(b);
                 EXPECT_EQ(dentro_de(aqui / z), esperado) << z;
             }
-        }
+        });
     fs::current_path(antes_cwd);
 }
 

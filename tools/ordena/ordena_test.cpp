@@ -150,8 +150,8 @@ TEST_F(Ordena, KilledAtAnyStepLeavesNoPartOfTheNewFile) {
     if (!crashtest::available()) GTEST_SKIP() << "this sandbox does not allow ptrace";
     const Bytes viejo = movimientos({{'A', 9}, {'M', 4}, {'B', 9}, {'A', 1}});
     poner(viejo);
-    const int pasos =
-        crashtest::count_steps({SUITE_BIN_DIR "/ordena"}, {"VPC_DRIVE_K=" + raiz.string()}).steps;
+    const crashtest::Run limpio =
+        crashtest::count_steps({SUITE_BIN_DIR "/ordena"}, {"VPC_DRIVE_K=" + raiz.string()});
     const Bytes ordenado = leer();
     ASSERT_NE(ordenado, viejo);
 
@@ -159,10 +159,8 @@ TEST_F(Ordena, KilledAtAnyStepLeavesNoPartOfTheNewFile) {
     // the rename, so at most one step can leave a second name, and then the
     // whole sorted file under it.
     int con_sobrante = 0;
-    for (int paso = 1; paso <= pasos; ++paso) {
-        SCOPED_TRACE("killed at change " + std::to_string(paso));
-        poner(viejo);
-        ASSERT_TRUE(ordena(crashtest::Fault::kill, paso).faulted);
+    auto comprobar = [&](crashtest::Fault fallo, int paso) {
+        ASSERT_TRUE(ordena(fallo, paso).faulted);
         EXPECT_TRUE(leer() == viejo || leer() == ordenado);
         std::vector<fs::path> sobrantes;
         for (const auto& e : fs::directory_iterator(raiz / "files"))
@@ -174,7 +172,9 @@ TEST_F(Ordena, KilledAtAnyStepLeavesNoPartOfTheNewFile) {
             fs::remove(p);
         }
         con_sobrante += static_cast<int>(sobrantes.size());
-    }
+    };
+    ASSERT_NO_FATAL_FAILURE(crashtest::at_every_step(
+        limpio, {crashtest::Fault::kill}, [&] { poner(viejo); }, comprobar));
     EXPECT_LE(con_sobrante, 1);
 }
 

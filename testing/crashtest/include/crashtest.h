@@ -6,9 +6,9 @@
 // one can fail with EIO as well (a disk that cannot give back what it holds).
 // A test then checks what the next run makes of the files left behind.
 //
-// Typical use: count the steps of an undisturbed run, then for every step
-// and every fault, restore the fixture, run with that fault, run again
-// without one, and check the result.
+// Typical use: count the steps of an undisturbed run, then let
+// at_every_step() walk every fault over every step: restore the fixture, run
+// with that fault, run again without one, and check the result.
 //
 // A kill leaves the page cache, so it never shows what a power cut does.
 // record() therefore also notes every change a run makes to the files under
@@ -20,6 +20,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,6 +55,18 @@ Run run(const std::vector<std::string>& argv, const std::vector<std::string>& en
 
 // The steps of an undisturbed run: run() traced, without a fault.
 Run count_steps(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+
+// Each fault of `faults` at every step the undisturbed run `clean` (from
+// count_steps) saw it can come at: 1..clean.reads for Fault::fail_read,
+// 1..clean.steps for the others. Before each, `lay` puts the files back as
+// they were; then `step` runs the program with that fault at that step and
+// checks what it left, under a trace that names the fault and the step. The
+// walk stops at the first fatal failure, so that one broken case does not
+// flood the log; a test with more to check after it calls it within
+// ASSERT_NO_FATAL_FAILURE. Built with the tests only: it reports through
+// GoogleTest.
+void at_every_step(const Run& clean, std::initializer_list<Fault> faults, const std::function<void()>& lay,
+                   const std::function<void(Fault, int)>& step);
 
 // ---- Power cuts ----
 
