@@ -6,8 +6,6 @@
 // terminal and in the files it writes for other software.
 #pragma once
 
-#include "pc/arguments.h"
-
 #include <string>
 
 namespace dalvent {

@@ -2,6 +2,7 @@
 // The commands are in dalvent.cpp; this reads the command line.
 #include "dalvent.h"
 
+#include "pc/arguments.h"
 #include "pc/machine.h"
 
 #include <cstdio>
