@@ -492,7 +492,7 @@ TEST_F(Dalvent, ALockFileThatCannotBeUsedIsNamedAndNothingChanges) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "dalvent: " + std::string(c.dice) + "\n");
         EXPECT_EQ(unidad(), antes);
-        EXPECT_TRUE(testsupport::names_in(aqui) == std::vector<std::string>{"c.csv"});
+        EXPECT_EQ(testsupport::names_in(aqui), std::vector<std::string>{"c.csv"});
         fs::remove(f(c.cerrojo));
         testsupport::write_file(f(c.cerrojo), std::string_view(""));
     }
